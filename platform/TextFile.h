@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+namespace dxp {
+
+// How a text file's bytes were (or are to be) encoded. A byte-order mark selects UTF-8 or UTF-16;
+// without one a file is cp1252.
+enum class TextEncoding { Cp1252, Utf8Bom, Utf16LeBom, Utf16BeBom };
+
+struct TextFileContent {
+  QStringList lines;               // split on CR LF, LF or CR; no line holds a line break
+  TextEncoding encoding = TextEncoding::Cp1252;
+  bool endsWithLineBreak = false;  // whether the last line was terminated
+};
+
+// Decodes the bytes of a text file; never fails.
+TextFileContent DecodeTextBytes(QByteArrayView bytes);
+
+// Reads a whole text file. Raises Exception naming the file when it cannot be opened or read.
+TextFileContent ReadTextFile(const QString &path);
+
+// The bytes of lines in an encoding, each line ended by CR LF, with the encoding's byte-order mark.
+QByteArray EncodeTextLines(const QStringList &lines, TextEncoding encoding = TextEncoding::Cp1252);
+
+// Writes lines to a temporary file beside the target and renames it over the target, so a failure
+// never leaves a half-written file. Raises Exception "Unable to write to <file>" on failure.
+void WriteTextFile(const QString &path, const QStringList &lines,
+                   TextEncoding encoding = TextEncoding::Cp1252);
+
+// Writes bytes to a temporary file beside the target and renames it over the target.
+// Raises Exception "Unable to write to <file>" on failure.
+void WriteFileAtomically(const QString &path, QByteArrayView bytes);
+
+} // namespace dxp
