@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -160,6 +161,7 @@ TextFileContent DecodeTextBytes(QByteArrayView bytes)
     }
   }
   QStringList &lines = content.lines;
+  lines.reserve(std::max(body.count('\n'), body.count('\r')) + 1);
   if (content.encoding == TextEncoding::Cp1252) {
     content.endsWithLineBreak =
         SplitLines(body, [&](QByteArrayView line) { lines.append(DecodeCp1252(line)); });
