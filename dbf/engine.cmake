@@ -1,0 +1,11 @@
+# dx_dbfengine: our DBF engine (tables, memo files, production index directory, tags, expressions,
+# locks). QtCore only.
+add_library(dx_dbfengine STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/engine/DbfEngine.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/Engine.cpp
+)
+target_include_directories(dx_dbfengine PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(dx_dbfengine PUBLIC Qt6::Core)
+if(TARGET dx_platform)
+  target_link_libraries(dx_dbfengine PUBLIC dx_platform)
+endif()
