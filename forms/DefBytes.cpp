@@ -18,14 +18,20 @@ QByteArray TByteSource::Take(qsizetype n)
   return piece;
 }
 
-quint8 U8(const QByteArray &buffer, qsizetype offset) { return quint8(buffer.at(offset)); }
+quint8 U8(const QByteArray &buffer, qsizetype offset)
+{
+  return quint8(buffer.at(offset));
+}
 
 quint16 U16(const QByteArray &buffer, qsizetype offset)
 {
   return quint16(U8(buffer, offset) | (U8(buffer, offset + 1) << 8));
 }
 
-qint16 I16(const QByteArray &buffer, qsizetype offset) { return qint16(U16(buffer, offset)); }
+qint16 I16(const QByteArray &buffer, qsizetype offset)
+{
+  return qint16(U16(buffer, offset));
+}
 
 qint32 I32(const QByteArray &buffer, qsizetype offset)
 {
@@ -37,7 +43,7 @@ qint32 I32(const QByteArray &buffer, qsizetype offset)
 QString ShortString(const QByteArray &buffer, qsizetype offset, int width)
 {
   const int length = qMin<int>(U8(buffer, offset), width - 1);
-  return dxp::DecodeCp1252(QByteArrayView(buffer).mid(offset + 1, length));
+  return dxp::DecodeCp1252(QByteArrayView(buffer.constData() + offset + 1, length));
 }
 
 void PutU16(QByteArray &buffer, qsizetype offset, quint16 value)
@@ -66,9 +72,10 @@ bool ReadOptionalFile(const QString &path, const QString &what, QByteArray &byte
     return false;
   QFile file(path);
   if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Cannot read the %1 \"%2\": %3")
-                        .arg(what, path, QFileInfo(path).isDir() ? QStringLiteral("it is a folder")
-                                                                  : file.errorString()));
+    throw Exception(
+        QStringLiteral("Cannot read the %1 \"%2\": %3")
+            .arg(what, path,
+                 QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file.errorString()));
   bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw Exception(QStringLiteral("Cannot read the %1 \"%2\": %3").arg(what, path, file.errorString()));

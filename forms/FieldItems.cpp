@@ -2,6 +2,7 @@
 
 #include "forms/DefBytes.h"
 #include "platform/Exception.h"
+#include "platform/StoredPath.h"
 #include "platform/TextFile.h"
 
 using namespace dxdef;

@@ -51,7 +51,10 @@ bool IsKeywordLine(const QString &line, const QString &keyword)
 
 namespace {
 
-bool IsBlankLine(const QString &line) { return dxp::SysTrim(line).isEmpty(); }
+bool IsBlankLine(const QString &line)
+{
+  return dxp::SysTrim(line).isEmpty();
+}
 
 } // namespace
 
@@ -113,9 +116,15 @@ bool HoldsBareKeyword(const QStringList &lines, QStringView keyword)
 
 } // namespace
 
-bool ImageItemsExist(const QStringList &lines) { return HoldsBareKeyword(lines, u"IMAGES"); }
+bool ImageItemsExist(const QStringList &lines)
+{
+  return HoldsBareKeyword(lines, u"IMAGES");
+}
 
-bool UserImageItemsExist(const QStringList &lines) { return HoldsBareKeyword(lines, u"USERIMAGES"); }
+bool UserImageItemsExist(const QStringList &lines)
+{
+  return HoldsBareKeyword(lines, u"USERIMAGES");
+}
 
 void StripUnderlines(const QString &textIn, QString &textOut, TStringFontStyles &styles)
 {

@@ -16,7 +16,8 @@ const char *const kFieldNames[] = {"", "top", "left", "bottom", "right", "", "",
 QString FieldLabel(int k)
 {
   const QString name = k < 5 ? QString::fromLatin1(kFieldNames[k]) : QString();
-  return name.isEmpty() ? QStringLiteral("field %1").arg(k) : QStringLiteral("field %1 (%2)").arg(k).arg(name);
+  return name.isEmpty() ? QStringLiteral("field %1").arg(k)
+                        : QStringLiteral("field %1 (%2)").arg(k).arg(name);
 }
 
 // Field k (from 1): the text after comma k-1 up to comma k or the end of the line.
@@ -45,8 +46,9 @@ QString AfterComma(const QString &line, int k)
 
 qint32 DecimalField(const QString &line, int k)
 {
+  const QString text = Field(line, k);
   try {
-    return DecimalTimes100(Field(line, k));
+    return DecimalTimes100(text);
   } catch (const Exception &e) {
     throw Exception(QStringLiteral("%1: %2").arg(FieldLabel(k), e.Message()));
   }
@@ -115,19 +117,30 @@ qint32 WholeNumber(const QString &text)
     rest = rest.mid(2);
   }
   bool ok = false;
-  const qint64 magnitude = rest.isEmpty() || rest.front() == u'+' || rest.front() == u'-'
-                               ? 0
-                               : rest.toLongLong(&ok, base);
+  const qint64 magnitude =
+      rest.isEmpty() || rest.front() == u'+' || rest.front() == u'-' ? 0 : rest.toLongLong(&ok, base);
   const qint64 value = negative ? -magnitude : magnitude;
   if (!ok || value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
     throw Exception(QStringLiteral("\"%1\" is not a whole number").arg(trimmed));
   return qint32(value);
 }
 
-qint32 GetTop(const QString &line) { return DecimalField(line, 1); }
-qint32 GetLeft(const QString &line) { return DecimalField(line, 2); }
-qint32 GetBottom(const QString &line) { return DecimalField(line, 3); }
-qint32 GetRight(const QString &line) { return DecimalField(line, 4); }
+qint32 GetTop(const QString &line)
+{
+  return DecimalField(line, 1);
+}
+qint32 GetLeft(const QString &line)
+{
+  return DecimalField(line, 2);
+}
+qint32 GetBottom(const QString &line)
+{
+  return DecimalField(line, 3);
+}
+qint32 GetRight(const QString &line)
+{
+  return DecimalField(line, 4);
+}
 
 TDefRect GetFormRect(const QString &line)
 {
@@ -139,29 +152,45 @@ TDefRect GetFormRect(const QString &line)
   return rect;
 }
 
-qint32 GetThickness(const QString &line) { return WholeAfterComma(line, 4); }
+qint32 GetThickness(const QString &line)
+{
+  return WholeAfterComma(line, 4);
+}
 
 float GetDensity(const QString &line)
 {
   return static_cast<float>(static_cast<long double>(WholeAfterComma(line, 4)) / 100.0L);
 }
 
-QString GetFileName(const QString &line) { return dxp::SysTrim(AfterComma(line, 4)); }
+QString GetFileName(const QString &line)
+{
+  return dxp::SysTrim(AfterComma(line, 4));
+}
 
-QString GetUserImageTitle(const QString &line) { return dxp::SysTrim(Field(line, 5)); }
+QString GetUserImageTitle(const QString &line)
+{
+  return dxp::SysTrim(Field(line, 5));
+}
 
-QString GetUserImageFolder(const QString &line) { return dxp::SysTrim(Field(line, 6)); }
+QString GetUserImageFolder(const QString &line)
+{
+  return dxp::SysTrim(Field(line, 6));
+}
 
 qint32 GetUserImageEditButtonLoc(const QString &line)
 {
+  const QString text = Field(line, 7);
   try {
-    return WholeNumber(Field(line, 7));
+    return WholeNumber(text);
   } catch (const Exception &e) {
     throw Exception(QStringLiteral("%1: %2").arg(FieldLabel(7), e.Message()));
   }
 }
 
-bool GetUserImageCanEdit(const QString &line) { return WholeAfterComma(line, 7) != 0; }
+bool GetUserImageCanEdit(const QString &line)
+{
+  return WholeAfterComma(line, 7) != 0;
+}
 
 namespace {
 

@@ -115,11 +115,11 @@ qint32 GetTop(const QString &line);
 qint32 GetLeft(const QString &line);
 qint32 GetBottom(const QString &line);
 qint32 GetRight(const QString &line);
-qint32 GetThickness(const QString &line);      // whole number after comma 4
-float GetDensity(const QString &line);         // whole number after comma 4, divided by 100
-QString GetFileName(const QString &line);      // text after comma 4, trimmed (may hold commas)
-QString GetUserImageTitle(const QString &line);  // field 5, trimmed
-QString GetUserImageFolder(const QString &line); // field 6, trimmed
+qint32 GetThickness(const QString &line);              // whole number after comma 4
+float GetDensity(const QString &line);                 // whole number after comma 4, divided by 100
+QString GetFileName(const QString &line);              // text after comma 4, trimmed (may hold commas)
+QString GetUserImageTitle(const QString &line);        // field 5, trimmed
+QString GetUserImageFolder(const QString &line);       // field 6, trimmed
 qint32 GetUserImageEditButtonLoc(const QString &line); // field 7 as a whole number
 bool GetUserImageCanEdit(const QString &line);         // whole number after comma 7, not 0
 

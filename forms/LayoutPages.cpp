@@ -7,9 +7,13 @@
 
 namespace {
 
-// Reading pages that overlap (markers out of order) visits lines again; a file that would make the
-// readers visit more than this many lines is refused rather than read for minutes.
-constexpr qsizetype kMaxLinesVisited = qsizetype(1) << 20;
+// Pages in order visit each line once. Pages that overlap (markers out of order) visit lines again; a
+// file that would make a reader visit more than four times its lines (and a little more) is refused
+// rather than read for minutes.
+qsizetype MaxLinesVisited(qsizetype lines)
+{
+  return 4 * lines + 65536;
+}
 
 // The page number of a "SIDE n" line (n in decimal without leading zeros), or 0.
 int MarkerPage(const QString &trimmed)
@@ -66,9 +70,10 @@ QList<qsizetype> TLayoutPages::Page(int n, const QString &source)
       end = *later;
   }
   fVisited += end - start;
-  if (fVisited > kMaxLinesVisited)
-    RaiseLayoutLineError(source, start,
-                         QStringLiteral("the page markers are so far out of order that the pages cannot be read"));
+  if (fVisited > MaxLinesVisited(fLines.size()))
+    RaiseLayoutLineError(
+        source, start,
+        QStringLiteral("the page markers are so far out of order that the pages cannot be read"));
   for (qsizetype i = start + 1; i < end; ++i)
     if (!fBlank.at(i))
       result.append(i);

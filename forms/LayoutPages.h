@@ -11,14 +11,14 @@
 
 enum class TLayoutSection { Shading, Boxes, Text, Images, Seperators, UserImages };
 
+// Raises "<source>, line <n>: <what>" for a fault on a 0-based line index.
+[[noreturn]] void RaiseLayoutLineError(const QString &source, qsizetype lineIndex, const QString &what);
+
 class TLayoutPages {
 public:
   explicit TLayoutPages(const QStringList &lines);
 
-  // Raises "<source>, line <n>: <what>" for a fault on a 0-based line index.
-[[noreturn]] void RaiseLayoutLineError(const QString &source, qsizetype lineIndex, const QString &what);
-
-// The non-blank lines of page n: after the first "SIDE n" line up to the first later "SIDE n+1" line
+  // The non-blank lines of page n: after the first "SIDE n" line up to the first later "SIDE n+1" line
   // or the end of the file. Empty when the page is missing. Raises Exception when the pages overlap so
   // much that reading them would visit far more lines than the file holds.
   QList<qsizetype> Page(int n, const QString &source);

@@ -90,7 +90,10 @@ float GetTextSize(const QString &line)
   }
 }
 
-bool GetTextBold(const QString &line) { return GetFontDescriptor(line).contains(u'B'); }
+bool GetTextBold(const QString &line)
+{
+  return GetFontDescriptor(line).contains(u'B');
+}
 
 bool GetTextItalic(const QString &line)
 {

@@ -99,9 +99,10 @@ QStringList Read(const QByteArray &bytes, int *version = nullptr)
   return out;
 }
 
-const Rec kFirst{0, 7, 1, 2, 9, "Insured", 1000, 600, 4000, 700, 1050, 610, 1, "Named insured", 40, 1, 1, 6,
-                 "NI-01"};
-const Rec kSecond{0, 9, 2, 0x0103, -3, "Radio_B", -5, 0, 2147483647, -2147483647 - 1, 0, 0, 0, "", 0, 0, 0, 0, ""};
+const Rec kFirst{0,  7, 1, 2, 9,      "Insured", 1000, 600, 4000, 700, 1050, 610, 1, "Named insured",
+                 40, 1, 1, 6, "NI-01"};
+const Rec kSecond{0, 9, 2, 0x0103, -3, "Radio_B", -5, 0, 2147483647, -2147483647 - 1,
+                  0, 0, 0, "",     0,  0,         0,  0, ""};
 
 struct VersionCase {
   int size;
@@ -136,8 +137,9 @@ TEST(FieldRecords, TheFirstRecordSizeChoosesTheVersion)
     EXPECT_EQ(version, c.version);
     ASSERT_EQ(read.size(), 2);
     EXPECT_EQ(read[0].toStdString(), c.first);
-    if (c.second)
+    if (c.second) {
       EXPECT_EQ(read[1].toStdString(), c.second);
+    }
   }
 }
 
@@ -165,10 +167,12 @@ TEST(FieldRecords, ShortAndHostileFilesReadAsFarAsTheyGo)
       {"one byte", QByteArray("\x05", 1), {}},
       {"count zero", Bytes().u16(0).raw(v2.b.mid(2)).b, {}},
       {"negative count", Bytes().u16(0x8000).raw(v2.b.mid(2)).b, {}},
-      {"count beyond the records", cut.b,
+      {"count beyond the records",
+       cut.b,
        {QStringLiteral("7/1/Insured/t2/n9/1000,600,4000,700/1050,610/r1/Named insured/m0/a0/c0/k0/"),
         QStringLiteral("8/1/Insured/t2/n9/1000,600,4000,0/0,0/r0//m0/a0/c0/k0/")}},
-      {"huge count, one record", Bytes().u16(0x7FFF).raw(v2.b.mid(2)).b,
+      {"huge count, one record",
+       Bytes().u16(0x7FFF).raw(v2.b.mid(2)).b,
        {QStringLiteral("7/1/Insured/t2/n9/1000,600,4000,700/1050,610/r1/Named insured/m0/a0/c0/k0/")}},
   };
   for (const ShortCase &c : cases)
@@ -205,9 +209,9 @@ TEST(FieldRecords, StringsAreReadWholeAndLengthBytesClamped)
     QString expected;
   };
   const QList<StringCase> cases = {
-      {"ABCDEFGHIJKLMNOPQRSTU", -1, QStringLiteral("ABCDEFGHIJKLMNOPQRSTU")}, // exactly 21
+      {"ABCDEFGHIJKLMNOPQRSTU", -1, QStringLiteral("ABCDEFGHIJKLMNOPQRSTU")},  // exactly 21
       {"ABCDEFGHIJKLMNOPQRSTU", 255, QStringLiteral("ABCDEFGHIJKLMNOPQRSTU")}, // clamped to the field
-      {"Caf\xE9 \x80", -1, QStringLiteral("Caf\u00E9 \u20AC")},                   // cp1252
+      {"Caf\xE9 \x80", -1, QStringLiteral("Caf\u00E9 \u20AC")},                // cp1252
       {"Short", 0, QString()},
   };
   for (const StringCase &c : cases) {
@@ -334,7 +338,8 @@ QString DescribeRules(const TLogicItems &rules)
   return out.join(u' ');
 }
 
-Bytes &Rule(Bytes &out, const QByteArray &desc, int type, QList<int> keys, int count = -1, int lengthByte = -1)
+Bytes &Rule(Bytes &out, const QByteArray &desc, int type, QList<int> keys, int count = -1,
+            int lengthByte = -1)
 {
   out.str(desc, 51, lengthByte).u16(type).u16(count < 0 ? int(keys.size()) : count);
   for (const int k : keys)

@@ -10,7 +10,10 @@
 
 namespace {
 
-QStringList Lines(const char *text) { return QString::fromUtf8(text).split(u'\n'); }
+QStringList Lines(const char *text)
+{
+  return QString::fromUtf8(text).split(u'\n');
+}
 
 // Every item of every layout kind, one word each, in reader order: "kind:key@page/line".
 QString Summary(const QStringList &lines)
@@ -56,12 +59,10 @@ const PageCase kPageCases[] = {
      "!QVL FONT=Arial\nSIDE 1\nSHADING\n1,1,2,2,50\nLINES/BOXES\n1,1,2,2,1\nFORM TEXT\n"
      "\"1000XX\",1,1,\"L\",0,\"a\"\nIMAGES\n1,1,2,2,a.png\nSEPERATORS\n1,1,2,2\nUSERIMAGES\n1,1,2,2,T,F,0,1",
      "shade:1@1/4 box:1@1/6 text:1@1/8 image:1@1/10 sep:1@1/12 user:1@1/14"},
-    {"keys run over the pages",
-     "SIDE 1\nLINES/BOXES\n1,1,2,2,1\n1,1,2,3,1\nSIDE 2\nLINES/BOXES\n1,1,2,2,1",
+    {"keys run over the pages", "SIDE 1\nLINES/BOXES\n1,1,2,2,1\n1,1,2,3,1\nSIDE 2\nLINES/BOXES\n1,1,2,2,1",
      "box:1@1/3 box:2@1/4 box:3@2/7"},
     {"markers and keywords are trimmed, blank lines skipped",
-     "  SIDE 1\t\nLINES/BOXES \n\n   \n1,1,2,2,1\n\tSIDE 2\n LINES/BOXES\n1,1,2,2,1",
-     "box:1@1/5 box:2@2/8"},
+     "  SIDE 1\t\nLINES/BOXES \n\n   \n1,1,2,2,1\n\tSIDE 2\n LINES/BOXES\n1,1,2,2,1", "box:1@1/5 box:2@2/8"},
     {"keywords in other letter case start nothing", "SIDE 1\nlines/boxes\n1,1,2,2,1\nside 2", ""},
     {"a marker with a leading zero is no marker", "SIDE 1\nSIDE 02\nLINES/BOXES\n1,1,2,2,1", "box:1@1/4"},
     {"pages 1 and 3 without 2: page 1 runs to the end", "SIDE 1\nSIDE 3\nLINES/BOXES\n1,1,2,2,1",
@@ -70,16 +71,16 @@ const PageCase kPageCases[] = {
      "SIDE 1\nLINES/BOXES\n1,1,2,2,1\nSIDE 3\nLINES/BOXES\n1,1,2,3,1", "box:fault box:1@1/3"},
     {"a page that holds only blank lines ends the reading",
      "SIDE 1\nLINES/BOXES\n1,1,2,2,1\nSIDE 2\n  \nSIDE 3\nLINES/BOXES\n1,1,2,2,1", "box:1@1/3"},
-    {"empty text section, pictures follow",
-     "SIDE 1\nFORM TEXT\nIMAGES\n1,1,2,2,logo.bmp\nSEPERATORS", "image:1@1/4"},
+    {"empty text section, pictures follow", "SIDE 1\nFORM TEXT\nIMAGES\n1,1,2,2,logo.bmp\nSEPERATORS",
+     "image:1@1/4"},
     {"pictures only when page 1 holds IMAGES",
      "SIDE 1\nFORM TEXT\nSIDE 2\nFORM TEXT\nIMAGES\n1,1,2,2,logo.bmp", ""},
     {"user pictures only when page 1 holds USERIMAGES",
      "SIDE 1\nSEPERATORS\n1,1,2,2\nSIDE 2\nSEPERATORS\nUSERIMAGES\n1,1,2,2,T,F,0,1", "sep:1@1/3"},
-    {"separators run to the end of a page without USERIMAGES",
-     "SIDE 1\nIMAGES\nSEPERATORS\n1,1,2,2\n3,3,4,4", "sep:1@1/4 sep:2@1/5"},
-    {"shading ends at LINES/BOXES even without FORM TEXT", "SIDE 1\nSHADING\n1,1,2,2,5\nLINES/BOXES\n1,1,2,2,5",
-     "shade:1@1/3 box:1@1/5"},
+    {"separators run to the end of a page without USERIMAGES", "SIDE 1\nIMAGES\nSEPERATORS\n1,1,2,2\n3,3,4,4",
+     "sep:1@1/4 sep:2@1/5"},
+    {"shading ends at LINES/BOXES even without FORM TEXT",
+     "SIDE 1\nSHADING\n1,1,2,2,5\nLINES/BOXES\n1,1,2,2,5", "shade:1@1/3 box:1@1/5"},
     {"lines before the first section are read by no one", "SIDE 1\nnot an item\nLINES/BOXES\n1,1,2,2,1",
      "box:1@1/4"},
 };
@@ -92,9 +93,9 @@ TEST_P(PageStructure, ItemsComeFromTheirSectionAndPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, PageStructure, testing::ValuesIn(kPageCases),
-                         [](const auto &info) {
+                         [](const testing::TestParamInfo<PageCase> &param) {
                            std::string name;
-                           for (const char c : std::string(info.param.name))
+                           for (const char c : std::string(param.param.name))
                              name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
@@ -126,9 +127,10 @@ TEST(LayoutGeometry, BoxLinesGiveTheirRectangleTimes100)
 
 TEST(LayoutGeometry, EveryKindFillsItsFields)
 {
-  const QStringList lines = Lines("SIDE 1\nSHADING\n1,2,3,4,15\nIMAGES\n1,2,3,4, pics\\seal, big.png \n"
-                                  "SEPERATORS\n1,2,3,4\nUSERIMAGES\n10,20,30,40, Agent stamp , Stamps ,3,0\n"
-                                  "1,2,3,4,MAP: Agent stamp,,0, 2");
+  const QStringList lines =
+      Lines("SIDE 1\nSHADING\n1,2,3,4,15\nLINES/BOXES\nIMAGES\n1,2,3,4, pics\\seal, big.png \n"
+            "SEPERATORS\n1,2,3,4\nUSERIMAGES\n10,20,30,40, Agent stamp , Stamps ,3,0\n"
+            "1,2,3,4,MAP: Agent stamp,,0, 2");
   TShadeItems shades(QString{});
   shades.LoadRecords(lines);
   ASSERT_EQ(shades.Count(), 1);
@@ -218,8 +220,7 @@ TEST(LayoutFaults, ImagesWithBlanksBeforeTheKeywordAreReadAsText)
 {
   // " IMAGES" starts the picture section but does not count as present, so the text runs on to the
   // end of the page and the picture line fails as a text line; the picture reader stops at that page.
-  const QStringList lines =
-      Lines("SIDE 1\nFORM TEXT\n\"1000XX\",1,1,\"L\",0,\"a\"\n IMAGES\n1,1,2,2,a.png");
+  const QStringList lines = Lines("SIDE 1\nFORM TEXT\n\"1000XX\",1,1,\"L\",0,\"a\"\n IMAGES\n1,1,2,2,a.png");
   TTextItems texts(QString{});
   try {
     texts.LoadRecords(lines);
@@ -234,8 +235,7 @@ TEST(LayoutFaults, ImagesWithBlanksBeforeTheKeywordAreReadAsText)
 
 TEST(LayoutFaults, LowerCaseImagesCountsButStartsNoSection)
 {
-  const QStringList lines =
-      Lines("SIDE 1\nFORM TEXT\n\"1000XX\",1,1,\"L\",0,\"a\"\nimages\n1,1,2,2,a.png");
+  const QStringList lines = Lines("SIDE 1\nFORM TEXT\n\"1000XX\",1,1,\"L\",0,\"a\"\nimages\n1,1,2,2,a.png");
   TTextItems texts(QString{});
   try {
     texts.LoadRecords(lines);

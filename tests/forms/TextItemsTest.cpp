@@ -7,7 +7,10 @@
 
 namespace {
 
-QString Esc(const char *seq) { return QString(QChar(27)) + QString::fromLatin1(seq); }
+QString Esc(const char *seq)
+{
+  return QString(QChar(27)) + QString::fromLatin1(seq);
+}
 
 std::unique_ptr<TTextItems> ReadText(const QStringList &textLines, const QStringList &header = {})
 {
@@ -37,12 +40,12 @@ const QList<TextCase> &TextCases()
        QStringLiteral("5.0"), 1000, ajLeft, 2000, QStringLiteral("Hello"), QStringLiteral(".....")},
       {QStringLiteral("\" 800XK \", 6.5, 12.25 ,\"R\", 30 ,\"Net\""), 8, false, true, true,
        QStringLiteral(" 12.25 "), 650, ajRight, 3000, QStringLiteral("Net"), QStringLiteral("...")},
-      {QStringLiteral("\"900 J\",1,1,\"c\",0,\"x\""), 9, false, false, true, QStringLiteral("1"), 100, ajCenter,
-       0, QStringLiteral("x"), QStringLiteral(".")},
+      {QStringLiteral("\"900 J\",1,1,\"c\",0,\"x\""), 9, false, false, true, QStringLiteral("1"), 100,
+       ajCenter, 0, QStringLiteral("x"), QStringLiteral(".")},
       {QStringLiteral("\"750bi\",1,1,\"o\",0,\"x\""), 7.5f, false, false, false, QStringLiteral("1"), 100,
        ajOffset, 0, QStringLiteral("x"), QStringLiteral(".")},
-      {QStringLiteral("\"1000XX\",1,1,\"Z\",0,\"x\""), 10, false, false, false, QStringLiteral("1"), 100, ajLeft,
-       0, QStringLiteral("x"), QStringLiteral(".")},
+      {QStringLiteral("\"1000XX\",1,1,\"Z\",0,\"x\""), 10, false, false, false, QStringLiteral("1"), 100,
+       ajLeft, 0, QStringLiteral("x"), QStringLiteral(".")},
       // A width term whose quoted strings hold a comma, plus a number, stays whole.
       {QStringLiteral("\"800XX\",12,LNWIDTH(\"800 B\",\"Name, first\")+1.5,\"O\",0,\"(cont.)\""), 8, false,
        false, false, QStringLiteral("LNWIDTH(\"800 B\",\"Name, first\")+1.5"), 1200, ajOffset, 0,
@@ -54,13 +57,14 @@ const QList<TextCase> &TextCases()
        QStringLiteral("empty X"), QStringLiteral(".......")},
       // Backslashes: \" puts a quote into the text, \\ a backslash.
       {QStringLiteral("\"800XX\",1,1,\"L\",0,\"say \\\"hi\\\" \\\\ ok\""), 8, false, false, false,
-       QStringLiteral("1"), 100, ajLeft, 0, QStringLiteral("say \"hi\" \\ ok"), QStringLiteral(".............")},
-      {QStringLiteral("\"800XX\",1,1,\"L\",0,\"no closing quote"), 8, false, false, false, QStringLiteral("1"),
-       100, ajLeft, 0, QString(), QString()},
+       QStringLiteral("1"), 100, ajLeft, 0, QStringLiteral("say \"hi\" \\ ok"),
+       QStringLiteral(".............")},
+      {QStringLiteral("\"800XX\",1,1,\"L\",0,\"no closing quote"), 8, false, false, false,
+       QStringLiteral("1"), 100, ajLeft, 0, QString(), QString()},
       {QStringLiteral("\"800XX\",1,1,\"L\",0"), 8, false, false, false, QStringLiteral("1"), 100, ajLeft, 0,
        QString(), QString()},
-      {QStringLiteral("\"800XX\",1,1,\"L\",0,\"a \"b\" c\""), 8, false, false, false, QStringLiteral("1"), 100,
-       ajLeft, 0, QStringLiteral("a "), QStringLiteral("..")},
+      {QStringLiteral("\"800XX\",1,1,\"L\",0,\"a \"b\" c\""), 8, false, false, false, QStringLiteral("1"),
+       100, ajLeft, 0, QStringLiteral("a "), QStringLiteral("..")},
       // ESC 21 28 switches underline; any other ESC pair is dropped.
       {QStringLiteral("\"800XX\",1,1,\"L\",0,\"Sign ") + Esc("\x15\x1c") + QStringLiteral("here") +
            Esc("\x15\x1c") + QStringLiteral(" now") + Esc("ab") + QStringLiteral("!\""),
@@ -68,7 +72,8 @@ const QList<TextCase> &TextCases()
        QStringLiteral(".....____.....")},
       {QStringLiteral("\"800XX\",1,1,\"L\",0,\"") + Esc("\x15\x1c") + QStringLiteral("all") + Esc("\x15") +
            QStringLiteral("\""),
-       8, false, false, false, QStringLiteral("1"), 100, ajLeft, 0, QStringLiteral("all"), QStringLiteral("___")},
+       8, false, false, false, QStringLiteral("1"), 100, ajLeft, 0, QStringLiteral("all"),
+       QStringLiteral("___")},
   };
   return cases;
 }
@@ -126,12 +131,14 @@ TEST(TextItems, TheHeaderNamesTheFont)
       {{QStringLiteral("!QVL FONT=Arial"), QStringLiteral("!QVL FONTCOLOR=255")}, "Arial"},
       {{QStringLiteral("!QVL FONT=Arial"), QStringLiteral("!QVL FONT=Verdana")}, "Verdana"},
       {{QStringLiteral("!QVL font=Arial"), QStringLiteral("!QVL FONT =Arial")}, "Helvetica"},
-      {{QStringLiteral("!QVL FONT=An Extremely Long Font Family Name Indeed")}, "An Extremely Long Font Family "},
+      {{QStringLiteral("!QVL FONT=An Extremely Long Font Family Name Indeed")},
+       "An Extremely Long Font Family "},
       {{QStringLiteral("!QVL FONT= Spaced ")}, " Spaced "},
   };
   for (const FontCase &c : cases) {
     const auto items = ReadText({QStringLiteral("\"800XX\",1,1,\"L\",0,\"x\"")}, c.header);
-    EXPECT_EQ(items->At(0)->FontName().toStdString(), std::string(c.font)) << c.header.join(u'|').toStdString();
+    EXPECT_EQ(items->At(0)->FontName().toStdString(), std::string(c.font))
+        << c.header.join(u'|').toStdString();
   }
   // A FONT line below the first page marker is no header line.
   TTextItems items(QString{});
@@ -147,7 +154,8 @@ TEST(TextItems, ALineThatCannotBeReadFailsNamingTheFault)
       {QStringLiteral("\"800XX\",1,LNWIDTH(\"800\",\"a\",\"L\",0,\"x\""),
        "the X position is not followed by a comma outside parentheses"},
       {QStringLiteral("\"800XX\",1"), "the X position is missing (too few commas)"},
-      {QStringLiteral("\"abcXX\",1,1,\"L\",0,\"x\""), "font descriptor \"abcXX\": \"abc\" is not a whole number"},
+      {QStringLiteral("\"abcXX\",1,1,\"L\",0,\"x\""),
+       "font descriptor \"abcXX\": \"abc\" is not a whole number"},
       {QStringLiteral("no quotes,1,1,L,0,x"), "the font descriptor is missing (no pair of double quotes)"},
       {QStringLiteral("\"8\",1,1,\"L\",0,\"x\""), "font descriptor \"8\": the number is empty"},
       {QStringLiteral("\"800XX\",one,1,\"L\",0,\"x\""), "the Y position: \"one\" is not a number"},
@@ -157,10 +165,9 @@ TEST(TextItems, ALineThatCannotBeReadFailsNamingTheFault)
   for (const auto &[line, message] : cases) {
     TTextItems items(QString{});
     try {
-      items.LoadFromBytes(QStringList({QStringLiteral("SIDE 1"), QStringLiteral("FORM TEXT"), line})
-                              .join(u'\n')
-                              .toLatin1(),
-                          QStringLiteral("F.crd"));
+      items.LoadFromBytes(
+          QStringList({QStringLiteral("SIDE 1"), QStringLiteral("FORM TEXT"), line}).join(u'\n').toLatin1(),
+          QStringLiteral("F.crd"));
       ADD_FAILURE() << "no error for " << line.toStdString();
     } catch (const Exception &e) {
       EXPECT_EQ(e.Message().toStdString(), std::string("F.crd, line 3: ") + message);
