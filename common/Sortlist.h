@@ -231,6 +231,8 @@ public:
   void Clear();
 
   qsizetype Count() const;
+  // The items in key order.
+  const QList<TKeyItem *> &Items() const { return FList.List(); }
   bool DefaultItemKeys() const { return FDefaultItemKeys; }
   void SetDefaultItemKeys(bool value) { FDefaultItemKeys = value; }
   bool ResponsibleForMemory() const { return FResponsibleForMemory; }

@@ -269,6 +269,8 @@ TEST(KeyItemsList, FindRemoveAndClear)
   EXPECT_EQ(alive, 4);
   list.Remove(5);
   EXPECT_EQ(Keys(list), (std::vector<int>{1, 9}));
+  EXPECT_EQ(list.Items().size(), 2);
+  EXPECT_EQ(list.Items().at(1), list.GetByKey(9));
   EXPECT_EQ(alive, 3);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);

@@ -2,6 +2,7 @@
 #include "common/Cursrlst.h"
 #include "common/Sortlist.h"
 #include "common/StrSuppUI.h"
+#include "platform/CanvasRecorder.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -241,6 +242,16 @@ struct FixedCanvas {
 TEST(CheckNeedForEllipses, OnACanvasAndOnFontMetrics)
 {
   EXPECT_EQ(CheckNeedForEllipses(FixedCanvas{}, "Commercial", 49), u"Comm...");
+
+  dxp::CanvasRecorder canvas;
+  canvas.SetFontName("Arial");
+  canvas.SetFontHeight(-13);
+  const QString title = "Certificate of Liability Insurance";
+  const int limit = canvas.TextWidth(title) - 1;
+  const QString cut = CheckNeedForEllipses(canvas, title, limit);
+  EXPECT_TRUE(cut.endsWith("...")) << cut.toStdString();
+  EXPECT_LE(canvas.TextWidth(cut), limit);
+  EXPECT_EQ(CheckNeedForEllipses(canvas, title, limit + 1), title);
   const QFontMetrics metrics(QApplication::font());
   const QString caption = "Commercial General Liability Section";
   const int maxWidth = metrics.horizontalAdvance(caption) / 2;

@@ -8,4 +8,4 @@ dx_add_test(dx_common_test
 dx_add_test(dx_common_ui_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/WinUIGenTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/WinGenTest.cpp
-  LIBS dx_common_ui)
+  LIBS dx_common_ui dx_platform_gui)
