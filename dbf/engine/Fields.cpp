@@ -164,7 +164,7 @@ void Field::Assign(QByteArrayView value)
       Store(table, field, std::string(size_t(field.length), ' '));
       return;
     }
-    if (ParseNumber(number) == 0 && number.find_first_not_of("+-0.") != std::string_view::npos) {
+    if (!IsNumberText(number)) {
       table.Fail(eField, QStringLiteral("\"%1\" is not a number for the field %2.")
                              .arg(QString::fromLatin1(number.data(), qsizetype(number.size())), field.name));
     }

@@ -70,6 +70,8 @@ QString UpperAscii(QStringView text);
 // Empty result when the value does not fit the width.
 std::string FormatNumber(double value, int width, int decimals);
 double ParseNumber(std::string_view text); // 0 when blank or not a number
+// True when the whole text (blanks around it aside) is a number.
+bool IsNumberText(std::string_view text);
 std::string_view TrimBlanks(std::string_view text);
 
 // An order-preserving byte form of a number, so that numeric keys compare as bytes.

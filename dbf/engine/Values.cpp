@@ -75,6 +75,17 @@ double ParseNumber(std::string_view text)
   return value;
 }
 
+bool IsNumberText(std::string_view text)
+{
+  text = TrimBlanks(text);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+  }
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(value);
+}
+
 std::string NumberKey(double value)
 {
   if (value == 0 || std::isnan(value)) {
