@@ -18,6 +18,7 @@ using namespace detail;
 namespace {
 
 constexpr int kDefaultBlock = 512;
+constexpr int64_t kMaxMemoLength = 64 * 1024 * 1024;
 constexpr char kMemoMark[4] = {char(0xFF), char(0xFF), 0x08, 0x00};
 
 uint32_t Le32(const char *p)
@@ -129,7 +130,7 @@ QByteArray Table::Members::ReadMemo(uint32_t block) const
     if (offset + 8 <= size && ReadAt(memo.fd.Get(), header, sizeof header, offset) &&
         std::memcmp(header, kMemoMark, 4) == 0) {
       const uint32_t length = Le32(header + 4);
-      if (length < 8 || offset + int64_t(length) > size) {
+      if (length < 8 || offset + int64_t(length) > size || length > kMaxMemoLength) {
         Fail(eCorrupt, QStringLiteral("memo block %1 of %2 gives a length past the end of the file.")
                            .arg(block)
                            .arg(memo.path));
@@ -155,6 +156,9 @@ QByteArray Table::Members::ReadMemo(uint32_t block) const
       return text;
     }
     text.append(chunk.constData(), wanted);
+    if (text.size() > kMaxMemoLength) {
+      Fail(eCorrupt, QStringLiteral("memo block %1 of %2 has no end mark.").arg(block).arg(memo.path));
+    }
   }
   return text;
 }
@@ -188,7 +192,8 @@ uint32_t Table::Members::WriteMemo(uint32_t oldBlock, QByteArrayView bytes)
   }
   const int64_t size = FileSize(memo.fd.Get());
   const uint32_t end = uint32_t((size + memo.blockSize - 1) / memo.blockSize);
-  const uint32_t block = std::max({memo.nextFree, end, 1U});
+  // New memos go at the end of the file: a next-free word pointing elsewhere is not trusted.
+  const uint32_t block = std::max(end, 1U);
   char next[4];
   PutLe32(next, block + blocks);
   if (!WriteAt(memo.fd.Get(), stored.constData(), size_t(stored.size()), int64_t(block) * memo.blockSize) ||
