@@ -2,12 +2,18 @@
 // opaque text, ellipses and stretched pictures.
 #include "platform/CanvasPainter.h"
 #include "platform/CanvasPicture.h"
+#include "platform/CanvasRecorder.h"
 #include "platform/Exception.h"
 
 #include "TestEnv.h"
 
 #include <QImage>
+#include <QMap>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -262,6 +268,52 @@ TEST(CanvasPicture, ReadsPicturesAndRejectsOtherBytes)
       EXPECT_TRUE(e.Message().contains(bad)) << e.Message().toStdString();
     }
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CanvasPainter, TextLandsWhereItBelongsInAPdf)
+{
+  const QString folder = dxtest::MakeTempFolder("pdf");
+  const QString pdf = folder + "canvas.pdf";
+  {
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(600);
+    QPainter painter(&writer);
+    CanvasPainter canvas(painter);
+    SetThousandthsPerInch(canvas, 600);
+    canvas.SetFont(CanvasFont{"Arial", -200, 0, 0});
+    canvas.SetBkMode(BkMode::Transparent);
+    canvas.TextOut(1000, 2000, "Insured"); // one inch from the left, two from the top
+    canvas.SetFont(CanvasFont{"Courier New", -200, fsBold, 0});
+    canvas.TextOut(4000, 2000, "Policy");
+  }
+  QProcess pdftotext;
+  pdftotext.start("pdftotext", {"-bbox", pdf, "-"});
+  ASSERT_TRUE(pdftotext.waitForFinished(30000));
+  const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  // Each word's box in points: x from its left edge, y from the top of the page.
+  const QRegularExpression word(
+      R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(\w+)<)re");
+  QMap<QString, QRectF> boxes;
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    boxes.insert(m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+  }
+  ASSERT_TRUE(boxes.contains("Insured")) << html.toStdString();
+  ASSERT_TRUE(boxes.contains("Policy")) << html.toStdString();
+  EXPECT_NEAR(boxes["Insured"].left(), 72, 2);
+  EXPECT_NEAR(boxes["Insured"].top(), 144, 4);
+  EXPECT_NEAR(boxes["Policy"].left(), 288, 2);
+  // Widths as measured: 200 units of Arial "Insured" is its advance sum in thousandths of an inch.
+  CanvasRecorder measure;
+  measure.SetFont(CanvasFont{"Arial", -200, 0, 0});
+  EXPECT_NEAR(boxes["Insured"].width(), measure.TextWidth("Insured") * 0.072, 3);
 }
 
 } // namespace
