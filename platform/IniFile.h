@@ -41,7 +41,8 @@ public:
   // Key names of a section in file order (first of each name); sections in file order.
   QStringList ReadSection(const QString &section) const;
   QStringList ReadSections() const;
-  // "key=value" lines of a section in file order, as the ini file holds them (trimmed).
+  // "key=value" lines of a section in file order, one for each key of ReadSection, with the value
+  // that ReadString gives.
   QStringList ReadSectionValues(const QString &section) const;
 
   void EraseSection(const QString &section);

@@ -23,4 +23,8 @@ QString ResolvePathOrSelf(QStringView path);
 // True when ResolvePath finds the file or folder.
 bool PathExistsIgnoringCase(QStringView path);
 
+// The path under which to create or replace a file: the existing file found ignoring case, else its
+// folder found ignoring case followed by the file name as given, else the path as given (after StoredPath).
+QString ResolvePathForWriting(QStringView path);
+
 } // namespace dxp

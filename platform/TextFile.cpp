@@ -1,0 +1,202 @@
+#include "platform/TextFile.h"
+
+#include "platform/Cp1252.h"
+#include "platform/Exception.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dxp {
+
+namespace {
+
+struct Bom {
+  TextEncoding encoding;
+  QByteArrayView bytes;
+};
+
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr char kUtf16LeBom[] = "\xFF\xFE";
+constexpr char kUtf16BeBom[] = "\xFE\xFF";
+
+const Bom kBoms[] = {
+    {TextEncoding::Utf8Bom, QByteArrayView(kUtf8Bom, 3)},
+    {TextEncoding::Utf16LeBom, QByteArrayView(kUtf16LeBom, 2)},
+    {TextEncoding::Utf16BeBom, QByteArrayView(kUtf16BeBom, 2)},
+};
+
+QByteArrayView BomOf(TextEncoding encoding)
+{
+  for (const Bom &bom : kBoms)
+    if (bom.encoding == encoding)
+      return bom.bytes;
+  return {};
+}
+
+QStringConverter::Encoding UnicodeEncodingOf(TextEncoding encoding)
+{
+  switch (encoding) {
+  case TextEncoding::Utf16LeBom:
+    return QStringConverter::Utf16LE;
+  case TextEncoding::Utf16BeBom:
+    return QStringConverter::Utf16BE;
+  default:
+    return QStringConverter::Utf8;
+  }
+}
+
+QString DecodeBody(QByteArrayView body, TextEncoding encoding)
+{
+  if (encoding == TextEncoding::Cp1252)
+    return DecodeCp1252(body);
+  QStringDecoder decoder(UnicodeEncodingOf(encoding), QStringConverter::Flag::Stateless);
+  return decoder.decode(body);
+}
+
+QByteArray EncodeBody(QStringView text, TextEncoding encoding)
+{
+  if (encoding == TextEncoding::Cp1252)
+    return EncodeCp1252(text);
+  QStringEncoder encoder(UnicodeEncodingOf(encoding), QStringConverter::Flag::Stateless);
+  return encoder.encode(text);
+}
+
+void SplitLines(QStringView text, TextFileContent &content)
+{
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n')
+      continue;
+    content.lines.append(text.mid(start, i - start).toString());
+    if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+      ++i;
+    start = i + 1;
+  }
+  content.endsWithLineBreak = start == n && n > 0;
+  if (start < n)
+    content.lines.append(text.mid(start).toString());
+}
+
+// A link is replaced through: the file it points at gets the new contents.
+QByteArray TargetOf(const QString &path)
+{
+  const QString target = QFileInfo(path).symLinkTarget();
+  return QFile::encodeName(target.isEmpty() ? path : target);
+}
+
+bool WriteAll(int fd, QByteArrayView bytes)
+{
+  const char *data = bytes.data();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
+    data += written;
+    left -= written;
+  }
+  return true;
+}
+
+// The new file takes the permissions (and, for the superuser, the owner) of the one it replaces.
+void CopyAttributes(int fd, const QByteArray &target)
+{
+  struct stat st {};
+  if (::stat(target.constData(), &st) != 0) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    return;
+  }
+  ::fchmod(fd, st.st_mode & 07777);
+  if (::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0)) [[maybe_unused]]
+    const int ignored = ::fchown(fd, st.st_uid, st.st_gid);
+}
+
+// Writes a temporary file beside the target, syncs it and renames it over the target; every step
+// is checked (a short write on a full disk must not be renamed over good data).
+bool ReplaceFile(const QByteArray &target, QByteArrayView bytes)
+{
+  QByteArray temp = target + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0)
+    return false;
+  CopyAttributes(fd, target);
+  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (written && closed && ::rename(temp.constData(), target.constData()) == 0)
+    return true;
+  ::unlink(temp.constData());
+  return false;
+}
+
+[[noreturn]] void RaiseWriteError(const QString &path)
+{
+  throw Exception(QStringLiteral("Unable to write to %1").arg(path));
+}
+
+} // namespace
+
+TextFileContent DecodeTextBytes(QByteArrayView bytes)
+{
+  TextFileContent content;
+  QByteArrayView body = bytes;
+  for (const Bom &bom : kBoms) {
+    if (bytes.startsWith(bom.bytes)) {
+      content.encoding = bom.encoding;
+      body = bytes.sliced(bom.bytes.size());
+      break;
+    }
+  }
+  SplitLines(DecodeBody(body, content.encoding), content);
+  return content;
+}
+
+TextFileContent ReadTextFile(const QString &path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+  return DecodeTextBytes(bytes);
+}
+
+QByteArray EncodeTextLines(const QStringList &lines, TextEncoding encoding)
+{
+  QString text;
+  qsizetype size = 0;
+  for (const QString &line : lines)
+    size += line.size() + 2;
+  text.reserve(size);
+  for (const QString &line : lines) {
+    text += line;
+    text += QLatin1String("\r\n");
+  }
+  return BomOf(encoding).toByteArray() + EncodeBody(text, encoding);
+}
+
+void WriteTextFile(const QString &path, const QStringList &lines, TextEncoding encoding)
+{
+  WriteFileAtomically(path, EncodeTextLines(lines, encoding));
+}
+
+void WriteFileAtomically(const QString &path, QByteArrayView bytes)
+{
+  if (path.isEmpty() || path.contains(QChar(u'\0')) || !ReplaceFile(TargetOf(path), bytes))
+    RaiseWriteError(path);
+}
+
+} // namespace dxp

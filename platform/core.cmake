@@ -1,0 +1,12 @@
+# dx_platform: our small layers in place of Windows-only pieces (QtCore only).
+add_library(dx_platform STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/Exception.h
+  ${CMAKE_CURRENT_LIST_DIR}/Cp1252.h ${CMAKE_CURRENT_LIST_DIR}/Cp1252.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AsciiText.h ${CMAKE_CURRENT_LIST_DIR}/AsciiText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextFile.h ${CMAKE_CURRENT_LIST_DIR}/TextFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StoredPath.h ${CMAKE_CURRENT_LIST_DIR}/StoredPath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Folders.h ${CMAKE_CURRENT_LIST_DIR}/Folders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IniFile.h ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IniDocument.h ${CMAKE_CURRENT_LIST_DIR}/IniDocument.cpp)
+target_include_directories(dx_platform PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(dx_platform PUBLIC Qt6::Core)

@@ -1,0 +1,190 @@
+#include "platform/TextFile.h"
+
+#include "TestEnv.h"
+#include "platform/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace dxp;
+
+namespace {
+
+QByteArray Bytes(const char *text, qsizetype size)
+{
+  return QByteArray(text, size);
+}
+
+// Limits the size of files this process may write, so that a write fails as on a full disk.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes)
+  {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &fSaved);
+    const rlimit limit{bytes, fSaved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &fSaved); }
+  FileSizeLimit(const FileSizeLimit &) = delete;
+  FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+  rlimit fSaved{};
+};
+
+} // namespace
+
+TEST(TextFile, SplitsLinesAndSelectsTheEncoding)
+{
+  struct Case {
+    const char *name;
+    QByteArray bytes;
+    QStringList lines;
+    TextEncoding encoding;
+    bool endsWithLineBreak;
+  };
+  const Case cases[] = {
+      {"empty", QByteArray(), {}, TextEncoding::Cp1252, false},
+      {"crlf", "a\r\nb\r\n", {"a", "b"}, TextEncoding::Cp1252, true},
+      {"lf", "a\nb", {"a", "b"}, TextEncoding::Cp1252, false},
+      {"cr", "a\rb\r", {"a", "b"}, TextEncoding::Cp1252, true},
+      {"mixed", "a\r\n\nb\r\rc", {"a", "", "b", "", "c"}, TextEncoding::Cp1252, false},
+      {"lf cr is two", "a\n\rb", {"a", "", "b"}, TextEncoding::Cp1252, false},
+      {"only break", "\r\n", {""}, TextEncoding::Cp1252, true},
+      {"cp1252", "Caf\xE9 \x80", {QStringLiteral("Caf\u00e9 \u20ac")}, TextEncoding::Cp1252, false},
+      {"utf8 bom",
+       "\xEF\xBB\xBF"
+       "Caf\xC3\xA9\r\n",
+       {QStringLiteral("Caf\u00e9")},
+       TextEncoding::Utf8Bom,
+       true},
+      {"utf8 bom alone", "\xEF\xBB\xBF", {}, TextEncoding::Utf8Bom, false},
+      {"utf16le",
+       Bytes("\xFF\xFE"
+             "a\0\r\0\n\0\xe9\0",
+             10),
+       {"a", QStringLiteral("\u00e9")},
+       TextEncoding::Utf16LeBom,
+       false},
+      {"utf16be",
+       Bytes("\xFE\xFF\0a\0\n\x20\xAC", 8),
+       {"a", QStringLiteral("\u20ac")},
+       TextEncoding::Utf16BeBom,
+       false},
+      {"utf8 without bom is cp1252",
+       "\xC3\xA9",
+       {QStringLiteral("\u00c3\u00a9")},
+       TextEncoding::Cp1252,
+       false},
+      {"half a bom", "\xEF\xBB", {QStringLiteral("\u00ef\u00bb")}, TextEncoding::Cp1252, false},
+  };
+  for (const Case &c : cases) {
+    const TextFileContent content = DecodeTextBytes(c.bytes);
+    EXPECT_EQ(content.lines, c.lines) << c.name;
+    EXPECT_EQ(content.encoding, c.encoding) << c.name;
+    EXPECT_EQ(content.endsWithLineBreak, c.endsWithLineBreak) << c.name;
+  }
+}
+
+TEST(TextFile, MalformedUnicodeStillDecodes)
+{
+  const QByteArray cases[] = {
+      QByteArray("\xEF\xBB\xBF\xFF\xFE\xC3"), // invalid and cut UTF-8
+      QByteArray("\xFF\xFE"
+                 "a\0b",
+                 5),                             // odd length UTF-16
+      QByteArray("\xFE\xFF\xD8\x00\x00\x0A", 6), // lone surrogate
+  };
+  for (const QByteArray &bytes : cases) {
+    const TextFileContent content = DecodeTextBytes(bytes);
+    for (const QString &line : content.lines)
+      EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n'));
+  }
+}
+
+TEST(TextFile, EncodesLinesWithCrLfAndTheByteOrderMark)
+{
+  const QStringList lines = {QStringLiteral("Caf\u00e9"), QString(), QStringLiteral("\u20ac")};
+  struct Case {
+    TextEncoding encoding;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {TextEncoding::Cp1252, "Caf\xE9\r\n\r\n\x80\r\n"},
+      {TextEncoding::Utf8Bom, "\xEF\xBB\xBF"
+                              "Caf\xC3\xA9\r\n\r\n\xE2\x82\xAC\r\n"},
+      {TextEncoding::Utf16LeBom, Bytes("\xFF\xFE"
+                                       "C\0a\0f\0\xE9\0\r\0\n\0\r\0\n\0\xAC\x20\r\0\n\0",
+                                       24)},
+      {TextEncoding::Utf16BeBom, Bytes("\xFE\xFF\0C\0a\0f\0\xE9\0\r\0\n\0\r\0\n\x20\xAC\0\r\0\n", 24)},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(EncodeTextLines(lines, c.encoding), c.bytes) << int(c.encoding);
+    const TextFileContent back = DecodeTextBytes(c.bytes);
+    EXPECT_EQ(back.lines, lines);
+    EXPECT_EQ(back.encoding, c.encoding);
+  }
+}
+
+TEST(TextFile, WritesAndReadsAFile)
+{
+  const QString path = dxtest::MakeTempFolder() + QStringLiteral("notes.txt");
+  WriteTextFile(path, {QStringLiteral("one"), QStringLiteral("t\u00e9")});
+  EXPECT_EQ(dxtest::ReadFileBytes(path), QByteArray("one\r\nt\xE9\r\n"));
+  const TextFileContent content = ReadTextFile(path);
+  EXPECT_EQ(content.lines, QStringList({"one", QStringLiteral("t\u00e9")}));
+  EXPECT_TRUE(content.endsWithLineBreak);
+}
+
+TEST(TextFile, ReadingAMissingFileNamesIt)
+{
+  const QString path = dxtest::MakeTempFolder() + QStringLiteral("missing.txt");
+  try {
+    ReadTextFile(path);
+    FAIL() << "no exception";
+  } catch (const Exception &e) {
+    EXPECT_TRUE(e.Message().contains(path)) << e.what();
+  }
+}
+
+TEST(TextFile, AFailedWriteKeepsTheOldFile)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  const QString path = folder + QStringLiteral("keep.txt");
+  dxtest::WriteFileBytes(path, "old\r\n");
+  {
+    const FileSizeLimit limit(16);
+    try {
+      WriteTextFile(path, {QString(100, u'x')});
+      FAIL() << "no exception";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + path);
+    }
+  }
+  EXPECT_EQ(dxtest::ReadFileBytes(path), QByteArray("old\r\n"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.txt"}));
+}
+
+TEST(TextFile, WritingIntoAMissingFolderFails)
+{
+  const QString path = dxtest::MakeTempFolder() + QStringLiteral("no/such/file.txt");
+  EXPECT_THROW(WriteFileAtomically(path, "x"), Exception);
+  EXPECT_THROW(WriteFileAtomically(QString(), "x"), Exception);
+}
+
+TEST(TextFile, ReplacingAFileKeepsItsPermissions)
+{
+  const QString path = dxtest::MakeTempFolder() + QStringLiteral("private.txt");
+  dxtest::WriteFileBytes(path, "a");
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  WriteFileAtomically(path, "b");
+  EXPECT_EQ(dxtest::ReadFileBytes(path), QByteArray("b"));
+  const QFile::Permissions permissions = QFile::permissions(path);
+  EXPECT_TRUE(permissions.testFlags(QFile::ReadOwner | QFile::WriteOwner));
+  EXPECT_FALSE(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+}

@@ -1,0 +1,6 @@
+dx_add_test(canvas_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CanvasMappingTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CanvasFontsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CanvasPainterTest.cpp
+  LIBS dx_platform_gui)

@@ -1,0 +1,9 @@
+dx_add_test(dx_platform_core_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Cp1252Test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AsciiTextTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StoredPathTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FoldersTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/IniFileTest.cpp
+  LIBS dx_platform)
