@@ -12,11 +12,19 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+constexpr std::array<char16_t, 256> MakeDecodeTable()
+{
+  std::array<char16_t, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b)
+    table[b] = (b >= 0x80 && b < 0xA0) ? kHighControls[b - 0x80] : static_cast<char16_t>(b);
+  return table;
+}
+
+constexpr std::array<char16_t, 256> kDecodeTable = MakeDecodeTable();
+
 char16_t DecodeByte(unsigned char b)
 {
-  if (b >= 0x80 && b < 0xA0)
-    return kHighControls[b - 0x80];
-  return b;
+  return kDecodeTable[b];
 }
 
 char EncodeUnit(char16_t u)

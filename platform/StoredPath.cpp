@@ -34,21 +34,34 @@ bool Exists(const QString &path)
   return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// Compares file names as bytes, folding only a-z: in UTF-8 every byte of a character beyond ASCII
+// is 0x80 or above, so this is the same as comparing the names ignoring ASCII case.
+bool BytesEqualIgnoringAsciiCase(const char *a, const QByteArray &b)
+{
+  const auto fold = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; };
+  qsizetype i = 0;
+  for (; i < b.size(); ++i)
+    if (a[i] == '\0' || fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
+      return false;
+  return a[i] == '\0';
+}
+
 // The entry of folder whose name equals name ignoring ASCII case; the first in byte order when
 // several do (the folder was made on a case-sensitive system), so the answer does not depend on
 // the order of the directory.
 QString FindEntryIgnoringCase(const QString &folder, QStringView name)
 {
+  const QByteArray wanted = QFile::encodeName(name.toString());
   const QByteArray encoded = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
   const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(encoded.constData()), &::closedir);
   if (!dir)
     return {};
   QByteArray best;
   while (const dirent *entry = ::readdir(dir.get())) {
+    if (!BytesEqualIgnoringAsciiCase(entry->d_name, wanted))
+      continue;
     const QByteArray raw(entry->d_name);
     if (raw == "." || raw == "..")
-      continue;
-    if (!AsciiEqualsIgnoreCase(QFile::decodeName(raw), name))
       continue;
     if (best.isEmpty() || raw < best)
       best = raw;

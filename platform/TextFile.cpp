@@ -52,10 +52,8 @@ QStringConverter::Encoding UnicodeEncodingOf(TextEncoding encoding)
   }
 }
 
-QString DecodeBody(QByteArrayView body, TextEncoding encoding)
+QString DecodeUnicode(QByteArrayView body, TextEncoding encoding)
 {
-  if (encoding == TextEncoding::Cp1252)
-    return DecodeCp1252(body);
   QStringDecoder decoder(UnicodeEncodingOf(encoding), QStringConverter::Flag::Stateless);
   return decoder.decode(body);
 }
@@ -68,22 +66,24 @@ QByteArray EncodeBody(QStringView text, TextEncoding encoding)
   return encoder.encode(text);
 }
 
-void SplitLines(QStringView text, TextFileContent &content)
+// Splits text (a QStringView or, for cp1252, the bytes themselves) on CR LF, LF or CR and hands
+// each line to append.
+template <typename Text, typename Append> bool SplitLines(Text text, Append append)
 {
   qsizetype start = 0;
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
-    if (c != u'\r' && c != u'\n')
+    const auto c = text[i];
+    if (c != '\r' && c != '\n')
       continue;
-    content.lines.append(text.mid(start, i - start).toString());
-    if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+    append(text.sliced(start, i - start));
+    if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
       ++i;
     start = i + 1;
   }
-  content.endsWithLineBreak = start == n && n > 0;
   if (start < n)
-    content.lines.append(text.mid(start).toString());
+    append(text.sliced(start));
+  return start == n && n > 0;
 }
 
 // A link is replaced through: the file it points at gets the new contents.
@@ -159,7 +159,15 @@ TextFileContent DecodeTextBytes(QByteArrayView bytes)
       break;
     }
   }
-  SplitLines(DecodeBody(body, content.encoding), content);
+  QStringList &lines = content.lines;
+  if (content.encoding == TextEncoding::Cp1252) {
+    content.endsWithLineBreak =
+        SplitLines(body, [&](QByteArrayView line) { lines.append(DecodeCp1252(line)); });
+  } else {
+    const QString text = DecodeUnicode(body, content.encoding);
+    content.endsWithLineBreak =
+        SplitLines(QStringView(text), [&](QStringView line) { lines.append(line.toString()); });
+  }
   return content;
 }
 

@@ -11,9 +11,9 @@ namespace dxp {
 enum class TextEncoding { Cp1252, Utf8Bom, Utf16LeBom, Utf16BeBom };
 
 struct TextFileContent {
-  QStringList lines;               // split on CR LF, LF or CR; no line holds a line break
+  QStringList lines; // split on CR LF, LF or CR; no line holds a line break
   TextEncoding encoding = TextEncoding::Cp1252;
-  bool endsWithLineBreak = false;  // whether the last line was terminated
+  bool endsWithLineBreak = false; // whether the last line was terminated
 };
 
 // Decodes the bytes of a text file; never fails.

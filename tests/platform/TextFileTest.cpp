@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -170,11 +171,27 @@ TEST(TextFile, AFailedWriteKeepsTheOldFile)
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.txt"}));
 }
 
-TEST(TextFile, WritingIntoAMissingFolderFails)
+TEST(TextFile, WritesThatCannotSucceedRaise)
 {
-  const QString path = dxtest::MakeTempFolder() + QStringLiteral("no/such/file.txt");
-  EXPECT_THROW(WriteFileAtomically(path, "x"), Exception);
-  EXPECT_THROW(WriteFileAtomically(QString(), "x"), Exception);
+  const QString folder = dxtest::MakeTempFolder();
+  QDir().mkpath(folder + QStringLiteral("dir.txt"));
+  const QString paths[] = {folder + QStringLiteral("no/such/file.txt"), folder + QStringLiteral("dir.txt"),
+                           QString(), folder + QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")};
+  for (const QString &path : paths)
+    EXPECT_THROW(WriteFileAtomically(path, "x"), Exception) << path.toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"dir.txt"}));
+  EXPECT_THROW(ReadTextFile(folder + QStringLiteral("dir.txt")), Exception);
+}
+
+TEST(TextFile, ReplacingALinkChangesTheFileItPointsAt)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  dxtest::WriteFileBytes(folder + QStringLiteral("real.txt"), "old");
+  ASSERT_TRUE(QFile::link(folder + QStringLiteral("real.txt"), folder + QStringLiteral("link.txt")));
+  WriteFileAtomically(folder + QStringLiteral("link.txt"), "new");
+  EXPECT_TRUE(QFileInfo(folder + QStringLiteral("link.txt")).isSymLink());
+  EXPECT_EQ(dxtest::ReadFileBytes(folder + QStringLiteral("real.txt")), QByteArray("new"));
 }
 
 TEST(TextFile, ReplacingAFileKeepsItsPermissions)

@@ -1,0 +1,1 @@
+dx_add_bench(bench_platform SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_platform.cpp LIBS dx_platform)

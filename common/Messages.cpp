@@ -1,0 +1,143 @@
+#include "common/Messages.h"
+
+#include "platform/Exception.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+TMessageHandler &CurrentHandler()
+{
+  static TMessageHandler handler;
+  return handler;
+}
+
+TModalResult WriteToStandardError(const TMessageRequest &request)
+{
+  const QByteArray line = (MessageCaption(request.kind) + QStringLiteral(": ") + request.text).toUtf8();
+  std::fprintf(stderr, "%s\n", line.constData());
+  return UnansweredResult(request.buttons);
+}
+
+TModalResult Show(TMsgDlgType kind, const QString &text, TMsgDlgButtons buttons)
+{
+  const TMessageRequest request{kind, text, buttons};
+  const TMessageHandler &handler = CurrentHandler();
+  if (!handler)
+    return WriteToStandardError(request);
+  // A box never raises: a failing handler counts as a box nobody answered.
+  try {
+    return handler(request);
+  } catch (const std::exception &) {
+    return UnansweredResult(buttons);
+  }
+}
+
+QString ErrorText(const std::exception &error)
+{
+  if (const auto *own = dynamic_cast<const Exception *>(&error))
+    return own->Message();
+  return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+TMessageHandler SetMessageHandler(TMessageHandler handler)
+{
+  return std::exchange(CurrentHandler(), std::move(handler));
+}
+
+TModalResult UnansweredResult(TMsgDlgButtons buttons)
+{
+  switch (buttons) {
+  case TMsgDlgButtons::mbOK:
+    return mrOk;
+  case TMsgDlgButtons::mbYesNo:
+    return mrNo;
+  case TMsgDlgButtons::mbYesNoCancel:
+    return mrCancel;
+  }
+  return mrCancel;
+}
+
+QString MessageCaption(TMsgDlgType kind)
+{
+  switch (kind) {
+  case TMsgDlgType::mtWarning:
+    return QStringLiteral("Warning");
+  case TMsgDlgType::mtError:
+    return QStringLiteral("Error");
+  case TMsgDlgType::mtInformation:
+    return QStringLiteral("Information");
+  case TMsgDlgType::mtConfirmation:
+    return QStringLiteral("Confirm");
+  }
+  return {};
+}
+
+void DoShowMessage(const QString &message, TMsgDlgType kind)
+{
+  Show(kind, message, TMsgDlgButtons::mbOK);
+}
+
+void InfoMessage(const QString &message)
+{
+  DoShowMessage(message, TMsgDlgType::mtInformation);
+}
+
+void WarningMessage(const QString &message)
+{
+  DoShowMessage(message, TMsgDlgType::mtWarning);
+}
+
+void ErrorMessage(const QString &message)
+{
+  DoShowMessage(message, TMsgDlgType::mtError);
+}
+
+QString ExceptionMessageText(const QString &message, const QString &extra, const std::exception &error)
+{
+  QString text = message + QStringLiteral("\r\n\r\n (") + ErrorText(error) + u')';
+  if (!extra.isEmpty())
+    text += QStringLiteral("\r\n\r\n") + extra;
+  return text;
+}
+
+void ExceptionMessage(const QString &message, const QString &extra, const std::exception &error)
+{
+  ErrorMessage(ExceptionMessageText(message, extra, error));
+}
+
+bool YesNo(const QString &message)
+{
+  return Show(TMsgDlgType::mtConfirmation, message, TMsgDlgButtons::mbYesNo) == mrYes;
+}
+
+TModalResult YesNoCancel(const QString &message)
+{
+  return Show(TMsgDlgType::mtConfirmation, message, TMsgDlgButtons::mbYesNoCancel);
+}
+
+TScopedMessageHandler::TScopedMessageHandler(QList<TModalResult> script) : fScript(std::move(script))
+{
+  fPrevious = SetMessageHandler([this](const TMessageRequest &request) {
+    fRequests << request;
+    return fScript.isEmpty() ? UnansweredResult(request.buttons) : fScript.takeFirst();
+  });
+}
+
+TScopedMessageHandler::~TScopedMessageHandler()
+{
+  SetMessageHandler(std::move(fPrevious));
+}
+
+QStringList TScopedMessageHandler::Texts() const
+{
+  QStringList texts;
+  for (const TMessageRequest &request : fRequests)
+    texts << request.text;
+  return texts;
+}

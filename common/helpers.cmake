@@ -1,0 +1,23 @@
+# The version numbers of the program come from the project() call, through one generated header.
+set(DX_VERSION_MAJOR ${PROJECT_VERSION_MAJOR})
+set(DX_VERSION_MINOR ${PROJECT_VERSION_MINOR})
+set(DX_VERSION_PATCH ${PROJECT_VERSION_PATCH})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/DxVersion.h.in ${PROJECT_BINARY_DIR}/generated/DxVersion.h @ONLY)
+
+add_library(dx_common STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/General.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StrSupp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Sortlist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Messages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVL_General.cpp)
+target_include_directories(dx_common PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+target_link_libraries(dx_common PUBLIC dx_platform Qt6::Core)
+
+add_library(dx_common_ui STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/WinUIGen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WinGen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Cursrlst.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StrSuppUI.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RxPlacemnt.cpp)
+target_include_directories(dx_common_ui PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(dx_common_ui PUBLIC dx_common Qt6::Widgets)
