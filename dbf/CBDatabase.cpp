@@ -1,7 +1,7 @@
 #include "dbf/CBDatabase.h"
 
-#include "dbf/CBLimits.h"
 #include "common/General.h"
+#include "dbf/CBLimits.h"
 #include "platform/StoredPath.h"
 
 #include <QFile>
@@ -216,7 +216,8 @@ TCBTable *TCBDatabase::CreateTable(TTableHolder &holder)
   std::vector<dxdbf::FieldInfo> fields;
   for (const auto &field : fieldList) {
     CheckFieldNameLimit(field->Name, fullName);
-    fields.push_back({field->Name, static_cast<char>(field->FldType.toLatin1()), field->Length, field->Decimal});
+    fields.push_back(
+        {field->Name, static_cast<char>(field->FldType.toLatin1()), field->Length, field->Decimal});
   }
   std::vector<dxdbf::TagInfo> tags;
   for (const auto &tag : tagList) {

@@ -29,8 +29,14 @@ public:
   // Descriptions for creating the table; the store checks their limits when it creates it.
   void AddFieldToTable(const QString &name, QChar type, int length, int decimals);
   void AddCharField(const QString &name, int length) { AddFieldToTable(name, 'C', length, 0); }
-  void AddNumericField(const QString &name, int length, int decimals) { AddFieldToTable(name, 'N', length, decimals); }
-  void AddFloatField(const QString &name, int length, int decimals) { AddFieldToTable(name, 'F', length, decimals); }
+  void AddNumericField(const QString &name, int length, int decimals)
+  {
+    AddFieldToTable(name, 'N', length, decimals);
+  }
+  void AddFloatField(const QString &name, int length, int decimals)
+  {
+    AddFieldToTable(name, 'F', length, decimals);
+  }
   void AddDateField(const QString &name) { AddFieldToTable(name, 'D', 8, 0); }
   void AddBooleanField(const QString &name) { AddFieldToTable(name, 'L', 1, 0); }
   void AddMemoField(const QString &name) { AddFieldToTable(name, 'M', 10, 0); }

@@ -15,9 +15,8 @@ qsizetype AnsiLength(const QString &text)
 void CheckPathLimit(const QString &path)
 {
   if (AnsiLength(path) > cblimits::MaxPathLength)
-    throw ECBDBError(QStringLiteral("Table path %1 is longer than %2 characters.")
-                         .arg(path)
-                         .arg(cblimits::MaxPathLength));
+    throw ECBDBError(
+        QStringLiteral("Table path %1 is longer than %2 characters.").arg(path).arg(cblimits::MaxPathLength));
 }
 
 void CheckKeyLimit(const QString &key, const QString &table)

@@ -1,9 +1,9 @@
 #include "dbf/CBTable.h"
 
-#include "dbf/CBDatabase.h"
-#include "dbf/CBLimits.h"
 #include "common/General.h"
 #include "common/StrSupp.h"
+#include "dbf/CBDatabase.h"
+#include "dbf/CBLimits.h"
 #include "platform/AsciiText.h"
 #include "platform/StoredPath.h"
 
@@ -21,8 +21,23 @@ bool IsExpressionDelimiter(QChar c)
   if (u <= 32)
     return true;
   switch (u) {
-  case 34: case 39: case 40: case 41: case 43: case 44: case 45: case 46: case 47: case 58: case 59:
-  case 91: case 92: case 93: case 96: case 123: case 125:
+  case 34:
+  case 39:
+  case 40:
+  case 41:
+  case 43:
+  case 44:
+  case 45:
+  case 46:
+  case 47:
+  case 58:
+  case 59:
+  case 91:
+  case 92:
+  case 93:
+  case 96:
+  case 123:
+  case 125:
     return true;
   default:
     return false;
@@ -32,9 +47,9 @@ bool IsExpressionDelimiter(QChar c)
 bool IsExpressionFunction(const QString &word)
 {
   static const std::array<const char *, 25> functions = {
-      "ALLTRIM", "ASCEND",   "CHR",   "CTOD", "DATE",   "DAY",  "DESCEND", "DELETED", "DTOC",
-      "DTOS",    "IIF",      "LEFT",  "LTRIM", "MONTH", "PAGENO", "RECCOUNT", "RECNO", "STOD",
-      "STR",     "SUBSTR",   "TIME",  "TRIM", "UPPER",  "VAL",  "YEAR"};
+      "ALLTRIM", "ASCEND", "CHR",  "CTOD",  "DATE",  "DAY",    "DESCEND",  "DELETED", "DTOC",
+      "DTOS",    "IIF",    "LEFT", "LTRIM", "MONTH", "PAGENO", "RECCOUNT", "RECNO",   "STOD",
+      "STR",     "SUBSTR", "TIME", "TRIM",  "UPPER", "VAL",    "YEAR"};
   const QString upper = dxp::AsciiUpper(word);
   return std::any_of(functions.begin(), functions.end(),
                      [&](const char *name) { return upper == QLatin1String(name); });
@@ -593,7 +608,8 @@ bool TCBTable::CorruptionDetected() const
   return IsTableCorrupt(*this);
 }
 
-TCBTable *TCBTable::CloneStructure(const QString &folder, const QString &fileName, const TCloneOptions &options)
+TCBTable *TCBTable::CloneStructure(const QString &folder, const QString &fileName,
+                                   const TCloneOptions &options)
 {
   if (!options.contains(TCloneOption::coOverwrite) && dxp::PathExistsIgnoringCase(folder + fileName))
     throw ECBDBError(QStringLiteral("Cannot clone table structure.\r\nTable %1 already exists at location %2")
@@ -616,15 +632,18 @@ TCBTable *TCBTable::CloneStructure(const QString &folder, const QString &fileNam
 void TCBTable::CreateIndexFile(const std::vector<dxdbf::TagInfo> &tags)
 {
   const bool wasActive = FActive;
+  const int savedAccessMode = FOwner.AccessMode();
+  const bool savedAutoOpen = FOwner.AutoOpenIndex();
   Close();
   {
-    const int savedAccessMode = FOwner.AccessMode();
-    const bool savedAutoOpen = FOwner.AutoOpenIndex();
-    const auto restore = qScopeGuard([&] {
-      if (FActive)
-        CleanUpQuietly([&] { Close(); });
+    // The store's settings come back however the rebuild ends; on a failure the table is reopened
+    // as it was, quietly, so that the rebuild's error is the one reported.
+    auto restore = qScopeGuard([&] {
+      CleanUpQuietly([&] { Close(); });
       FOwner.SetAccessMode(savedAccessMode);
       FOwner.SetAutoOpenIndex(savedAutoOpen);
+      if (wasActive)
+        CleanUpQuietly([&] { Open(); });
     });
     FOwner.SetAccessMode(dxdbf::amExclusive);
     FOwner.SetAutoOpenIndex(false);
@@ -632,6 +651,12 @@ void TCBTable::CreateIndexFile(const std::vector<dxdbf::TagInfo> &tags)
     // The engine replaces the old production index as a whole, so the old .mdx is not deleted first:
     // a failure here leaves the table with the index it had.
     CBEngineCall([&] { Table().CreateIndex(tags); });
+    FTagList.reset();
+    restore.dismiss();
+    const auto restoreSettings = qScopeGuard([&] {
+      FOwner.SetAccessMode(savedAccessMode);
+      FOwner.SetAutoOpenIndex(savedAutoOpen);
+    });
     Close();
   }
   if (wasActive)
@@ -655,6 +680,8 @@ void TCBTable::AddTag(const TTagInfo &tag)
     throw ECBDBError(QStringLiteral("Could not obtain table Index data on AddTag.%1%2%3")
                          .arg(QStringLiteral("\r\n"), QStringLiteral("\r\n"), GetFullName()));
   CBEngineCall([&] { Table().AddTag(EngineTagInfo(tag)); });
+  // The descriptions are read again on next use, so they list the new tag.
+  FTagList.reset();
   exclusive.End();
 }
 

@@ -82,7 +82,8 @@ void TDBItems::LoadCurrentDBRecord(TKeyItem &item)
 void TDBItems::CheckKeyField(const char *operation) const
 {
   if (NoKeyField())
-    throw ECBDBError(QStringLiteral("TDBItems.%1 invoked when table has no KEY field").arg(QLatin1String(operation)));
+    throw ECBDBError(
+        QStringLiteral("TDBItems.%1 invoked when table has no KEY field").arg(QLatin1String(operation)));
 }
 
 void TDBItems::Load()

@@ -68,7 +68,8 @@ void TDBRecords::GetRecord(TDBRecord &record)
         property.Set(record, table.GetLongField(name));
       break;
     case TDBPropertyKind::Float:
-      property.Set(record, IsDateField(table, property) ? table.GetDateField(name) : table.GetFloatField(name));
+      property.Set(record,
+                   IsDateField(table, property) ? table.GetDateField(name) : table.GetFloatField(name));
       break;
     case TDBPropertyKind::Text:
       property.Set(record, IsDateField(table, property) ? table.GetDateFieldAsString(name)

@@ -72,23 +72,28 @@ protected:
   }
 
   // Getters and setters are member functions (or callables) of the record class R.
-  template <typename R, typename G, typename S> static TDBProperty IntegerProperty(const QString &name, G get, S set)
+  template <typename R, typename G, typename S>
+  static TDBProperty IntegerProperty(const QString &name, G get, S set)
   {
     return MakeProperty<R, qint32>(name, TDBPropertyKind::Integer, QString(), get, set);
   }
-  template <typename R, typename G, typename S> static TDBProperty SetProperty(const QString &name, G get, S set)
+  template <typename R, typename G, typename S>
+  static TDBProperty SetProperty(const QString &name, G get, S set)
   {
     return MakeProperty<R, qint32>(name, TDBPropertyKind::Set, QString(), get, set);
   }
-  template <typename R, typename G, typename S> static TDBProperty BooleanProperty(const QString &name, G get, S set)
+  template <typename R, typename G, typename S>
+  static TDBProperty BooleanProperty(const QString &name, G get, S set)
   {
     return MakeProperty<R, bool>(name, TDBPropertyKind::Enumeration, QStringLiteral("Boolean"), get, set);
   }
-  template <typename R, typename G, typename S> static TDBProperty FloatProperty(const QString &name, G get, S set)
+  template <typename R, typename G, typename S>
+  static TDBProperty FloatProperty(const QString &name, G get, S set)
   {
     return MakeProperty<R, double>(name, TDBPropertyKind::Float, QString(), get, set);
   }
-  template <typename R, typename G, typename S> static TDBProperty TextProperty(const QString &name, G get, S set)
+  template <typename R, typename G, typename S>
+  static TDBProperty TextProperty(const QString &name, G get, S set)
   {
     return MakeProperty<R, QString>(name, TDBPropertyKind::Text, QString(), get, set);
   }
