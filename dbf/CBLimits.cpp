@@ -5,23 +5,25 @@
 
 namespace {
 
-qsizetype AnsiLength(const QString &text)
+// Every UTF-16 unit gives at most one byte (a character the code page lacks becomes one "?"), so a
+// text no longer than the limit needs no encoding to be known to fit.
+qsizetype AnsiLength(const QString &text, qsizetype limit)
 {
-  return dxp::EncodeCp1252(text).size();
+  return text.size() <= limit ? text.size() : dxp::EncodeCp1252(text).size();
 }
 
 } // namespace
 
 void CheckPathLimit(const QString &path)
 {
-  if (AnsiLength(path) > cblimits::MaxPathLength)
+  if (AnsiLength(path, cblimits::MaxPathLength) > cblimits::MaxPathLength)
     throw ECBDBError(
         QStringLiteral("Table path %1 is longer than %2 characters.").arg(path).arg(cblimits::MaxPathLength));
 }
 
 void CheckKeyLimit(const QString &key, const QString &table)
 {
-  if (AnsiLength(key) > cblimits::MaxKeyLength)
+  if (AnsiLength(key, cblimits::MaxKeyLength) > cblimits::MaxKeyLength)
     throw ECBDBError(QStringLiteral("Key \"%1\" is longer than %2 characters for table %3.")
                          .arg(key)
                          .arg(cblimits::MaxKeyLength)
@@ -30,7 +32,7 @@ void CheckKeyLimit(const QString &key, const QString &table)
 
 void CheckFieldNameLimit(const QString &fieldName, const QString &table)
 {
-  if (AnsiLength(fieldName) > cblimits::MaxFieldNameLength)
+  if (AnsiLength(fieldName, cblimits::MaxFieldNameLength) > cblimits::MaxFieldNameLength)
     throw ECBDBError(QStringLiteral("Field name \"%1\" is longer than %2 characters in table %3.")
                          .arg(fieldName)
                          .arg(cblimits::MaxFieldNameLength)
@@ -39,7 +41,7 @@ void CheckFieldNameLimit(const QString &fieldName, const QString &table)
 
 void CheckTagLimits(const QString &tagName, const QString &table)
 {
-  if (AnsiLength(tagName) > cblimits::MaxTagNameLength)
+  if (AnsiLength(tagName, cblimits::MaxTagNameLength) > cblimits::MaxTagNameLength)
     throw ECBDBError(QStringLiteral("Tag name \"%1\" is longer than %2 characters in table %3.")
                          .arg(tagName)
                          .arg(cblimits::MaxTagNameLength)

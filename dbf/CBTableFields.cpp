@@ -82,10 +82,18 @@ void TCBTable::CheckFieldReadWriteError(const QString &fieldName, bool reading) 
 
 QString TCBTable::GetStringField(const QString &fieldName) const
 {
-  CheckFieldNameLimit(fieldName, FName);
-  if (!Table().FieldByName(fieldName))
+  const dxdbf::Field *field = FieldForAccess(fieldName);
+  if (!field) {
+    FOwner.GetErrorCode();
     throw ECBDBError(QStringLiteral("Field \"%1\" not found in %2.").arg(fieldName, FName));
-  const QString text = ReadField<QString>(fieldName, [](const dxdbf::Field &f) { return f.Str(); });
+  }
+  QString text;
+  try {
+    text = field->Str();
+  } catch (const dxdbf::DbfError &e) {
+    NoteEngineFailure(FOwner, e);
+  }
+  CheckFieldReadWriteError(fieldName, true);
   return FAutoTrim ? dxp::SysTrim(text) : text;
 }
 

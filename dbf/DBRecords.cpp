@@ -9,12 +9,12 @@ bool IsBooleanType(const TDBProperty &property)
   return dxp::AsciiUpper(property.TypeName) == QLatin1String("BOOLEAN");
 }
 
-// The type letter of the property's field; a property without a field is taken as not a date, and
-// its read or write then fails on the missing field.
+// Whether the property's field is a date field (the type its field description gives); a property
+// without a field is taken as not a date, and its read or write then fails on the missing field.
 bool IsDateField(TCBTable &table, const TDBProperty &property)
 {
-  const TFieldInfo *field = table.GetFieldInfoByName(property.Name);
-  return field && field->FldType == u'D';
+  const dxdbf::Field *field = table.D4Table()->FieldByName(property.Name);
+  return field && field->Type() == 'D';
 }
 
 } // namespace

@@ -172,6 +172,15 @@ TEST(CBDatabase, AFailedCreateGivesNullAndRegistersNothing)
   EXPECT_EQ(db.GetErrorCode(), 0);
 }
 
+TEST(CBDatabase, TheProcessHasOneStore)
+{
+  TCBDatabase &store = TCBDatabase::GetInstance();
+  EXPECT_EQ(&TCBDatabase::GetInstance(), &store);
+  EXPECT_EQ(store.LastAlias(), 0);
+  EXPECT_TRUE(store.ShowOpenErrorMessage());
+  EXPECT_FALSE(store.OpenReadOnly());
+}
+
 TEST(CBDatabase, SettingsPassToTheEngineAndReadBack)
 {
   TCBDatabase db;
@@ -398,8 +407,8 @@ TEST(CBDatabase, ConvertTableTagsRebuildsTheTargetIndexAndRefusesMoreThanTwentyT
   EXPECT_EQ(target.GetTagInfoByName(QStringLiteral("NAMETAG"))->Expression, QStringLiteral("UPPER(NAME)"));
   EXPECT_TRUE(target.GetTagInfoByName(QStringLiteral("NAMETAG"))->Descending);
 
-  TCBTable &many = CreateTable(db, folder, QStringLiteral("Many.dbf"), {{"KEY", 'N', 5, 0}}, {});
-  for (int i = 0; i < 21; ++i) {
+  TCBTable &many = CreateTable(db, folder, QStringLiteral("Many.dbf"), {{"KEY", 'N', 5, 0}}, {{"T0", "KEY"}});
+  for (int i = 1; i < 21; ++i) {
     TTagInfo tag;
     tag.Name = QStringLiteral("T%1").arg(i);
     tag.Expression = QStringLiteral("KEY");

@@ -204,7 +204,6 @@ TEST(CBTable, SeekUsesTheNamedTagOrTheCurrentOrder)
   TCBDatabase db;
   TCBTable &table = CreateKeyTable(db, dxtest::MakeTempFolder());
   dbftest::AppendKeys(table, {3, 1, 2});
-  table.SetStringField(QStringLiteral("Smith"), Name);
 
   table.SetSortOrder(QString());
   EXPECT_EQ(table.GetSortOrder(), QString());

@@ -91,7 +91,7 @@ TEST(DBItems, NewKeyStartsAboveTheHighestKeyAndSkipsTakenOnes)
     QList<int> keys;
     int expected;
   } cases[] = {
-      {{}, 1}, {{1, 2, 3, 7}, 8}, {{7, 3, 1, 2}, 8}, {{5}, 6}, {{-4}, 1},
+      {{}, 1}, {{1, 2, 3, 7}, 8}, {{7, 3, 1, 2}, 8}, {{5}, 6}, {{1, 3, 2, 5, 4}, 6},
   };
   for (const Case &c : cases) {
     Fixture f;

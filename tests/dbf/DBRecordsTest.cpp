@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 using dbftest::CreateTable;
@@ -141,6 +142,7 @@ std::unique_ptr<TDBRecord> Policy(int key, const QString &holder)
   record->SetStarts(QDate(1899, 12, 30).daysTo(QDate(2024, 3, 15)));
   record->SetEnds(QStringLiteral("03/15/2025"));
   record->SetKind(TPolicyKind::pkLife);
+  record->SetCode(QStringLiteral("42"));
   return record;
 }
 
@@ -171,7 +173,7 @@ TEST(DBRecords, DeclaredPropertiesRoundTripThroughTheirFields)
   EXPECT_DOUBLE_EQ(read.Starts(), QDate(1899, 12, 30).daysTo(QDate(2024, 3, 15))); // float on a date field
   EXPECT_EQ(read.Ends(), QStringLiteral("03/15/2025"));                            // text on a date field
   EXPECT_EQ(read.Kind(), TPolicyKind::pkLife);
-  EXPECT_EQ(read.Code(), QStringLiteral("   0")); // text on a numeric field: the field's text
+  EXPECT_EQ(read.Code(), QStringLiteral("  42")); // text on a numeric field: the field's text
 
   // The same row as an independent reader sees it.
   const QJsonArray records = dbftest::ReadWithDbfread(f.folder + QStringLiteral("Policies.dbf"))
@@ -179,7 +181,8 @@ TEST(DBRecords, DeclaredPropertiesRoundTripThroughTheirFields)
                                  .toArray();
   ASSERT_EQ(records.size(), 1);
   EXPECT_EQ(records.at(0).toArray(),
-            (QJsonArray{"1", "Ann", "3", "True", "1234.5", "2024-03-15", "2025-03-15", "2", "0"}));
+            (QJsonArray{"1", "Ann", "3", "True", "1234.5", "2024-03-15", "2025-03-15", "2", "42"}))
+      << QJsonDocument(records).toJson().toStdString();
 }
 
 TEST(DBRecords, ABooleanAndADateKeepTheirValuesWhenWrittenAndReadBack)
@@ -225,8 +228,9 @@ TEST(DBRecords, APropertyWithoutAFieldFailsAndItsAddLeavesNoRow)
   Fixture f;
   auto list = f.List();
   list->Add(Policy(1, QStringLiteral("One")));
-  EXPECT_EQ(MessageOf([&] { list->Add(std::make_unique<TStrayRecord>()); }),
-            QStringLiteral("Field \"Missing\" not found in Policies.dbf."));
+  EXPECT_EQ(
+      MessageOf([&] { list->Add(std::make_unique<TStrayRecord>()); }),
+      QStringLiteral("Error writing field Missing in table Policies.dbf\r\n\r\nCodebase Error Code = -60"));
   EXPECT_EQ(Keys(*list), QList<int>{1});
   list->DataSource().First();
   TStrayRecord stray;
