@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -86,6 +87,13 @@ template <typename Text, typename Append> bool SplitLines(Text text, Append appe
   return start == n && n > 0;
 }
 
+// A pipe, socket or device: reading it may never end and replacing it would remove it.
+bool IsSpecialFile(const QByteArray &path)
+{
+  struct stat st {};
+  return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 // A link is replaced through: the file it points at gets the new contents.
 QByteArray TargetOf(const QString &path)
 {
@@ -128,6 +136,8 @@ void CopyAttributes(int fd, const QByteArray &target)
 // is checked (a short write on a full disk must not be renamed over good data).
 bool ReplaceFile(const QByteArray &target, QByteArrayView bytes)
 {
+  if (IsSpecialFile(target))
+    return false;
   QByteArray temp = target + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0)
@@ -160,6 +170,7 @@ TextFileContent DecodeTextBytes(QByteArrayView bytes)
     }
   }
   QStringList &lines = content.lines;
+  lines.reserve(std::max(body.count('\n'), body.count('\r')) + 1);
   if (content.encoding == TextEncoding::Cp1252) {
     content.endsWithLineBreak =
         SplitLines(body, [&](QByteArrayView line) { lines.append(DecodeCp1252(line)); });
@@ -173,6 +184,8 @@ TextFileContent DecodeTextBytes(QByteArrayView bytes)
 
 TextFileContent ReadTextFile(const QString &path)
 {
+  if (IsSpecialFile(QFile::encodeName(path)))
+    throw Exception(QStringLiteral("Cannot open file \"%1\". It is not a file.").arg(path));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -296,6 +297,9 @@ TEST_F(IniFile, FailedWritesRaiseAndKeepTheOldFile)
   ExpectWriteError([&] { TIniFile("C:\\x\\a.ini").WriteString("S", "A", "1"); }, "C:/x/a.ini");
   QDir().mkpath(folder + QStringLiteral("dir.ini"));
   ExpectWriteError([&] { TIniFile(folder + "dir.ini").WriteString("S", "A", "1"); }, folder + "dir.ini");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "pipe.ini").constData(), 0600), 0);
+  EXPECT_EQ(TIniFile(folder + "pipe.ini").ReadString("S", "A", "d"), QStringLiteral("d"));
+  ExpectWriteError([&] { TIniFile(folder + "pipe.ini").WriteString("S", "A", "1"); }, folder + "pipe.ini");
 
   // A full disk, as far as this process can tell.
   const QString path = Write("full.ini", "[S]\r\nA=1\r\n");

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace dxp;
 
@@ -182,6 +183,15 @@ TEST(TextFile, WritesThatCannotSucceedRaise)
   EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList({"dir.txt"}));
   EXPECT_THROW(ReadTextFile(folder + QStringLiteral("dir.txt")), Exception);
+}
+
+TEST(TextFile, PipesAreNeitherReadNorReplaced)
+{
+  const QString pipe = dxtest::MakeTempFolder() + QStringLiteral("pipe.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  EXPECT_THROW(ReadTextFile(pipe), Exception); // and does not wait for a writer
+  EXPECT_THROW(WriteFileAtomically(pipe, "x"), Exception);
+  EXPECT_FALSE(QFileInfo(pipe).isFile());
 }
 
 TEST(TextFile, ReplacingALinkChangesTheFileItPointsAt)

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Starts a program with an argument list, never through a shell; false when it could not be started.
+// Tests install a starter of their own; an empty function restores the real one.
+using TProcessStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+void SetProcessStarter(TProcessStarter starter);
+bool StartProcess(const QString &program, const QStringList &arguments);
+
+// Starts an executable file with its parameters split into arguments (double quotes group words;
+// nothing else is special, so shell syntax reaches the program as plain text), or opens any other
+// file or a folder with xdg-open. False when nothing could be started.
+bool StartFileOrProgram(const QString &file, const QString &parameters);
+
+// One program (or document) that the application can start.
+class TAppContainer {
+public:
+  int Id = 0;
+  QString Description;
+  QString ExeName; // its folder part may begin with a relative-path marker
+  QString Parameters;
+  bool Static = false;
+};
+
+// A list of programs that the application starts by number or by description. A derived class keeps the
+// list in a file; create launchers with Create so that the derived class loads its list.
+class TAppLauncher {
+public:
+  template <class T, class... Args> static std::unique_ptr<T> Create(Args &&...args)
+  {
+    auto launcher = std::make_unique<T>(std::forward<Args>(args)...);
+    launcher->LoadApps();
+    return launcher;
+  }
+
+  virtual ~TAppLauncher();
+  TAppLauncher(const TAppLauncher &) = delete;
+  TAppLauncher &operator=(const TAppLauncher &) = delete;
+
+  virtual int GetNewAppId() = 0;
+  virtual void LoadApps() = 0;
+  virtual void AddAppToLaunch(TAppContainer &app) = 0;
+  virtual void RemoveAppToLaunch(TAppContainer &app) = 0;
+  // Renames the list line of the old description after the entry's description.
+  virtual void UpdateAppToLaunch(const QString &oldDescription, TAppContainer &app);
+
+  // Replaces every entry of that description with a new one under a new id, and stores it.
+  TAppContainer &Add(const QString &description, const QString &exeName, const QString &params,
+                     bool isStatic);
+  // Takes the entry of that description (ignoring case) out of the list and the store.
+  void Remove(const QString &description);
+  // Frees every entry; the store is not touched.
+  void Clear();
+  // The first entry whose ExeName has that bare file name, ignoring folder and case.
+  bool ExeNameExistsInList(const QString &exeName, int &index) const;
+
+  // Start an entry. Raise Exception when there is no such entry, its program file does not exist, or
+  // it could not be started.
+  void LaunchApplication(const QString &description);
+  void LaunchApplication(int id);
+
+  TAppContainer &GetAppByIndex(int index) const;
+  TAppContainer *GetAppByID(int id) const;
+  TAppContainer *GetAppByDesc(const QString &description) const;
+  // Sets the parameters of the entry of that description and stores them; nothing for an unknown one.
+  void UpdateAppParams(const QString &description, const QString &newParams);
+  TAppContainer &AddToList(const QString &description, const QString &exeName, const QString &params,
+                           bool isStatic, int id);
+  int Count() const { return static_cast<int>(fApps.size()); }
+
+  const QString &RootPath() const { return fRootPath; }
+  void SetRootPath(const QString &path) { fRootPath = path; }
+
+protected:
+  TAppLauncher() = default;
+
+private:
+  struct TEntry {
+    QString Text;
+    std::unique_ptr<TAppContainer> App;
+  };
+  int IndexOfDescription(const QString &description) const;
+  void DoLaunchApplication(const TAppContainer &app) const;
+
+  std::vector<TEntry> fApps;
+  QString fRootPath;
+};
