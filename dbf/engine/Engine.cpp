@@ -28,6 +28,7 @@ Engine::~Engine()
   for (Table::Members *table : m->openTables) {
     table->open = false;
     table->memo.fd.Reset();
+    table->headerMap.Unmap();
     table->fd.Reset();
   }
 }
@@ -191,6 +192,8 @@ std::unique_ptr<Table> Engine::Open(const QString &path)
                       : QStringLiteral("another user has it open exclusively."));
   }
   t.ReadHeaderAndFields(info.st_size);
+  t.headerMap.Map(t.fd.Get(), 32);
+  t.LoadRecords();
   for (size_t i = 0; i < t.layout.size(); ++i) {
     auto field = std::make_unique<Field::Members>();
     field->owner = table.get();

@@ -72,7 +72,9 @@ QByteArray Field::Raw() const
 
 QString Field::Str() const
 {
-  return dxp::DecodeCp1252(Raw());
+  m->table->RequireOpen();
+  const FieldLayout &field = m->table->layout[size_t(m->index)];
+  return dxp::DecodeCp1252(QByteArrayView(m->table->record.constData() + 1 + field.offset, field.length));
 }
 
 long Field::Long() const

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -33,6 +35,34 @@ void UniqueFd::Reset()
     ::close(fFd);
   }
   fFd = -1;
+}
+
+void HeaderMap::Map(int fd, size_t length)
+{
+  Unmap();
+  void *address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+  if (address != MAP_FAILED) {
+    fAddress = address;
+    fLength = length;
+  }
+}
+
+void HeaderMap::Unmap()
+{
+  if (fAddress != nullptr) {
+    ::munmap(fAddress, fLength);
+  }
+  fAddress = nullptr;
+  fLength = 0;
+}
+
+bool HeaderMap::Read(int fd, void *buffer, size_t size, int64_t offset) const
+{
+  if (fAddress == nullptr || offset < 0 || size_t(offset) + size > fLength) {
+    return ReadAt(fd, buffer, size, offset);
+  }
+  std::memcpy(buffer, static_cast<const char *>(fAddress) + offset, size);
+  return true;
 }
 
 bool ReadAt(int fd, void *buffer, size_t size, int64_t offset)

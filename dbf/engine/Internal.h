@@ -29,6 +29,23 @@ private:
   int fFd = -1;
 };
 
+// A read-only shared mapping of a file's first bytes: the header words other processes change are
+// read from memory instead of with a system call (the page cache keeps it coherent with their writes).
+class HeaderMap {
+public:
+  HeaderMap() = default;
+  HeaderMap(const HeaderMap &) = delete;
+  HeaderMap &operator=(const HeaderMap &) = delete;
+  ~HeaderMap() { Unmap(); }
+  void Map(int fd, size_t length); // stays unmapped when mapping fails; Read then uses pread
+  void Unmap();
+  bool Read(int fd, void *buffer, size_t size, int64_t offset) const;
+
+private:
+  void *fAddress = nullptr;
+  size_t fLength = 0;
+};
+
 // Whole reads and writes at an offset; false on failure or a short read.
 bool ReadAt(int fd, void *buffer, size_t size, int64_t offset);
 bool WriteAt(int fd, const void *buffer, size_t size, int64_t offset);
@@ -181,6 +198,7 @@ struct Table::Members {
   QString path;
   QString mdxPath;
   detail::UniqueFd fd;
+  detail::HeaderMap headerMap;
   bool open = false;
   bool readOnly = false;
   bool exclusive = false;
@@ -198,6 +216,7 @@ struct Table::Members {
   detail::MemoFile memo;
   bool hasMemoFields = false;
 
+  QByteArray records; // every record as the file holds them, kept up to date with our writes
   QByteArray record;
   long recNo = 1;
   bool eof = true;
@@ -227,7 +246,8 @@ struct Table::Members {
   void WriteStamp();
   long DiskCount() const;
   void SyncWithFile(); // picks up records other processes appended or changed
-  QByteArray ReadAllRecords() const;
+  void LoadRecords();  // the records from the file into records
+  QByteArray ReadAllRecords() const { return records; }
   bool HoldsWholeTable() const { return exclusive || lockedAll; }
   void RequireWholeTable(const char *operation);
   void Sync(int descriptor) const;

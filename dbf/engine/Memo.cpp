@@ -210,7 +210,6 @@ void Table::Members::CompressMemo()
   if (!memo.fd.Valid()) {
     return;
   }
-  const QByteArray records = ReadAllRecords();
   QByteArray rewritten = records;
   QByteArray compact = MemoHeader(path, memo.dBase4, 1);
   if (memo.dBase4 && memo.blockSize != kDefaultBlock) {
@@ -244,6 +243,7 @@ void Table::Members::CompressMemo()
     Fail(eWrite, QStringLiteral("the memo references cannot be written: %1").arg(std::strerror(errno)));
   }
   memo.nextFree = Le32(compact.constData());
+  records = rewritten;
   WriteStamp();
   Sync(fd.Get());
 }

@@ -87,6 +87,8 @@ void Table::Close()
   m->lockedAll = false;
   m->queuedAll = false;
   m->memo.fd.Reset();
+  m->headerMap.Unmap();
+  m->records.clear();
   m->fd.Reset(); // closing the description releases its locks
 }
 
@@ -126,6 +128,7 @@ void Table::Zap(long first, long count)
     m->Fail(eWrite, QStringLiteral("the records cannot be written: %1").arg(std::strerror(errno)));
   }
   m->count = keptCount;
+  m->records = kept;
   m->WriteHeaderCount();
   m->Sync(m->fd.Get());
   m->BuildAllTags();
@@ -154,6 +157,7 @@ void Table::Pack()
     m->Fail(eWrite, QStringLiteral("the packed records cannot be written: %1").arg(std::strerror(errno)));
   }
   m->count = long(kept.size() / m->recordWidth);
+  m->records = kept;
   m->WriteHeaderCount();
   if (::ftruncate(m->fd.Get(), end + 1) != 0) {
     m->Fail(eWrite, QStringLiteral("the packed file cannot be shortened: %1").arg(std::strerror(errno)));
@@ -344,6 +348,7 @@ void Table::AppendBlank()
     m->Fail(eWrite, QStringLiteral("no record can be added: %1").arg(std::strerror(error)));
   }
   m->count = number;
+  m->records.append(blank.constData(), m->recordWidth);
   m->WriteHeaderCount();
   m->recNo = number;
   m->eof = false;

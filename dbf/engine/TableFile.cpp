@@ -158,22 +158,22 @@ void Table::Members::BlankRecord()
 
 void Table::Members::LoadRecord(long number)
 {
-  const int64_t offset = headerLength + int64_t(number - 1) * recordWidth;
-  if (!ReadAt(fd.Get(), record.data(), size_t(recordWidth), offset)) {
+  const qsizetype at = qsizetype(number - 1) * recordWidth;
+  if (number < 1 || at + recordWidth > records.size()) {
     Fail(eRead, QStringLiteral("record %1 cannot be read.").arg(number));
   }
+  std::memcpy(record.data(), records.constData() + at, size_t(recordWidth));
   recNo = number;
   eof = false;
 }
 
-QByteArray Table::Members::ReadAllRecords() const
+void Table::Members::LoadRecords()
 {
-  QByteArray records;
-  records.resize(qsizetype(count) * recordWidth);
-  if (count > 0 && !ReadAt(fd.Get(), records.data(), size_t(records.size()), headerLength)) {
+  QByteArray bytes(qsizetype(count) * recordWidth, Qt::Uninitialized);
+  if (count > 0 && !ReadAt(fd.Get(), bytes.data(), size_t(bytes.size()), headerLength)) {
     Fail(eRead, QStringLiteral("the records cannot be read: %1").arg(SystemError()));
   }
-  return records;
+  records = bytes;
 }
 
 long Table::Members::DiskCount() const
@@ -182,7 +182,7 @@ long Table::Members::DiskCount() const
     return count;
   }
   unsigned char bytes[4];
-  if (!ReadAt(fd.Get(), bytes, sizeof bytes, 4)) {
+  if (!headerMap.Read(fd.Get(), bytes, sizeof bytes, 4)) {
     Fail(eRead, QStringLiteral("the header cannot be read: %1").arg(SystemError()));
   }
   return long(Le32(bytes));
@@ -195,7 +195,7 @@ void Table::Members::SyncWithFile()
     return;
   }
   unsigned char header[20];
-  if (!ReadAt(fd.Get(), header, sizeof header, 0)) {
+  if (!headerMap.Read(fd.Get(), header, sizeof header, 0)) {
     Fail(eRead, QStringLiteral("the header cannot be read: %1").arg(SystemError()));
   }
   const long diskCount = long(Le32(header + 4));
@@ -209,6 +209,7 @@ void Table::Members::SyncWithFile()
   }
   count = diskCount;
   stamp = diskStamp;
+  LoadRecords();
   BuildAllTags();
   if (!eof && recNo <= count) {
     LoadRecord(recNo);
@@ -252,6 +253,7 @@ void Table::Members::WriteRecord()
   if (!WriteAt(fd.Get(), record.constData(), size_t(recordWidth), offset)) {
     Fail(eWrite, QStringLiteral("record %1 cannot be written: %2").arg(recNo).arg(SystemError()));
   }
+  records.replace(qsizetype(recNo - 1) * recordWidth, recordWidth, record);
   WriteStamp();
   UpdateTags(recNo);
   ReplaceStaleMdx();

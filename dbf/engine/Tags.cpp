@@ -145,13 +145,13 @@ std::unique_ptr<Tag> Table::Members::MakeTag(const TagInfo &info) const
   return std::make_unique<Tag>(std::move(tag));
 }
 
-void Table::Members::BuildTag(Tag &tag, const QByteArray &records) const
+void Table::Members::BuildTag(Tag &tag, const QByteArray &data) const
 {
   Tag::Members &t = *tag.m;
   t.recordKeys.assign(size_t(count), std::string());
   t.inTag.assign(size_t(count), 0);
   for (long number = 1; number <= count; ++number) {
-    const RecordView view{records.constData() + qsizetype(number - 1) * recordWidth, number};
+    const RecordView view{data.constData() + qsizetype(number - 1) * recordWidth, number};
     t.recordKeys[size_t(number - 1)] = KeyOf(t.key, layout, view);
     t.inTag[size_t(number - 1)] = !t.filter.root || Evaluate(*t.filter.root, layout, view).logical;
   }
@@ -163,7 +163,6 @@ void Table::Members::BuildAllTags()
   if (tags.empty()) {
     return;
   }
-  const QByteArray records = ReadAllRecords();
   for (const auto &tag : tags) {
     BuildTag(*tag, records);
   }
