@@ -124,7 +124,8 @@ int GetTermValue(dxp::Canvas &canvas, const QString &term)
   if (!term.contains(QLatin1String("LNWIDTH")))
     return NumberTermValue(term);
   const QString descriptor = FontDescriptor(term);
-  canvas.SetFont(dxp::CanvasFont{QStringLiteral("Arial"), FontSize(descriptor) * 1000 / 72,
+  canvas.SetFont(dxp::CanvasFont{QStringLiteral("Arial"),
+                                 ClampCoordinate(qint64(FontSize(descriptor)) * 1000 / 72),
                                  BoldIndicator(descriptor) ? dxp::fsBold : 0u, canvas.Font().Color});
   return canvas.TextWidth(StringArgument(RemoveBackslashes(term)));
 }
@@ -146,7 +147,9 @@ dxp::FontStyles TAcordFormText::StyleAt(int index) const
 
 void TAcordFormText::SetFont(dxp::Canvas &canvas) const
 {
-  const long double cell = std::nearbyint((long double)fFontSize * 1000 / 72);
+  const long double size = std::isfinite(fFontSize) ? (long double)fFontSize : 0.0L;
+  const long double cell =
+      std::clamp<long double>(std::nearbyint(size * 1000 / 72), -kCoordinateLimit, kCoordinateLimit);
   dxp::FontStyles style = 0;
   if (fBold)
     style |= dxp::fsBold;
@@ -177,7 +180,7 @@ int TAcordFormText::ComputeLeftCoordinate(dxp::Canvas *canvas) const
     total += qint64(sign) * value;
     sign = nextSign;
   }
-  return int(total);
+  return ClampCoordinate(total);
 }
 
 int TAcordFormText::OwnRightCoordinate(dxp::Canvas &canvas, int left) const
@@ -185,10 +188,10 @@ int TAcordFormText::OwnRightCoordinate(dxp::Canvas &canvas, int left) const
   switch (fJustification) {
   case ajLeft:
     SetFont(canvas);
-    return left + canvas.TextWidth(fText);
+    return ClampCoordinate(qint64(left) + canvas.TextWidth(fText));
   case ajRight:
   case ajCenter:
-    return left + fWidth;
+    return ClampCoordinate(qint64(left) + fWidth);
   default:
     return left;
   }
@@ -208,13 +211,13 @@ int TAcordFormText::ComputeRightCoordinate(dxp::Canvas &canvas) const
     chain.push_back(text);
     text = text->fPreviousText;
   }
-  int right = text->OwnRightCoordinate(canvas, text->ComputeLeftCoordinate(&canvas));
+  qint64 right = text->OwnRightCoordinate(canvas, text->ComputeLeftCoordinate(&canvas));
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const int left = (*it)->ComputeLeftCoordinate(&canvas);
     (*it)->SetFont(canvas);
-    right = left + right + canvas.TextWidth((*it)->fText);
+    right = ClampCoordinate(left + right + canvas.TextWidth((*it)->fText));
   }
-  return right;
+  return int(right);
 }
 
 void TAcordFormText::Draw(dxp::Canvas &canvas)
@@ -247,7 +250,7 @@ void TAcordFormText::DrawCenterJustified(dxp::Canvas &canvas)
 {
   int x = ComputeLeftCoordinate(&canvas);
   SetFont(canvas);
-  x += (fWidth - canvas.TextWidth(fText)) / 2;
+  x = ClampCoordinate(x + (qint64(fWidth) - canvas.TextWidth(fText)) / 2);
   DrawText(canvas, x, int(fText.size()), 1, fY - canvas.Font().Height);
 }
 
@@ -256,7 +259,7 @@ void TAcordFormText::DrawOffsetJustified(dxp::Canvas &canvas)
   if (!fPreviousText)
     throw Exception(kCorrupt);
   const int left = ComputeLeftCoordinate(&canvas);
-  const int x = left + fPreviousText->ComputeRightCoordinate(canvas);
+  const int x = ClampCoordinate(qint64(left) + fPreviousText->ComputeRightCoordinate(canvas));
   SetFont(canvas);
   DrawText(canvas, x, int(fText.size()), 1, fY - canvas.Font().Height);
 }
@@ -272,7 +275,7 @@ void TAcordFormText::DrawRightJustified(dxp::Canvas &canvas)
     int length;
   };
   std::vector<Word> words;
-  int total = 0;
+  qint64 total = 0;
   for (int i = 0; i < fText.size();) {
     if (fText[i] == QLatin1Char(' ')) {
       ++i;
@@ -289,12 +292,13 @@ void TAcordFormText::DrawRightJustified(dxp::Canvas &canvas)
   if (fUsePDFAdjustments)
     gap *= dxp::AsciiUpper(fText) == fText ? 0.78 : 0.9;
 
-  int x = x0;
-  int used = 0;
+  qint64 x = x0;
+  qint64 used = 0;
   for (size_t k = 0; k < words.size(); ++k) {
     const Word &word = words[k];
-    DrawText(canvas, x, word.length, word.start, y);
-    const int g = int(std::nearbyint(double(k + 1) * gap - used));
+    DrawText(canvas, ClampCoordinate(x), word.length, word.start, y);
+    const qint64 g = ClampCoordinate(qint64(std::clamp(std::nearbyint(double(k + 1) * gap - double(used)),
+                                                       -double(kCoordinateLimit), double(kCoordinateLimit))));
     const int wordWidth = canvas.TextWidth(fText.mid(word.start - 1, word.length));
     const int after = word.start - 1 + word.length;
     if (after < fText.size() && (StyleAt(after) & dxp::fsUnderline)) {
@@ -302,9 +306,9 @@ void TAcordFormText::DrawRightJustified(dxp::Canvas &canvas)
       canvas.SetFontStyle(saved | dxp::fsUnderline);
       const int blank = canvas.TextWidth(QStringLiteral(" "));
       if (blank > 0) {
-        const int n = (wordWidth + g + blank - 1) / blank;
-        if (n > 0)
-          canvas.TextOut(x, y, QString(n, QLatin1Char(' ')));
+        const qint64 n = (wordWidth + g + blank - 1) / blank;
+        if (n > 0 && n <= kCoordinateLimit)
+          canvas.TextOut(ClampCoordinate(x), y, QString(qsizetype(n), QLatin1Char(' ')));
       }
       canvas.SetFontStyle(saved);
     }
@@ -320,6 +324,7 @@ void TAcordFormText::DrawText(dxp::Canvas &canvas, int x, int count, int start, 
     canvas.SetFontHeight(-int(RealRound(canvas.Font().Height * 0.85)));
   if (fStyles.size() < count)
     fStyles.resize(fText.size(), 0);
+  qint64 at = x;
   const int first = std::max(0, start - 1);
   const int last = std::min<int>(int(fText.size()), first + count); // one past the end
   for (int i = first; i < last;) {
@@ -329,8 +334,8 @@ void TAcordFormText::DrawText(dxp::Canvas &canvas, int x, int count, int start, 
       ++j;
     const QString run = fText.mid(i, j - i);
     canvas.SetFontStyle(style | saved);
-    canvas.TextOut(x, y, run);
-    x += canvas.TextWidth(run);
+    canvas.TextOut(ClampCoordinate(at), y, run);
+    at += canvas.TextWidth(run);
     i = j;
   }
   canvas.SetFontStyle(saved);
@@ -353,8 +358,8 @@ void TAcordFormText::Load(TQVLDextrel &viewer, const QString &folder)
     text->SetItalic(item->Italic());
     text->SetWhite(item->White());
     text->SetX(item->X());
-    text->SetY(item->Y() * 10 / 6);
-    text->SetWidth(item->Width());
+    text->SetY(FileYToLogical(item->Y()));
+    text->SetWidth(ClampCoordinate(item->Width()));
     text->SetText(item->Text());
     text->SetStyles(item->FontStyles());
     text->SetJustification(item->Justification());

@@ -200,10 +200,11 @@ void TFormField::DrawText(dxp::Canvas &canvas, int x, const QString &value, int 
     canvas.TextOut(x, y, text);
   } else if (!text.isEmpty()) {
     // Too wide: the characters are drawn overlapping evenly so the text ends within the field.
-    const int d = int(std::ceil(double(w - fBoundsRect.Width()) / double(text.size())));
+    const qint64 d = qint64(std::ceil(double(qint64(w) - fBoundsRect.Width()) / double(text.size())));
+    qint64 at = x;
     for (const QChar c : text) {
-      canvas.TextOut(x, y, QString(c));
-      x += canvas.TextWidth(QString(c)) - d;
+      canvas.TextOut(ClampCoordinate(at), y, QString(c));
+      at += canvas.TextWidth(QString(c)) - d;
     }
   }
   canvas.SetFont(saved);
@@ -225,8 +226,9 @@ void TFormField::Load(TQVLDextrel &viewer, const QString &folder)
     field->SetKey(item->Key());
     field->SetName(item->Name());
     const TDefRect &r = item->BoundsRect();
-    field->SetBoundsRect(dxp::TRect{r.Left, r.Top * 10 / 6, r.Right, r.Bottom * 10 / 6});
-    field->SetInsertPt(QPoint(item->InsertPt().X, item->InsertPt().Y * 10 / 6));
+    field->SetBoundsRect(dxp::TRect{ClampCoordinate(r.Left), FileYToLogical(r.Top), ClampCoordinate(r.Right),
+                                    FileYToLogical(r.Bottom)});
+    field->SetInsertPt(QPoint(ClampCoordinate(item->InsertPt().X), FileYToLogical(item->InsertPt().Y)));
     field->SetPreviousKey(item->NextRadio());
     field->SetType(item->FieldType());
     field->SetRequired(item->Required());

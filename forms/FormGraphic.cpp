@@ -1,5 +1,17 @@
 #include "forms/FormGraphic.h"
 
+#include <algorithm>
+
+int ClampCoordinate(qint64 v)
+{
+  return int(std::clamp<qint64>(v, -kCoordinateLimit, kCoordinateLimit));
+}
+
+int FileYToLogical(qint64 v)
+{
+  return ClampCoordinate(v * 10 / 6);
+}
+
 int LogicalXUnitsToPixels(const dxp::Canvas &canvas, int v)
 {
   return canvas.LPtoDP(QPoint(v, 0)).x() - canvas.LPtoDP(QPoint(0, 0)).x();

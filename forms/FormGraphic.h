@@ -32,6 +32,13 @@ protected:
   bool fPaperOutputIntended = false;
 };
 
+// Coordinates read from definition files are held within ten thousand inches of the origin, so no
+// drawing arithmetic on them can overflow; a real form never comes near.
+inline constexpr int kCoordinateLimit = 10'000'000;
+int ClampCoordinate(qint64 v);
+// A file's vertical measure in logical units: v * 10 div 6, truncating toward zero, held as above.
+int FileYToLogical(qint64 v);
+
 // Lengths between logical units and device pixels under the canvas's current mapping: the points
 // (0, 0) and (v, 0), or (0, v), are converted and the difference on that axis is returned.
 int LogicalXUnitsToPixels(const dxp::Canvas &canvas, int v);

@@ -15,12 +15,12 @@
 
 int LayoutYToLogical(int v)
 {
-  return v * 10 / 6 + 27;
+  return ClampCoordinate(qint64(v) * 10 / 6 + 27);
 }
 
 int LogicalToLayoutY(int v)
 {
-  return (v - 27) * 6 / 10;
+  return int((qint64(v) - 27) * 6 / 10);
 }
 
 TDefRect TAcordFormGraphic::FormRect() const
@@ -31,7 +31,8 @@ TDefRect TAcordFormGraphic::FormRect() const
 
 void TAcordFormGraphic::SetFormRect(const TDefRect &r)
 {
-  fBoundsRect = dxp::TRect{r.Left, LayoutYToLogical(r.Top), r.Right, LayoutYToLogical(r.Bottom)};
+  fBoundsRect = dxp::TRect{ClampCoordinate(r.Left), LayoutYToLogical(r.Top), ClampCoordinate(r.Right),
+                           LayoutYToLogical(r.Bottom)};
 }
 
 // Boxes ------------------------------------------------------------------------------------------
@@ -60,7 +61,7 @@ void TAcordFormBox::Load(TQVLDextrel &viewer, const QString &folder)
     const TBoxItem *item = items.At(i);
     auto box = std::make_unique<TAcordFormBox>();
     box->SetFormRect(item->FormRect());
-    box->SetThickness(item->Thickness() * 10 / 3);
+    box->SetThickness(ClampCoordinate(qint64(item->Thickness()) * 10 / 3));
     viewer.PageFor(item->Page()).Add(std::move(box));
   }
 }

@@ -14,6 +14,8 @@ namespace {
 constexpr double kDesignSize = 2048.0;
 // Em of a font whose height is 0 (the device's default font size).
 constexpr double kDefaultEm = 12.0;
+// Ems are held within a million logical units (a thousand inches at a thousand to the inch).
+constexpr double kLargestEm = 1e6;
 
 bool SameName(const QString &a, const char *b)
 {
@@ -101,6 +103,7 @@ CanvasFonts::Resolved &CanvasFonts::Resolve(const CanvasFont &font)
       r.em = kDefaultEm;
     else
       r.em = font.Height / (face.ascentPerEm + face.descentPerEm);
+    r.em = std::min(r.em, kLargestEm);
     r.metrics = Metrics{face.ascentPerEm * r.em, face.descentPerEm * r.em, face.leadingPerEm * r.em};
     r.base = BaseFont(family, font.Style);
     QFont measuring = BaseFont(family, font.Style & (fsBold | fsItalic));

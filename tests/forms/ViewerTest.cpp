@@ -3,12 +3,15 @@
 #include "ModelFixtures.h"
 
 #include "forms/AcordFormText.h"
+#include "platform/CanvasPainter.h"
 #include "platform/CanvasRecorder.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 
 #include "TestEnv.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using dxp::CanvasRecorder;
@@ -211,6 +214,50 @@ TEST(Viewer, ScreenFieldLengthCountsWholeCharacters)
   for (const auto &c : cases)
     EXPECT_EQ(viewer.GetScreenRectFieldLength(dxp::TRect{0, 0, c.width, 10}, c.text, canvas), c.fits)
         << c.width;
+}
+
+} // namespace
+
+namespace {
+
+TEST(Viewer, ExtremeDefinitionsLoadAndPaintWithoutOverflow)
+{
+  fx::Form form;
+  form.layout =
+      fx::OnePage({"SHADING", "20000000.0, -20000000.0, -20000000.0, 20000000.0, 1000", "LINES/BOXES",
+                   "20000000.0, 0.0, 20000000.0, 20000000.0, 2000000000", "FORM TEXT",
+                   R"("99999999XX", 20000000.0, 9999999+9999999+9999999+9999999, "R", 20000000.0, "a b c d")",
+                   R"("100XX", -20000000.0, LNWIDTH("99999999BX","wide"), "O", 0, "x")",
+                   R"("100XX", 1.0, 1.0, "C", -20000000.0, "centre")"});
+  fx::Field huge = fx::TextField(1, "Huge", 2147483000, 2147483000, 1);
+  huge.insert = TDefPoint{-2147483000, 2147483000};
+  fx::Field circle = fx::OptionField(2, fftCircle, "Q_" + QString(300, 'W'), 0, 0);
+  form.fields = {huge, circle};
+  const auto viewer = fx::LoadViewer(form);
+  viewer->GetFieldByKey(1)->SetText(QString(500, 'M'));
+  viewer->GetFieldByKey(2)->SetCircled(true);
+  QStringList reported;
+  viewer->SetPaintErrorReporter([&](const QString &m) { reported.append(m); });
+  CanvasRecorder canvas;
+  viewer->Paint(canvas);
+  viewer->SetPrinting(true);
+  for (const auto &g : viewer->GetPages(1)) {
+    g->SetPaperOutputIntended(true);
+    g->SetUsePDFAdjustments(true);
+    if (auto *field = dynamic_cast<TFormField *>(g.get()))
+      viewer->DrawFormField(*field, canvas);
+    else
+      g->Draw(canvas);
+  }
+  EXPECT_GT(canvas.Records().size(), 5);
+
+  // The same on a real canvas: nothing hangs on coordinates far outside the device.
+  viewer->SetPrinting(false);
+  QImage image(200, 200, QImage::Format_RGB32);
+  QPainter painter(&image);
+  dxp::CanvasPainter real(painter);
+  viewer->SetClientSize(image.size());
+  viewer->Paint(real);
 }
 
 } // namespace
