@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace dxp;
@@ -147,17 +148,27 @@ TEST(CanvasPainter, TextHangsFromTheTopLeftOfItsCell)
 
 TEST(CanvasPainter, UnderlineDrawsBelowTheBaseline)
 {
-  // "ace" has no descenders: only an underline puts dark pixels between the baseline and the cell's
-  // bottom (Arial at an em of 100 pixels drawn at y = 10: baseline near 100, cell bottom near 111).
-  for (const bool underline : {false, true}) {
-    QImage image = WhiteImage(300, 160);
-    Paint(image, [&](CanvasPainter &c) {
-      c.SetFont(CanvasFont{"Arial", -100, underline ? fsUnderline : 0u, 0});
-      c.SetBkMode(BkMode::Transparent);
-      c.TextOut(20, 10, "ace");
-    });
-    const auto [top, bottom] = DarkRows(image, 0, 300);
-    EXPECT_EQ(bottom > 103, underline) << bottom;
+  // "ace" has no descenders: only an underline puts dark pixels below its baseline. Screen sizes
+  // under a thousandths-of-an-inch mapping must show it too, at least one pixel thick.
+  struct Case {
+    int dpi;
+    int em; // logical units
+  };
+  const Case cases[] = {{1000, 100}, {96, 1042}, {96, 137}, {96, 94}, {600, 137}};
+  for (const auto &c : cases) {
+    int bottoms[2] = {0, 0};
+    for (const bool underline : {false, true}) {
+      QImage image = WhiteImage(400, 200);
+      Paint(image, [&](CanvasPainter &canvas) {
+        SetThousandthsPerInch(canvas, c.dpi);
+        canvas.SetFont(CanvasFont{"Arial", -c.em, underline ? fsUnderline : 0u, 0});
+        canvas.SetBkMode(BkMode::Transparent);
+        canvas.TextOut(0, 0, "ace");
+      });
+      bottoms[underline] = DarkRows(image, 0, 400).second;
+    }
+    EXPECT_GT(bottoms[1], bottoms[0]) << c.dpi << " dpi, em " << c.em;
+    EXPECT_LE(bottoms[1], bottoms[0] + 1 + c.em * c.dpi / 1000 / 8) << c.dpi << " dpi, em " << c.em;
   }
 }
 
