@@ -9,10 +9,14 @@ namespace dxp {
 
 namespace {
 
-// Windows rounds mapped coordinates to the nearest whole number, halves upward.
+// Windows rounds mapped coordinates to the nearest whole number, halves upward. Results are held
+// within a billion, so sums of a few of them stay within an int.
 int WinRound(double v)
 {
-  return static_cast<int>(std::floor(v + 0.5));
+  constexpr double kLimit = 1e9;
+  if (std::isnan(v))
+    return 0;
+  return static_cast<int>(std::clamp(std::floor(v + 0.5), -kLimit, kLimit));
 }
 
 } // namespace

@@ -6,7 +6,12 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QStaticText>
 #include <QString>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
 
 namespace dxp {
 
@@ -36,24 +41,58 @@ public:
   // The advance width of the text in logical units.
   double Advance(const CanvasFont &font, const QString &text);
 
-  // A QFont that draws the font at its em height in logical units on a painter whose device has
-  // deviceDpiY logical dots per inch (before the painter's own transform).
-  QFont DrawingFont(const CanvasFont &font, int deviceDpiY);
+  // What a painter needs to draw a font: a QFont at the em height in logical units on a device of
+  // a number of logical dots per inch (before the painter's own transform), and the laid-out texts
+  // drawn in it so far (a form page draws the same texts at every repaint).
+  class Drawing {
+  public:
+    explicit Drawing(QFont font) : fFont(std::move(font)) {}
+    const QFont &Font() const { return fFont; }
+    const QStaticText &StaticText(const QString &text);
+
+  private:
+    QFont fFont;
+    QHash<QString, QStaticText> fTexts;
+  };
+  Drawing &DrawingFor(const CanvasFont &font, int deviceDpiY);
 
 private:
   CanvasFonts();
+
+  // Design proportions of a face, per em.
   struct Face {
     double ascentPerEm = 0.9;
     double descentPerEm = 0.2;
     double leadingPerEm = 0;
   };
+  // Everything known about one canvas font (name, height and style).
+  struct Resolved {
+    double em = 0;
+    Metrics metrics;
+    std::unique_ptr<QFontMetricsF> measure;
+    QHash<char16_t, double> advances; // of single characters, which add up without kerning
+    std::map<int, Drawing> drawing;   // by device dpi
+    QFont base;
+  };
+  struct Key {
+    QString name;
+    int height = 0;
+    FontStyles style = 0;
+    bool operator==(const Key &) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key &k) const noexcept;
+  };
+
+  Resolved &Resolve(const CanvasFont &font);
   const Face &FaceOf(const QString &family, FontStyles style);
-  QFont BaseFont(const QString &family, FontStyles style) const;
-  const QFontMetricsF &MeasuringMetrics(const CanvasFont &font);
+  static QFont BaseFont(const QString &family, FontStyles style);
 
   QImage fReference; // a 72 dpi device: one point is one logical unit
-  QHash<QString, Face> fFaces;
-  QHash<QString, QFontMetricsF> fMeasures;
+  std::unordered_map<QString, Face> fFaces;
+  std::unordered_map<Key, Resolved, KeyHash> fResolved;
+  const Key *fLastKey = nullptr;
+  Resolved *fLast = nullptr;
 };
 
 } // namespace dxp

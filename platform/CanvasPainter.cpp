@@ -53,7 +53,6 @@ void CanvasPainter::TextOut(int x, int y, const QString &text)
   if (text.isEmpty())
     return;
   CanvasFonts &fonts = CanvasFonts::Instance();
-  const CanvasFonts::Metrics m = fonts.MetricsOf(Font());
   if (BkMode() == dxp::BkMode::Opaque) {
     const TRect cell{x, y, x + TextWidth(text), y + GetTextMetrics().Height};
     UseDeviceSpace();
@@ -62,12 +61,19 @@ void CanvasPainter::TextOut(int x, int y, const QString &text)
       fPainter.fillRect(device, WinColorToQColor(Brush().Color));
   }
   // The cell's top-left corner sits on a whole device pixel, as it does on Windows; the glyphs are
-  // laid out in logical units and scaled, so their widths match the measures.
+  // laid out in logical units and scaled, so their widths match the measures. The painter keeps one
+  // scale for all text, so laid-out texts are reused from paint to paint.
   const QPoint anchor = LPtoDP(QPoint(x, y));
-  fPainter.setWorldTransform(QTransform(ScaleX(), 0, 0, ScaleY(), anchor.x(), anchor.y()) * fBase);
-  fPainter.setFont(fonts.DrawingFont(Font(), fDpiY));
+  const double sx = ScaleX();
+  const double sy = ScaleY();
+  fPainter.setWorldTransform(QTransform(sx, 0, 0, sy, 0, 0) * fBase);
+  CanvasFonts::Drawing &drawing = fonts.DrawingFor(Font(), fDpiY);
+  if (&drawing != fLastDrawing) {
+    fPainter.setFont(drawing.Font());
+    fLastDrawing = &drawing;
+  }
   fPainter.setPen(QPen(WinColorToQColor(Font().Color)));
-  fPainter.drawText(QPointF(0, m.ascent), text);
+  fPainter.drawStaticText(QPointF(anchor.x() / sx, anchor.y() / sy), drawing.StaticText(text));
 }
 
 void CanvasPainter::FillRect(const TRect &r)

@@ -34,6 +34,7 @@ private:
   void UseDeviceSpace();
 
   QPainter &fPainter;
+  const void *fLastDrawing = nullptr; // the font drawing was last set up for
   QTransform fBase;
   int fDpiX = 96;
   int fDpiY = 96;

@@ -63,6 +63,12 @@ private:
 // starting with a letter); type C (1-254), N or F (1-20, decimals at most length - 2 when not 0),
 // D (8), L (1), M (10). Lengths of D, L and M may be given as 0 and are then set.
 struct FieldInfo {
+  FieldInfo() = default;
+  FieldInfo(QString name, char type, int length = 0, int decimals = 0)
+      : Name(std::move(name)), Type(type), Length(length), Decimals(decimals)
+  {
+  }
+
   QString Name;
   char Type = 'C';
   int Length = 0;
@@ -72,6 +78,13 @@ struct FieldInfo {
 // A tag description: name (at most 10 characters), key expression, filter (empty = none), unique
 // (only the first record of each key is in the tag, as dBASE keeps a unique index), descending.
 struct TagInfo {
+  TagInfo() = default;
+  TagInfo(QString name, QString expression, QString filter = {}, bool unique = false, bool descending = false)
+      : Name(std::move(name)), Expression(std::move(expression)), Filter(std::move(filter)), Unique(unique),
+        Descending(descending)
+  {
+  }
+
   QString Name;
   QString Expression;
   QString Filter;

@@ -139,6 +139,22 @@ TEST(CanvasPainter, TextHangsFromTheTopLeftOfItsCell)
   EXPECT_NEAR(left, 28, 2);
 }
 
+TEST(CanvasPainter, UnderlineDrawsBelowTheBaseline)
+{
+  // "ace" has no descenders: only an underline puts dark pixels between the baseline and the cell's
+  // bottom (Arial at an em of 100 pixels drawn at y = 10: baseline near 100, cell bottom near 111).
+  for (const bool underline : {false, true}) {
+    QImage image = WhiteImage(300, 160);
+    Paint(image, [&](CanvasPainter &c) {
+      c.SetFont(CanvasFont{"Arial", -100, underline ? fsUnderline : 0u, 0});
+      c.SetBkMode(BkMode::Transparent);
+      c.TextOut(20, 10, "ace");
+    });
+    const auto [top, bottom] = DarkRows(image, 0, 300);
+    EXPECT_EQ(bottom > 103, underline) << bottom;
+  }
+}
+
 TEST(CanvasPainter, TextUnderAMappingKeepsItsLogicalWidth)
 {
   // At 600 dpi a text 3000 units wide covers 1800 pixels.

@@ -1,0 +1,196 @@
+#include "dbf/engine/Internal.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace dxdbf::detail {
+
+UniqueFd &UniqueFd::operator=(UniqueFd &&other) noexcept
+{
+  if (this != &other) {
+    Reset();
+    fFd = other.Release();
+  }
+  return *this;
+}
+
+int UniqueFd::Release()
+{
+  const int fd = fFd;
+  fFd = -1;
+  return fd;
+}
+
+void UniqueFd::Reset()
+{
+  if (fFd >= 0) {
+    ::close(fFd);
+  }
+  fFd = -1;
+}
+
+void HeaderMap::Map(int fd, size_t length)
+{
+  Unmap();
+  void *address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+  if (address != MAP_FAILED) {
+    fAddress = address;
+    fLength = length;
+  }
+}
+
+void HeaderMap::Unmap()
+{
+  if (fAddress != nullptr) {
+    ::munmap(fAddress, fLength);
+  }
+  fAddress = nullptr;
+  fLength = 0;
+}
+
+bool HeaderMap::Read(int fd, void *buffer, size_t size, int64_t offset) const
+{
+  if (fAddress == nullptr || offset < 0 || size_t(offset) + size > fLength) {
+    return ReadAt(fd, buffer, size, offset);
+  }
+  std::memcpy(buffer, static_cast<const char *>(fAddress) + offset, size);
+  return true;
+}
+
+bool ReadAt(int fd, void *buffer, size_t size, int64_t offset)
+{
+  auto *bytes = static_cast<char *>(buffer);
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, bytes, size, offset);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return false;
+    }
+    bytes += got;
+    size -= size_t(got);
+    offset += got;
+  }
+  return true;
+}
+
+bool WriteAt(int fd, const void *buffer, size_t size, int64_t offset)
+{
+  const auto *bytes = static_cast<const char *>(buffer);
+  while (size > 0) {
+    const ssize_t put = ::pwrite(fd, bytes, size, offset);
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      return false;
+    }
+    bytes += put;
+    size -= size_t(put);
+    offset += put;
+  }
+  return true;
+}
+
+int64_t FileSize(int fd)
+{
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    return -1;
+  }
+  return info.st_size;
+}
+
+QByteArray PathBytes(const QString &path)
+{
+  return QFile::encodeName(path);
+}
+
+bool FileExists(const QString &path)
+{
+  struct stat info {};
+  return ::stat(PathBytes(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+QString CompanionPath(const QString &dbfPath, const char *extension)
+{
+  const QFileInfo info(dbfPath);
+  const QString base = info.completeSuffix().isEmpty() ? info.fileName() : info.completeBaseName();
+  const QString folder = info.path() + QLatin1Char('/');
+  const QString lower = QString::fromLatin1(extension).toLower();
+  for (const QString &candidate : {base + lower, base + lower.toUpper()}) {
+    if (FileExists(folder + candidate)) {
+      return folder + candidate;
+    }
+  }
+  const QStringList names = QDir(info.path()).entryList(QDir::Files | QDir::Hidden);
+  for (const QString &name : names) {
+    if (name.compare(base + lower, Qt::CaseInsensitive) == 0) {
+      return folder + name;
+    }
+  }
+  return folder + base + lower;
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
+{
+  const QString temporary = path + QStringLiteral(".tmp~");
+  UniqueFd fd(::open(PathBytes(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd.Valid()) {
+    return false;
+  }
+  const bool written =
+      WriteAt(fd.Get(), bytes.constData(), size_t(bytes.size()), 0) && ::fsync(fd.Get()) == 0;
+  fd.Reset();
+  if (!written || ::rename(PathBytes(temporary).constData(), PathBytes(path).constData()) != 0) {
+    ::unlink(PathBytes(temporary).constData());
+    return false;
+  }
+  return true;
+}
+
+bool TryLock(int fd, short type, int64_t start, int64_t length)
+{
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = start;
+  lock.l_len = length;
+  lock.l_pid = 0;
+  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LockWithRetries(int fd, short type, int64_t start, int64_t length, int attempts,
+                     std::chrono::milliseconds delay)
+{
+  for (int attempt = 1;; ++attempt) {
+    if (TryLock(fd, type, start, length)) {
+      return true;
+    }
+    if (attempt >= attempts) {
+      return false;
+    }
+    std::this_thread::sleep_for(delay);
+  }
+}
+
+void ReleaseLock(int fd, int64_t start, int64_t length)
+{
+  TryLock(fd, F_UNLCK, start, length);
+}
+
+} // namespace dxdbf::detail

@@ -1,0 +1,282 @@
+// The table file: header and field descriptors, records, the change stamp other processes watch.
+#include "dbf/engine/Internal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dxdbf {
+
+using namespace detail;
+
+namespace {
+
+uint32_t Le32(const unsigned char *p)
+{
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint16_t Le16(const unsigned char *p)
+{
+  return uint16_t(p[0] | p[1] << 8);
+}
+
+void PutLe32(unsigned char *p, uint32_t value)
+{
+  for (int i = 0; i < 4; ++i) {
+    p[i] = static_cast<unsigned char>(value >> (8 * i));
+  }
+}
+
+QString SystemError()
+{
+  return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool KnownVersion(uint8_t version)
+{
+  return version == 0x03 || version == 0x83 || version == 0x8B;
+}
+
+bool KnownType(char type)
+{
+  return std::strchr("CNFDLMBG", type) != nullptr && type != '\0';
+}
+
+} // namespace
+
+void Table::Members::Fail(int code, const QString &problem) const
+{
+  engine->Fail(code, QStringLiteral("Table %1: %2").arg(path, problem));
+}
+
+void Table::Members::RequireOpen() const
+{
+  if (!open) {
+    engine->Fail(eState, QStringLiteral("Table %1 is not open.").arg(path));
+  }
+}
+
+void Table::Members::RequireWritable() const
+{
+  RequireOpen();
+  if (readOnly) {
+    Fail(eWrite, QStringLiteral("the table is open read-only."));
+  }
+}
+
+void Table::Members::RequireCurrent() const
+{
+  RequireWritable();
+  if (eof || recNo < 1 || recNo > count) {
+    Fail(eState, QStringLiteral("there is no current record to change."));
+  }
+}
+
+void Table::Members::ReadHeaderAndFields(int64_t fileSize)
+{
+  unsigned char header[32];
+  if (fileSize < 32 || !ReadAt(fd.Get(), header, sizeof header, 0)) {
+    Fail(eCorrupt, QStringLiteral("the file is too short to be a table."));
+  }
+  version = header[0];
+  if (!KnownVersion(version)) {
+    Fail(eCorrupt, QStringLiteral("the file is not a dBASE table (version byte %1).").arg(version));
+  }
+  count = long(Le32(header + 4));
+  headerLength = Le16(header + 8);
+  recordWidth = Le16(header + 10);
+  stamp = Le32(header + 16);
+  hasMdx = header[28] != 0;
+  if (recordWidth == 0) {
+    Fail(eCorrupt, QStringLiteral("the header gives a record length of 0."));
+  }
+  if (headerLength < 32 + 32 + 1 || headerLength > fileSize) {
+    Fail(eCorrupt, QStringLiteral("the header length %1 does not fit the file.").arg(headerLength));
+  }
+  QByteArray descriptors(headerLength - 32, '\0');
+  if (!ReadAt(fd.Get(), descriptors.data(), size_t(descriptors.size()), 32)) {
+    Fail(eRead, QStringLiteral("the field descriptors cannot be read: %1").arg(SystemError()));
+  }
+  layout.clear();
+  int offset = 0;
+  bool terminated = false;
+  for (qsizetype at = 0; at < descriptors.size(); at += 32) {
+    const auto *entry = reinterpret_cast<const unsigned char *>(descriptors.constData() + at);
+    if (entry[0] == 0x0D) {
+      terminated = true;
+      break;
+    }
+    if (at + 32 > descriptors.size()) {
+      break;
+    }
+    FieldLayout field;
+    const size_t nameLength = strnlen(reinterpret_cast<const char *>(entry), 11);
+    field.key = UpperAscii(std::string_view(reinterpret_cast<const char *>(entry), nameLength));
+    field.name = QString::fromLatin1(field.key);
+    field.type = char(entry[11]);
+    field.length = entry[16];
+    field.decimals = entry[17];
+    field.offset = offset;
+    const bool lengthFits = (field.type != 'D' || field.length == 8) &&
+                            (field.type != 'L' || field.length == 1) &&
+                            (std::strchr("MBG", field.type) == nullptr || field.length == 10);
+    if (nameLength == 0 || nameLength > kMaxFieldName || !KnownType(field.type) || field.length == 0 ||
+        !lengthFits) {
+      Fail(eCorrupt, QStringLiteral("field descriptor %1 is not valid.").arg(layout.size() + 1));
+    }
+    if (field.type == 'C') {
+      field.decimals = 0;
+    }
+    offset += field.length;
+    hasMemoFields = hasMemoFields || std::strchr("MBG", field.type) != nullptr;
+    layout.push_back(std::move(field));
+  }
+  if (!terminated || layout.empty()) {
+    Fail(eCorrupt, QStringLiteral("the field descriptors have no end mark."));
+  }
+  if (offset + 1 != recordWidth) {
+    Fail(eCorrupt, QStringLiteral("the field lengths add up to %1, the header gives a record length of %2.")
+                       .arg(offset + 1)
+                       .arg(recordWidth));
+  }
+  // A trailing end-of-file byte is absorbed by the integer division.
+  if ((fileSize - headerLength) / recordWidth != count) {
+    Fail(eCorrupt, QStringLiteral("the header gives %1 records, but the file size (%2 bytes) disagrees.")
+                       .arg(count)
+                       .arg(fileSize));
+  }
+  record = QByteArray(recordWidth, ' ');
+}
+
+void Table::Members::BlankRecord()
+{
+  record.fill(' ');
+}
+
+void Table::Members::LoadRecord(long number)
+{
+  const qsizetype at = qsizetype(number - 1) * recordWidth;
+  if (number < 1 || at + recordWidth > records.size()) {
+    Fail(eRead, QStringLiteral("record %1 cannot be read.").arg(number));
+  }
+  std::memcpy(record.data(), records.constData() + at, size_t(recordWidth));
+  recNo = number;
+  eof = false;
+}
+
+void Table::Members::LoadRecords()
+{
+  QByteArray bytes(qsizetype(count) * recordWidth, Qt::Uninitialized);
+  if (count > 0 && !ReadAt(fd.Get(), bytes.data(), size_t(bytes.size()), headerLength)) {
+    Fail(eRead, QStringLiteral("the records cannot be read: %1").arg(SystemError()));
+  }
+  records = bytes;
+}
+
+long Table::Members::DiskCount() const
+{
+  if (exclusive) {
+    return count;
+  }
+  unsigned char bytes[4];
+  if (!headerMap.Read(fd.Get(), bytes, sizeof bytes, 4)) {
+    Fail(eRead, QStringLiteral("the header cannot be read: %1").arg(SystemError()));
+  }
+  return long(Le32(bytes));
+}
+
+void Table::Members::SyncWithFile()
+{
+  RequireOpen();
+  if (exclusive) {
+    return;
+  }
+  unsigned char header[20];
+  if (!headerMap.Read(fd.Get(), header, sizeof header, 0)) {
+    Fail(eRead, QStringLiteral("the header cannot be read: %1").arg(SystemError()));
+  }
+  const long diskCount = long(Le32(header + 4));
+  const uint32_t diskStamp = Le32(header + 16);
+  if (diskCount == count && diskStamp == stamp) {
+    return;
+  }
+  const int64_t size = FileSize(fd.Get());
+  if (diskCount < 0 || size < headerLength + int64_t(diskCount) * recordWidth) {
+    Fail(eCorrupt, QStringLiteral("another user left the header and the file size in disagreement."));
+  }
+  count = diskCount;
+  stamp = diskStamp;
+  LoadRecords();
+  BuildAllTags();
+  if (!eof && recNo <= count) {
+    LoadRecord(recNo);
+  } else {
+    recNo = count + 1;
+    eof = true;
+    BlankRecord();
+  }
+}
+
+void Table::Members::WriteStamp()
+{
+  stamp = engine->stamps();
+  unsigned char bytes[4];
+  PutLe32(bytes, stamp);
+  if (!WriteAt(fd.Get(), bytes, sizeof bytes, 16)) {
+    Fail(eWrite, QStringLiteral("the header cannot be written: %1").arg(SystemError()));
+  }
+}
+
+void Table::Members::WriteHeaderCount()
+{
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  unsigned char bytes[7];
+  bytes[0] = static_cast<unsigned char>(local.tm_year % 256);
+  bytes[1] = static_cast<unsigned char>(local.tm_mon + 1);
+  bytes[2] = static_cast<unsigned char>(local.tm_mday);
+  PutLe32(bytes + 3, uint32_t(count));
+  if (!WriteAt(fd.Get(), bytes, sizeof bytes, 1)) {
+    Fail(eWrite, QStringLiteral("the header cannot be written: %1").arg(SystemError()));
+  }
+  WriteStamp();
+}
+
+void Table::Members::WriteRecord()
+{
+  RequireCurrent();
+  const int64_t offset = headerLength + int64_t(recNo - 1) * recordWidth;
+  if (!WriteAt(fd.Get(), record.constData(), size_t(recordWidth), offset)) {
+    Fail(eWrite, QStringLiteral("record %1 cannot be written: %2").arg(recNo).arg(SystemError()));
+  }
+  records.replace(qsizetype(recNo - 1) * recordWidth, recordWidth, record);
+  WriteStamp();
+  UpdateTags(recNo);
+  ReplaceStaleMdx();
+}
+
+void Table::Members::Sync(int descriptor) const
+{
+  if (engine->fileFlush && descriptor >= 0 && ::fdatasync(descriptor) != 0) {
+    Fail(eWrite, QStringLiteral("the data cannot be forced to disk: %1").arg(SystemError()));
+  }
+}
+
+void Table::Members::RequireWholeTable(const char *operation)
+{
+  if (HoldsWholeTable()) {
+    return;
+  }
+  if (!LockWithRetries(fd.Get(), F_WRLCK, kAppendByte, kAllRecordsLength + 1, engine->lockAttempts,
+                       engine->lockDelay)) {
+    Fail(eLock, QStringLiteral("the table cannot be locked for %1: another user is using it.")
+                    .arg(QLatin1String(operation)));
+  }
+  lockedAll = true;
+}
+
+} // namespace dxdbf

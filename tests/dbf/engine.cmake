@@ -1,0 +1,10 @@
+# The DBF engine: fixtures written byte by byte, read-back by an independent reader, tags, locks.
+dx_add_test(dx_dbf_engine_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/EngineFixtures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EngineReadTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EngineWriteTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EngineTagTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EngineLockTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EngineExpressionTest.cpp
+  LIBS dx_dbfengine)

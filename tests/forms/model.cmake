@@ -1,0 +1,9 @@
+dx_add_test(forms_model_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ModelFixtures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FormPageTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AcordFormTextTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FormFieldTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ViewerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RenderTest.cpp
+  LIBS dx_forms)
