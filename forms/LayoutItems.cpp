@@ -1,5 +1,6 @@
 #include "forms/LayoutItems.h"
 
+#include "common/General.h"
 #include "forms/LayoutPages.h"
 #include "platform/AsciiText.h"
 #include "platform/Exception.h"
@@ -102,27 +103,10 @@ qint32 WholeNumber(const QString &text)
   const QString trimmed = dxp::SysTrim(text);
   if (trimmed.isEmpty())
     throw Exception(QStringLiteral("the number is empty"));
-  QStringView rest(trimmed);
-  bool negative = false;
-  if (rest.front() == u'+' || rest.front() == u'-') {
-    negative = rest.front() == u'-';
-    rest = rest.mid(1);
-  }
-  int base = 10;
-  if (rest.startsWith(u'$')) {
-    base = 16;
-    rest = rest.mid(1);
-  } else if (rest.startsWith(u"0x", Qt::CaseInsensitive)) {
-    base = 16;
-    rest = rest.mid(2);
-  }
-  bool ok = false;
-  const qint64 magnitude =
-      rest.isEmpty() || rest.front() == u'+' || rest.front() == u'-' ? 0 : rest.toLongLong(&ok, base);
-  const qint64 value = negative ? -magnitude : magnitude;
-  if (!ok || value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+  int value = 0;
+  if (!TryStrToInt(trimmed, value))
     throw Exception(QStringLiteral("\"%1\" is not a whole number").arg(trimmed));
-  return qint32(value);
+  return value;
 }
 
 qint32 GetTop(const QString &line)

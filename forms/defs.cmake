@@ -8,4 +8,4 @@ add_library(dx_formdefs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/LogicItems.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextItems.cpp)
 target_include_directories(dx_formdefs PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(dx_formdefs PUBLIC Qt6::Core dx_platform)
+target_link_libraries(dx_formdefs PUBLIC Qt6::Core dx_common dx_platform)

@@ -242,21 +242,33 @@ void Field::AssignDouble(double value)
 
 void Field::AssignField(const Field &from)
 {
+  // A copy between fields converts by value as a structure conversion needs: text is cut to the
+  // target's width, and what the target cannot hold as a date or logical value becomes blank.
   const FieldLayout &field = m->table->layout[size_t(m->index)];
   if (IsMemo(field.type)) {
     MemoAssign(QByteArrayView(from.MemoRaw()));
-  } else if (IsNumber(field.type) && IsNumber(from.Type())) {
+    return;
+  }
+  if (IsNumber(field.type)) {
     AssignDouble(from.Double());
-  } else if (field.type == 'C') {
+    return;
+  }
+  if (field.type == 'C') {
     QByteArray text = from.MemoRaw();
     if (text.size() > field.length) {
       text.truncate(field.length);
     }
     Assign(QByteArrayView(text));
+    return;
+  }
+  const QByteArray raw = from.Raw();
+  const std::string_view trimmed = TrimBlanks(std::string_view(raw.constData(), size_t(raw.size())));
+  const QByteArrayView value(trimmed.data(), qsizetype(trimmed.size()));
+  if (field.type == 'D') {
+    Assign(ValidRawDate(value) ? value : QByteArrayView());
   } else {
-    const QByteArray raw = from.Raw();
-    const std::string_view trimmed = TrimBlanks(std::string_view(raw.constData(), size_t(raw.size())));
-    Assign(QByteArrayView(trimmed.data(), qsizetype(trimmed.size())));
+    const char c = trimmed.empty() ? ' ' : trimmed.front();
+    AssignChar(std::strchr("TtYyFfNn?", c) != nullptr && c != '\0' ? c : ' ');
   }
 }
 

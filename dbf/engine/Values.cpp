@@ -42,18 +42,41 @@ std::string_view TrimBlanks(std::string_view text)
 
 std::string FormatNumber(double value, int width, int decimals)
 {
-  if (!std::isfinite(value) || width <= 0) {
+  if (!std::isfinite(value) || width <= 0 || decimals < 0) {
     return {};
   }
+  // Round the shortest decimal form of the value half away from zero, as the value reads and as
+  // dBASE rounds, rather than the binary value half to even.
   char buffer[400];
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
   if (result.ec != std::errc()) {
     return {};
   }
-  std::string text(buffer, result.ptr);
-  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
-    text.erase(0, 1); // no negative zero
+  std::string digits(buffer, result.ptr);
+  const size_t point = digits.find('.');
+  std::string whole = digits.substr(0, point);
+  std::string fraction = point == std::string::npos ? std::string() : digits.substr(point + 1);
+  const bool roundUp = fraction.size() > size_t(decimals) && fraction[size_t(decimals)] >= '5';
+  fraction.resize(size_t(decimals), '0');
+  std::string kept = whole + fraction;
+  if (roundUp) {
+    size_t i = kept.size();
+    while (i > 0 && kept[i - 1] == '9') {
+      kept[--i] = '0';
+    }
+    if (i == 0) {
+      kept.insert(kept.begin(), '1');
+    } else {
+      ++kept[i - 1];
+    }
+  }
+  std::string text = kept.substr(0, kept.size() - size_t(decimals));
+  if (decimals > 0) {
+    text += '.' + kept.substr(kept.size() - size_t(decimals));
+  }
+  if (value < 0 && text.find_first_not_of("0.") != std::string::npos) {
+    text.insert(text.begin(), '-'); // no negative zero
   }
   if (int(text.size()) > width) {
     return {};

@@ -275,3 +275,97 @@ TEST(EngineTags, NewKeyAboveTheHighest)
 }
 
 } // namespace
+
+namespace {
+
+// The root page word of the first tag's header block in a production index.
+qint64 FirstTagHeaderAt(const QByteArray &mdx)
+{
+  const auto *entry = reinterpret_cast<const unsigned char *>(mdx.constData() + 544);
+  return qint64(entry[0] | entry[1] << 8 | entry[2] << 16 | entry[3] << 24) * 512;
+}
+
+TEST(EngineTags, IndexWithKeyPagesIsRewrittenWhenTheTableChanges)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  const QString mdxPath = folder + QStringLiteral("t.mdx");
+  dxdbf::Engine engine;
+  MakeTable(engine, folder + QStringLiteral("t.dbf"));
+  // As another program would leave it: a root page of keys we do not maintain.
+  QByteArray mdx = dxtest::ReadFileBytes(mdxPath);
+  mdx[FirstTagHeaderAt(mdx)] = 9;
+  dxtest::WriteFileBytes(mdxPath, mdx);
+  {
+    const auto table = engine.Open(folder + QStringLiteral("t.dbf"));
+    EXPECT_EQ(KeysInOrder(*table, u"KeyTag"), (std::vector<int>{1, 2, 3, 5, 7, 10}));
+  }
+  EXPECT_EQ(dxtest::ReadFileBytes(mdxPath), mdx); // reading changes nothing
+  {
+    const auto table = engine.Open(folder + QStringLiteral("t.dbf"));
+    table->Go(1);
+    table->FieldByName(u"KEY")->AssignInt(4);
+  }
+  const QByteArray rewritten = dxtest::ReadFileBytes(mdxPath);
+  EXPECT_EQ(rewritten[FirstTagHeaderAt(rewritten)], 0);
+  const auto table = engine.Open(folder + QStringLiteral("t.dbf"));
+  EXPECT_EQ(KeysInOrder(*table, u"KeyTag"), (std::vector<int>{1, 2, 4, 5, 7, 10}));
+  EXPECT_NE(table->FindTag(u"Oslo"), nullptr);
+}
+
+TEST(EngineTags, MissingOrBrokenIndexFiles)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  dxdbf::Engine engine;
+  MakeTable(engine, folder + QStringLiteral("t.dbf"));
+  const QByteArray table = dxtest::ReadFileBytes(folder + QStringLiteral("t.dbf"));
+  const QByteArray mdx = dxtest::ReadFileBytes(folder + QStringLiteral("t.mdx"));
+  // A missing index: the table opens without tags.
+  QFile::remove(folder + QStringLiteral("t.mdx"));
+  EXPECT_EQ(engine.Open(folder + QStringLiteral("t.dbf"))->NextTag(nullptr), nullptr);
+  struct Case {
+    const char *name;
+    QByteArray mdx;
+  };
+  QByteArray badExpression = mdx;
+  badExpression.replace(FirstTagHeaderAt(mdx) + 24, 3, "(((");
+  QByteArray unterminated = mdx;
+  unterminated.replace(FirstTagHeaderAt(mdx) + 24, 220, QByteArray(220, 'K'));
+  const Case cases[] = {
+      {"truncated", mdx.left(1000)},
+      {"tag header past the end", mdx.left(2048 + 512)},
+      {"bad key expression", badExpression},
+      {"expression without end", unterminated},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    dxtest::WriteFileBytes(folder + QStringLiteral("t.mdx"), c.mdx);
+    try {
+      engine.Open(folder + QStringLiteral("t.dbf"));
+      ADD_FAILURE() << "opened";
+    } catch (const dxdbf::DbfError &error) {
+      EXPECT_TRUE(error.Message().contains(folder)) << error.Message().toStdString();
+    }
+    EXPECT_EQ(dxtest::ReadFileBytes(folder + QStringLiteral("t.dbf")), table);
+    EXPECT_EQ(dxtest::ReadFileBytes(folder + QStringLiteral("t.mdx")), c.mdx);
+  }
+}
+
+TEST(EngineTags, RemoveDeletesEveryFileOfTheTable)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  dxdbf::Engine engine;
+  auto table = engine.Create(folder + QStringLiteral("r.dbf"),
+                             {{QStringLiteral("KEY"), 'N', 5, 0}, {QStringLiteral("NOTE"), 'M'}},
+                             {{QStringLiteral("KEYTAG"), QStringLiteral("KEY")}});
+  for (const char *extension : {".dbf", ".dbt", ".mdx"}) {
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("r") + QLatin1String(extension)));
+  }
+  table->Remove();
+  EXPECT_FALSE(table->IsOpen());
+  EXPECT_THROW(table->Top(), dxdbf::DbfError);
+  for (const char *extension : {".dbf", ".dbt", ".mdx"}) {
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("r") + QLatin1String(extension)));
+  }
+}
+
+} // namespace

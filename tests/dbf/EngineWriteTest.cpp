@@ -293,6 +293,72 @@ TEST(EngineWrite, FieldToFieldCopies)
   EXPECT_EQ(to->FieldByName(u"BORN")->Raw(), QByteArray("20011231"));
 }
 
+TEST(EngineWrite, NumbersRoundHalfAwayFromZero)
+{
+  dxdbf::Engine engine;
+  const auto table =
+      engine.Create(dxtest::MakeTempFolder() + QStringLiteral("n.dbf"),
+                    {{QStringLiteral("TWO"), 'N', 7, 2}, {QStringLiteral("NONE"), 'N', 3, 0}}, {});
+  table->AppendBlank();
+  struct Case {
+    double value;
+    const char16_t *field;
+    QByteArray stored; // empty: does not fit
+  };
+  const Case cases[] = {
+      {2.675, u"TWO", "   2.68"},  {-2.675, u"TWO", "  -2.68"}, {-0.004, u"TWO", "   0.00"},
+      {99.995, u"TWO", " 100.00"}, {9999.995, u"TWO", ""},      {0.5, u"NONE", "  1"},
+      {-0.5, u"NONE", " -1"},      {2.5, u"NONE", "  3"},       {999.4, u"NONE", "999"},
+      {999.5, u"NONE", ""},        {-99.5, u"NONE", ""},        {1e300, u"NONE", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    dxdbf::Field *field = table->FieldByName(c.field);
+    const QByteArray before = field->Raw();
+    if (c.stored.isEmpty()) {
+      EXPECT_THROW(field->AssignDouble(c.value), dxdbf::DbfError);
+      EXPECT_EQ(field->Raw(), before);
+    } else {
+      field->AssignDouble(c.value);
+      EXPECT_EQ(field->Raw(), c.stored);
+    }
+  }
+}
+
+TEST(EngineWrite, FieldToFieldCopiesAcrossTypes)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  dxdbf::Engine engine;
+  const auto from =
+      engine.Create(folder + QStringLiteral("from.dbf"), {{QStringLiteral("TEXT"), 'C', 10, 0}}, {});
+  const auto to = engine.Create(folder + QStringLiteral("to.dbf"),
+                                {{QStringLiteral("NUM"), 'N', 6, 1},
+                                 {QStringLiteral("DAY"), 'D'},
+                                 {QStringLiteral("FLAG"), 'L'},
+                                 {QStringLiteral("NOTE"), 'M'}},
+                                {});
+  from->AppendBlank();
+  to->AppendBlank();
+  struct Case {
+    const char *text;
+    const char16_t *target;
+    QByteArray stored;
+  };
+  const Case cases[] = {
+      {"12.25", u"NUM", "  12.3"},        {"abc", u"NUM", "   0.0"}, {"20200229", u"DAY", "20200229"},
+      {"2020-02-29", u"DAY", "        "}, {"y", u"FLAG", "Y"},       {"maybe", u"FLAG", " "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    from->FieldByName(u"TEXT")->Assign(QByteArrayView(c.text));
+    to->FieldByName(c.target)->AssignField(*from->FieldByName(u"TEXT"));
+    EXPECT_EQ(to->FieldByName(c.target)->Raw(), c.stored);
+  }
+  from->FieldByName(u"TEXT")->Assign(u"memo text");
+  to->FieldByName(u"NOTE")->AssignField(*from->FieldByName(u"TEXT"));
+  EXPECT_EQ(to->FieldByName(u"NOTE")->Memo(), QStringLiteral("memo text "));
+}
+
 TEST(EngineWrite, DatesThroughPictures)
 {
   struct Case {
