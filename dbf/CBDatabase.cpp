@@ -229,8 +229,11 @@ TCBTable *TCBDatabase::CreateTable(TTableHolder &holder)
   const auto restoreSafety = qScopeGuard([&] { FEngine->SetSafety(savedSafety); });
   FEngine->SetSafety(false);
   std::unique_ptr<dxdbf::Table> created;
+  // A folder named in other letter case than on disk is found; the file gets the name as given.
+  const QString folder = dxp::ResolvePathOrSelf(table.Path());
+  const QString path = (folder.endsWith(u'/') || folder.isEmpty() ? folder : folder + u'/') + table.Name();
   try {
-    created = FEngine->Create(fullName, fields, tags);
+    created = FEngine->Create(path, fields, tags);
   } catch (const dxdbf::DbfError &) {
     GetErrorCode();
     return nullptr;

@@ -103,6 +103,8 @@ TEST(CBTable, DatesAreStoredAsCCYYMMDDAndShownAsMMDDCCYY)
   EXPECT_TRUE(MessageOf([&] {
                 table.SetDateFieldAsString(QStringLiteral("not a date"), born);
               }).startsWith(QStringLiteral("Error writing field BORN in table Kinds.dbf")));
+  EXPECT_EQ(MessageOf([&] { table.SetDateField(1e12, born); }),
+            QStringLiteral("Error writing field BORN in table Kinds.dbf\r\n\r\nCodebase Error Code = -70"));
 }
 
 TEST(CBTable, AFieldWhoseTextIsNoDateGivesDayZero)
@@ -191,8 +193,11 @@ TEST(CBTable, OpeningAMissingOrForeignFileNamesItAndTheErrorCode)
 TEST(CBTable, TableNamesResolveIgnoringCase)
 {
   TCBDatabase db;
-  const QString folder = dxtest::MakeTempFolder();
-  CreateKeyTable(db, folder, QStringLiteral("USERS.DBF")).Close();
+  const QString folder = dxtest::MakeTempFolder(QStringLiteral("Data"));
+  QString otherCase = folder;
+  otherCase.replace(QStringLiteral("/Data-"), QStringLiteral("/DATA-"));
+  CreateKeyTable(db, otherCase, QStringLiteral("USERS.DBF")).Close();
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("USERS.DBF")));
   int alias = 0;
   TCBTable &table = db.AddTable(QStringLiteral("Users.dbf"), folder, true, alias);
   EXPECT_TRUE(table.Active());
@@ -417,6 +422,42 @@ TEST(CBTable, AFailedExclusiveOpenOrIndexBuildRestoresTheStoreSettings)
   EXPECT_TRUE(db.AutoOpenIndex());
   EXPECT_TRUE(table.Active());
   EXPECT_TRUE(table.Seek(QStringLiteral("2"), QStringLiteral("KEYTAG")));
+}
+
+TEST(CBTable, AReadOnlyTableRefusesWritesAndKeepsItsRecords)
+{
+  TCBDatabase db;
+  const QString folder = dxtest::MakeTempFolder();
+  TCBTable &table = CreateKeyTable(db, folder);
+  dbftest::AppendKeys(table, {1});
+  table.Close();
+  table.SetReadOnly(true);
+  table.Open();
+  EXPECT_FALSE(db.OpenReadOnly()); // the store's setting is back
+  table.First();
+  EXPECT_TRUE(
+      MessageOf([&] { table.SetLongField(5, Key); }).startsWith(QStringLiteral("Error writing field KEY")));
+  EXPECT_FALSE(table.AppendRecord());
+  EXPECT_EQ(table.GetLongField(Key), 1);
+  EXPECT_EQ(table.GetRecordCount(), 1);
+}
+
+TEST(CBTable, GroupLocksTakeEveryQueuedTable)
+{
+  TCBDatabase db;
+  const QString folder = dxtest::MakeTempFolder();
+  TCBTable &a = CreateKeyTable(db, folder, QStringLiteral("A.dbf"));
+  TCBTable &b = CreateKeyTable(db, folder, QStringLiteral("B.dbf"));
+  EXPECT_TRUE(a.LockAllForAdding());
+  EXPECT_TRUE(b.LockAllForAdding());
+  EXPECT_TRUE(db.LockRecordFileGroup());
+  TCBDatabase other;
+  int alias = 0;
+  TCBTable &outside = other.AddTable(QStringLiteral("B.dbf"), folder, true, alias);
+  EXPECT_FALSE(outside.LockTable());
+  db.UnlockRecordFileGroup();
+  db.ClearGroupLockQueue();
+  EXPECT_TRUE(outside.LockTable());
 }
 
 TEST(CBTable, MaintenanceZapPackCompressAndRemove)
