@@ -53,9 +53,12 @@ QStringConverter::Encoding UnicodeEncodingOf(TextEncoding encoding)
   }
 }
 
+// The file's own byte-order mark is already cut off; a second one is text and must stay, or the
+// text would change every time it is written back.
 QString DecodeUnicode(QByteArrayView body, TextEncoding encoding)
 {
-  QStringDecoder decoder(UnicodeEncodingOf(encoding), QStringConverter::Flag::Stateless);
+  QStringDecoder decoder(UnicodeEncodingOf(encoding),
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
   return decoder.decode(body);
 }
 

@@ -66,6 +66,11 @@ TEST(TextFile, SplitsLinesAndSelectsTheEncoding)
        TextEncoding::Utf8Bom,
        true},
       {"utf8 bom alone", "\xEF\xBB\xBF", {}, TextEncoding::Utf8Bom, false},
+      {"second utf8 bom is text",
+       "\xEF\xBB\xBF\xEF\xBB\xBF[S]",
+       {QStringLiteral("\ufeff[S]")},
+       TextEncoding::Utf8Bom,
+       false},
       {"utf16le",
        Bytes("\xFF\xFE"
              "a\0\r\0\n\0\xe9\0",
