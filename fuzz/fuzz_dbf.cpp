@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +13,32 @@
 
 namespace {
 
-const QString &Folder()
-{
-  static const QString folder = [] {
-    QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/fuzz_dbf_XXXXXX";
-    const char *made = ::mkdtemp(pattern.data());
-    return made == nullptr ? QDir::tempPath() : QString::fromLocal8Bit(made);
-  }();
-  return folder;
-}
+// A scratch folder for the three files of one run, in memory when the system offers one (file
+// writes on disk would slow the runs down several times), removed when the run ends.
+class ScratchFolder {
+public:
+  ScratchFolder()
+  {
+    static const QString base =
+        QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    QByteArray pattern = QFile::encodeName(base) + "/fuzz_dbf_XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) {
+      fPath = QFile::decodeName(pattern);
+    }
+  }
+  ~ScratchFolder()
+  {
+    if (!fPath.isEmpty()) {
+      QDir(fPath).removeRecursively();
+    }
+  }
+  ScratchFolder(const ScratchFolder &) = delete;
+  ScratchFolder &operator=(const ScratchFolder &) = delete;
+  const QString &Path() const { return fPath; }
+
+private:
+  QString fPath;
+};
 
 void Write(const QString &path, const uint8_t *data, size_t size)
 {
@@ -103,7 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   const size_t tableSize = std::min<size_t>(data[0] | data[1] << 8, size - 4);
   const size_t memoSize = std::min<size_t>(data[2] | data[3] << 8, size - 4 - tableSize);
   const uint8_t *rest = data + 4;
-  const QString base = Folder() + QStringLiteral("/t");
+  const ScratchFolder folder;
+  if (folder.Path().isEmpty()) {
+    return 0;
+  }
+  const QString base = folder.Path() + QStringLiteral("/t");
   Write(base + QStringLiteral(".dbf"), rest, tableSize);
   Write(base + QStringLiteral(".dbt"), rest + tableSize, memoSize);
   Write(base + QStringLiteral(".mdx"), rest + tableSize + memoSize, size - 4 - tableSize - memoSize);

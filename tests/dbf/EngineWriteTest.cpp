@@ -359,6 +359,39 @@ TEST(EngineWrite, FieldToFieldCopiesAcrossTypes)
   EXPECT_EQ(to->FieldByName(u"NOTE")->Memo(), QStringLiteral("memo text "));
 }
 
+TEST(EngineWrite, DBase3MemosWrittenInTheirOwnLayout)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  std::vector<int> blocks;
+  dxtest::WriteFileBytes(folder + QStringLiteral("old.dbt"), dbftest::Dbt3Bytes({"kept", "to grow"}, blocks));
+  dxtest::WriteFileBytes(
+      folder + QStringLiteral("old.dbf"),
+      dbftest::TableBytes({{"NOTE", 'M', 10, 0}, {"N", 'N', 2, 0}},
+                          {{{QByteArray::number(blocks[0]).rightJustified(10), " 1"}, false},
+                           {{QByteArray::number(blocks[1]).rightJustified(10), " 2"}, false}},
+                          {0x83}));
+  const QByteArray grown = QByteArray("Stra\xDF"
+                                      "e ")
+                               .repeated(150);
+  {
+    dxdbf::Engine engine;
+    const auto table = engine.Open(folder + QStringLiteral("old.dbf"));
+    table->Go(2);
+    table->FieldByName(u"NOTE")->MemoAssign(QByteArrayView(grown));
+    table->AppendBlank();
+    table->FieldByName(u"N")->AssignInt(3);
+    table->FieldByName(u"NOTE")->MemoAssign(u"third");
+    EXPECT_THROW(table->FieldByName(u"NOTE")->MemoAssign(QByteArrayView("end\x1Amark")), dxdbf::DbfError);
+    EXPECT_EQ(engine.ErrorCode(), dxdbf::eMemo);
+    EXPECT_EQ(table->FieldByName(u"NOTE")->Memo(), QStringLiteral("third"));
+  }
+  const QString grownText = QStringLiteral("Stra\u00DFe ").repeated(150);
+  EXPECT_EQ(dbftest::ReadWithDbfread(folder + QStringLiteral("old.dbf")),
+            QStringList({QStringLiteral("kept|1"), QStringLiteral("%1|2").arg(grownText),
+                         QStringLiteral("third|3")}));
+  EXPECT_EQ(dxtest::ReadFileBytes(folder + QStringLiteral("old.dbf"))[0], char(0x83));
+}
+
 TEST(EngineWrite, DatesThroughPictures)
 {
   struct Case {
