@@ -7,6 +7,9 @@ add_library(dx_appbase STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UserPrefs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Aplaunch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVapplch.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/AgencyInfo.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/AgencyInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AgencyContacts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AppInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Qvlapp.cpp)
 target_include_directories(dx_appbase PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(dx_appbase PUBLIC dx_common dx_platform Qt6::Core)
+target_link_libraries(dx_appbase PUBLIC dx_dbf dx_common dx_platform Qt6::Core)

@@ -9,6 +9,13 @@
 
 #include <atomic>
 #include <memory>
+#include <ostream>
+
+// Readable texts in the test output.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace dxtest {
 

@@ -5,4 +5,8 @@ dx_add_test(appbase_tests
     ${CMAKE_CURRENT_LIST_DIR}/UserPrefsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AplaunchTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AgencyInfoTest.cpp
-  LIBS dx_appbase)
+    ${CMAKE_CURRENT_LIST_DIR}/QvlappTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DxTablesTest.cpp
+  LIBS dx_appbase dx_tables_tool)
+# One test sets up the application object on the build's sample data folder.
+add_dependencies(appbase_tests sample_tables)
