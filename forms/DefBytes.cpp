@@ -18,6 +18,14 @@ QByteArray TByteSource::Take(qsizetype n)
   return piece;
 }
 
+qint16 TByteSource::TakeI16()
+{
+  const auto byteAt = [this](qsizetype i) { return i < fBytes.size() ? quint8(fBytes[i]) : quint8(0); };
+  const quint16 value = quint16(byteAt(fPos) | (byteAt(fPos + 1) << 8));
+  fPos += 2;
+  return qint16(value);
+}
+
 quint8 U8(const QByteArray &buffer, qsizetype offset)
 {
   return quint8(buffer.at(offset));

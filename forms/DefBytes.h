@@ -17,6 +17,8 @@ public:
   bool AtEnd() const { return fPos >= fBytes.size(); }
   // The next n bytes, zero-filled where the file ends.
   QByteArray Take(qsizetype n);
+  // The next two bytes as a signed little-endian number, missing bytes as zero.
+  qint16 TakeI16();
 
 private:
   QByteArrayView fBytes;

@@ -71,7 +71,7 @@ void TFieldItems::LoadForm(const QString &sFormName)
 void TFieldItems::LoadFromBytes(QByteArrayView bytes, const QString &sFormName)
 {
   TByteSource source(bytes);
-  const qint16 count = I16(source.Take(2), 0);
+  const qint16 count = source.TakeI16();
   fVersion = 0;
   // A record wholly past the end of the file would read as all zeros, page 0, and be skipped anyway.
   for (int i = 0; i < count && !source.AtEnd(); ++i) {

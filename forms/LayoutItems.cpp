@@ -180,12 +180,11 @@ namespace {
 
 // Keys run from 1 in file order over all pages; a key is spent only once its item is in the list.
 template <class Item, class Fill>
-void ReadLayoutItems(const QString &source, const QStringList &lines, TLayoutSection section,
-                     const std::function<bool(const QStringList &)> &pageTest, Fill fill,
+void ReadLayoutItems(const QString &source, const QStringList &lines, TLayoutSection section, Fill fill,
                      const std::function<void(std::unique_ptr<TFormItem>)> &append)
 {
   qint32 key = 1;
-  ForEachSectionLine(source, lines, section, pageTest, [&](qsizetype index, int page) {
+  ForEachSectionLine(source, lines, section, [&](qsizetype index, int page) {
     auto item = std::make_unique<Item>();
     item->SetKey(key);
     item->SetPage(page);
@@ -201,7 +200,7 @@ void ReadLayoutItems(const QString &source, const QStringList &lines, TLayoutSec
 void TBoxItems::LoadRecords(const QStringList &lines)
 {
   ReadLayoutItems<TBoxItem>(
-      SourceName(), lines, TLayoutSection::Boxes, {},
+      SourceName(), lines, TLayoutSection::Boxes,
       [](TBoxItem &item, const QString &line) {
         item.SetFormRect(GetFormRect(line));
         item.SetThickness(GetThickness(line));
@@ -212,7 +211,7 @@ void TBoxItems::LoadRecords(const QStringList &lines)
 void TSeperatorItems::LoadRecords(const QStringList &lines)
 {
   ReadLayoutItems<TSeperatorItem>(
-      SourceName(), lines, TLayoutSection::Seperators, {},
+      SourceName(), lines, TLayoutSection::Seperators,
       [](TSeperatorItem &item, const QString &line) { item.SetFormRect(GetFormRect(line)); },
       [this](std::unique_ptr<TFormItem> item) { Append(std::move(item)); });
 }
@@ -220,7 +219,7 @@ void TSeperatorItems::LoadRecords(const QStringList &lines)
 void TShadeItems::LoadRecords(const QStringList &lines)
 {
   ReadLayoutItems<TShadeItem>(
-      SourceName(), lines, TLayoutSection::Shading, {},
+      SourceName(), lines, TLayoutSection::Shading,
       [](TShadeItem &item, const QString &line) {
         item.SetFormRect(GetFormRect(line));
         item.SetDensity(GetDensity(line));
@@ -231,7 +230,7 @@ void TShadeItems::LoadRecords(const QStringList &lines)
 void TImageItems::LoadRecords(const QStringList &lines)
 {
   ReadLayoutItems<TImageItem>(
-      SourceName(), lines, TLayoutSection::Images, ImageItemsExist,
+      SourceName(), lines, TLayoutSection::Images,
       [](TImageItem &item, const QString &line) {
         item.SetFormRect(GetFormRect(line));
         item.SetFileName(GetFileName(line));
@@ -242,7 +241,7 @@ void TImageItems::LoadRecords(const QStringList &lines)
 void TUserImageItems::LoadRecords(const QStringList &lines)
 {
   ReadLayoutItems<TUserImageItem>(
-      SourceName(), lines, TLayoutSection::UserImages, UserImageItemsExist,
+      SourceName(), lines, TLayoutSection::UserImages,
       [](TUserImageItem &item, const QString &line) {
         item.SetFormRect(GetFormRect(line));
         item.SetTitle(GetUserImageTitle(line));

@@ -16,11 +16,11 @@ qsizetype MaxLinesVisited(qsizetype lines)
 }
 
 // The page number of a "SIDE n" line (n in decimal without leading zeros), or 0.
-int MarkerPage(const QString &trimmed)
+int MarkerPage(QStringView trimmed)
 {
   if (!trimmed.startsWith(QLatin1String("SIDE ")))
     return 0;
-  const QStringView digits = QStringView(trimmed).mid(5);
+  const QStringView digits = trimmed.mid(5);
   if (digits.isEmpty() || digits.size() > 9 || digits.front() == u'0')
     return 0;
   int n = 0;
@@ -32,27 +32,44 @@ int MarkerPage(const QString &trimmed)
   return n;
 }
 
-struct TSectionBounds {
-  const char *start;
-  const char *end; // nullptr: the end of the page
-};
+const char *const kKeywords[] = {"SHADING", "LINES/BOXES", "FORM TEXT", "IMAGES", "SEPERATORS", "USERIMAGES"};
+
+// The system's trim (every character up to U+0020 at both ends) without a copy: the readers look at
+// every line of a file this way.
+QStringView TrimmedView(QStringView text)
+{
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text[begin].unicode() <= 0x20)
+    ++begin;
+  while (end > begin && text[end - 1].unicode() <= 0x20)
+    --end;
+  return text.mid(begin, end - begin);
+}
 
 } // namespace
-
-TLayoutPages::TLayoutPages(const QStringList &lines) : fLines(lines)
-{
-  fBlank.resize(lines.size());
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString trimmed = dxp::SysTrim(lines.at(i));
-    fBlank[i] = trimmed.isEmpty();
-    if (const int page = MarkerPage(trimmed))
-      fMarkers[page].append(i);
-  }
-}
 
 void RaiseLayoutLineError(const QString &source, qsizetype lineIndex, const QString &what)
 {
   throw Exception(QStringLiteral("%1, line %2: %3").arg(source).arg(lineIndex + 1).arg(what));
+}
+
+TLayoutPages::TLayoutPages(const QStringList &lines)
+{
+  fKinds.resize(lines.size());
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString &line = lines.at(i);
+    const QStringView trimmed = TrimmedView(line);
+    TLineKind &kind = fKinds[i];
+    kind.blank = trimmed.isEmpty();
+    for (qint8 k = 0; k < qint8(std::size(kKeywords)); ++k)
+      if (trimmed == QLatin1String(kKeywords[k]))
+        kind.keyword = k;
+    kind.bareImages = dxp::AsciiEqualsIgnoreCase(line, u"IMAGES");
+    kind.bareUserImages = dxp::AsciiEqualsIgnoreCase(line, u"USERIMAGES");
+    if (const int page = MarkerPage(trimmed))
+      fMarkers[page].append(i);
+  }
 }
 
 QList<qsizetype> TLayoutPages::Page(int n, const QString &source)
@@ -62,7 +79,7 @@ QList<qsizetype> TLayoutPages::Page(int n, const QString &source)
   if (starts == fMarkers.constEnd())
     return result;
   const qsizetype start = starts->front();
-  qsizetype end = fLines.size();
+  qsizetype end = fKinds.size();
   const auto ends = fMarkers.constFind(n + 1);
   if (ends != fMarkers.constEnd()) {
     const auto later = std::upper_bound(ends->begin(), ends->end(), start);
@@ -70,64 +87,70 @@ QList<qsizetype> TLayoutPages::Page(int n, const QString &source)
       end = *later;
   }
   fVisited += end - start;
-  if (fVisited > MaxLinesVisited(fLines.size()))
+  if (fVisited > MaxLinesVisited(fKinds.size()))
     RaiseLayoutLineError(
         source, start,
         QStringLiteral("the page markers are so far out of order that the pages cannot be read"));
   for (qsizetype i = start + 1; i < end; ++i)
-    if (!fBlank.at(i))
+    if (!fKinds.at(i).blank)
       result.append(i);
   return result;
 }
 
-QList<qsizetype> TLayoutPages::Section(const QList<qsizetype> &page, TLayoutSection section) const
+bool TLayoutPages::HoldsBareKeyword(const QList<qsizetype> &page, TLayoutSection section) const
 {
-  const QStringList texts = Texts(page);
-  TSectionBounds bounds{nullptr, nullptr};
-  switch (section) {
-  case TLayoutSection::Shading:
-    bounds = {"SHADING", "LINES/BOXES"};
-    break;
-  case TLayoutSection::Boxes:
-    bounds = {"LINES/BOXES", "FORM TEXT"};
-    break;
-  case TLayoutSection::Text:
-    bounds = {"FORM TEXT", ImageItemsExist(texts) ? "IMAGES" : nullptr};
-    break;
-  case TLayoutSection::Images:
-    bounds = {"IMAGES", "SEPERATORS"};
-    break;
-  case TLayoutSection::Seperators:
-    bounds = {"SEPERATORS", UserImageItemsExist(texts) ? "USERIMAGES" : nullptr};
-    break;
-  case TLayoutSection::UserImages:
-    bounds = {"USERIMAGES", nullptr};
-    break;
-  }
-  return GetStringItemsBetweenIdentifiers(fLines, page, QLatin1String(bounds.start),
-                                          bounds.end ? QString::fromLatin1(bounds.end)
-                                                     : QStringLiteral("|END|"));
+  for (const qsizetype i : page)
+    if (section == TLayoutSection::Images ? fKinds.at(i).bareImages : fKinds.at(i).bareUserImages)
+      return true;
+  return false;
 }
 
-QStringList TLayoutPages::Texts(const QList<qsizetype> &page) const
+QList<qsizetype> TLayoutPages::Section(const QList<qsizetype> &page, TLayoutSection section) const
 {
-  QStringList texts;
-  texts.reserve(page.size());
-  for (const qsizetype i : page)
-    texts.append(fLines.at(i));
-  return texts;
+  qint8 end = -1; // -1: the end of the page
+  switch (section) {
+  case TLayoutSection::Shading:
+    end = qint8(TLayoutSection::Boxes);
+    break;
+  case TLayoutSection::Boxes:
+    end = qint8(TLayoutSection::Text);
+    break;
+  case TLayoutSection::Text:
+    end = HoldsBareKeyword(page, TLayoutSection::Images) ? qint8(TLayoutSection::Images) : -1;
+    break;
+  case TLayoutSection::Images:
+    end = qint8(TLayoutSection::Seperators);
+    break;
+  case TLayoutSection::Seperators:
+    end = HoldsBareKeyword(page, TLayoutSection::UserImages) ? qint8(TLayoutSection::UserImages) : -1;
+    break;
+  case TLayoutSection::UserImages:
+    break;
+  }
+  QList<qsizetype> result;
+  qsizetype at = 0;
+  while (at < page.size() && fKinds.at(page.at(at)).keyword != qint8(section))
+    ++at;
+  if (at == page.size())
+    return result;
+  for (++at; at < page.size(); ++at) {
+    if (end >= 0 && fKinds.at(page.at(at)).keyword == end)
+      break;
+    result.append(page.at(at));
+  }
+  return result;
 }
 
 void ForEachSectionLine(const QString &source, const QStringList &lines, TLayoutSection section,
-                        const std::function<bool(const QStringList &)> &pageTest,
                         const std::function<void(qsizetype, int)> &parseLine)
 {
   TLayoutPages pages(lines);
+  const bool needsKeyword = section == TLayoutSection::Images || section == TLayoutSection::UserImages;
   for (int n = 1;; ++n) {
     const QList<qsizetype> page = pages.Page(n, source);
     if (page.isEmpty())
       return;
-    if (pageTest && !pageTest(pages.Texts(page)))
+    if (needsKeyword && !pages.HoldsBareKeyword(page, section))
       return;
     for (const qsizetype line : pages.Section(page, section)) {
       try {

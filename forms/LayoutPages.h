@@ -7,9 +7,10 @@
 #include <functional>
 
 // The pages and sections of a form layout file, shared by the layout readers (not part of the library's
-// interface). Lines are kept as indexes into the file, so that messages can name the line.
+// interface). Lines are kept as indexes into the file, so that messages can name the line; what each
+// line is (blank, a keyword, a page marker) is worked out once per file.
 
-enum class TLayoutSection { Shading, Boxes, Text, Images, Seperators, UserImages };
+enum class TLayoutSection : qint8 { Shading, Boxes, Text, Images, Seperators, UserImages };
 
 // Raises "<source>, line <n>: <what>" for a fault on a 0-based line index.
 [[noreturn]] void RaiseLayoutLineError(const QString &source, qsizetype lineIndex, const QString &what);
@@ -24,22 +25,24 @@ public:
   QList<qsizetype> Page(int n, const QString &source);
   // The non-blank lines of a section of a page.
   QList<qsizetype> Section(const QList<qsizetype> &page, TLayoutSection section) const;
-  // The texts of the lines of a page, for the IMAGES and USERIMAGES tests.
-  QStringList Texts(const QList<qsizetype> &page) const;
-
-  const QStringList &Lines() const { return fLines; }
+  // Whether the page holds a line that is exactly IMAGES (or USERIMAGES) in any letter case.
+  bool HoldsBareKeyword(const QList<qsizetype> &page, TLayoutSection section) const;
 
 private:
-  const QStringList &fLines;
+  struct TLineKind {
+    bool blank = false;
+    qint8 keyword = -1; // the TLayoutSection whose keyword the trimmed line is, or -1
+    bool bareImages = false;
+    bool bareUserImages = false;
+  };
+  QList<TLineKind> fKinds;
   QHash<int, QList<qsizetype>> fMarkers; // page number -> indexes of its "SIDE n" lines, in order
-  QList<bool> fBlank;
   qsizetype fVisited = 0;
 };
 
 // The page loop that every layout reader runs: for each page from 1 while the page holds a line (and,
-// when pageTest is given, while it passes), each line of the section in order is handed to parseLine
-// with its index and page number. An Exception that parseLine raises leaves as
-// "<source>, line <n>: <its message>".
+// for pictures and user pictures, while it holds a bare IMAGES or USERIMAGES line), each line of the
+// section in order is handed to parseLine with its index and page number. An Exception that parseLine
+// raises leaves as "<source>, line <n>: <its message>".
 void ForEachSectionLine(const QString &source, const QStringList &lines, TLayoutSection section,
-                        const std::function<bool(const QStringList &)> &pageTest,
                         const std::function<void(qsizetype, int)> &parseLine);

@@ -25,7 +25,7 @@ void TLogicItems::LoadForm(const QString &sFormName)
 void TLogicItems::LoadFromBytes(QByteArrayView bytes)
 {
   TByteSource source(bytes);
-  const qint16 count = I16(source.Take(2), 0);
+  const qint16 count = source.TakeI16();
   // A rule or key wholly past the end of the file is not in it: reading stops there rather than adding
   // empty rules or keys of 0.
   for (int i = 0; i < count && !source.AtEnd(); ++i) {
@@ -35,7 +35,7 @@ void TLogicItems::LoadFromBytes(QByteArrayView bytes)
     item->SetLogicType(I16(head, 51));
     const qint16 keys = I16(head, 53);
     for (int k = 0; k < keys && !source.AtEnd(); ++k)
-      item->Fields().append(I16(source.Take(2), 0));
+      item->Fields().append(source.TakeI16());
     Append(std::move(item));
   }
 }

@@ -194,7 +194,7 @@ void TTextItems::LoadRecords(const QStringList &lines)
 {
   const QString fontName = GetHeaderFontName(lines);
   qint32 key = 1;
-  ForEachSectionLine(SourceName(), lines, TLayoutSection::Text, {}, [&](qsizetype index, int page) {
+  ForEachSectionLine(SourceName(), lines, TLayoutSection::Text, [&](qsizetype index, int page) {
     const QString &line = lines.at(index);
     auto item = std::make_unique<TTextItem>();
     item->SetKey(key);

@@ -3,6 +3,7 @@
 #include "forms/LayoutItems.h"
 #include "forms/TextItems.h"
 #include "platform/Exception.h"
+#include "platform/TextFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,12 +17,12 @@ void Check(bool condition)
     std::abort();
 }
 
-void Read(TFormItems &items, QByteArrayView bytes)
+void Read(TFormItems &items, const QStringList &lines)
 {
   try {
-    items.LoadFromBytes(bytes, QStringLiteral("fuzz.crd"));
+    items.LoadRecords(lines);
   } catch (const Exception &e) {
-    Check(e.Message().startsWith(QStringLiteral("fuzz.crd, line ")));
+    Check(e.Message().startsWith(QStringLiteral("Form layout, line ")));
   }
   qint32 key = 0;
   for (const auto &item : items.Items()) {
@@ -36,18 +37,20 @@ void Read(TFormItems &items, QByteArrayView bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+  // Decoded once: the readers' own decoding is the text-file reader's, which has its own target.
+  const QStringList lines = dxp::DecodeTextBytes(bytes).lines;
   TShadeItems shades{QString()};
-  Read(shades, bytes);
+  Read(shades, lines);
   TBoxItems boxes{QString()};
-  Read(boxes, bytes);
+  Read(boxes, lines);
   TSeperatorItems seperators{QString()};
-  Read(seperators, bytes);
+  Read(seperators, lines);
   TImageItems images{QString()};
-  Read(images, bytes);
+  Read(images, lines);
   TUserImageItems users{QString()};
-  Read(users, bytes);
+  Read(users, lines);
   TTextItems texts{QString()};
-  Read(texts, bytes);
+  Read(texts, lines);
   for (qsizetype i = 0; i < texts.Count(); ++i) {
     const TTextItem &text = *texts.At(i);
     Check(text.FontStyles().size() == text.Text().size());
