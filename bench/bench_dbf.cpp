@@ -85,24 +85,32 @@ int main()
               static_cast<long long>(bytes.size()), readMs);
   Report("create (10,000 appends)", createMs, readMs);
 
-  const auto openStart = Clock::now();
-  const auto table = engine.Open(path);
-  const double openMs = MillisecondsSince(openStart);
-
-  const auto loadStart = Clock::now();
+  // Open and read five times and keep the best, so that a busy machine disturbs the figures less.
+  std::unique_ptr<dxdbf::Table> table;
+  double openMs = 1e9;
+  double loadMs = 1e9;
   qsizetype characters = 0;
-  std::vector<dxdbf::Field *> fields;
-  for (int number = 1; number <= table->FieldCount(); ++number) {
-    fields.push_back(table->FieldByNumber(number));
-  }
-  for (table->Top(); !table->Eof(); table->Skip(1)) {
-    for (dxdbf::Field *field : fields) {
-      characters += field->Str().size();
+  for (int round = 0; round < 5; ++round) {
+    table.reset();
+    const auto openStart = Clock::now();
+    table = engine.Open(path);
+    openMs = std::min(openMs, MillisecondsSince(openStart));
+
+    const auto loadStart = Clock::now();
+    characters = 0;
+    std::vector<dxdbf::Field *> fields;
+    for (int number = 1; number <= table->FieldCount(); ++number) {
+      fields.push_back(table->FieldByNumber(number));
     }
+    for (table->Top(); !table->Eof(); table->Skip(1)) {
+      for (dxdbf::Field *field : fields) {
+        characters += field->Str().size();
+      }
+    }
+    loadMs = std::min(loadMs, MillisecondsSince(loadStart));
   }
-  const double loadMs = MillisecondsSince(loadStart);
-  Report("open with 2 tags", openMs, readMs);
-  Report("read every row and field", loadMs, readMs);
+  Report("open with 2 tags (best of 5)", openMs, readMs);
+  Report("read every row and field (best of 5)", loadMs, readMs);
   Report("open + read (goal 50 ms)", openMs + loadMs, readMs);
 
   std::mt19937 random(42);
