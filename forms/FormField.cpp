@@ -262,3 +262,67 @@ void TFormField::Load(TQVLDextrel &viewer, const QString &folder)
     }
   }
 }
+
+void TFormField::Import(TQVLDextrel &viewer, const QString &fileName, const QString &folder)
+{
+  QString name = fileName;
+  if (name.endsWith(QLatin1String(".crf"), Qt::CaseInsensitive))
+    name.chop(4);
+  TFieldItems items(folder);
+  items.LoadForm(name);
+  QList<TFormField *> created;
+  QHash<int, TFormField *> byKey;
+  for (qsizetype i = 0; i < items.Count(); ++i) {
+    TFieldItem *item = items.At(i);
+    auto field = std::make_unique<TFormField>();
+    field->SetKey(item->Key());
+    field->SetName(item->Name());
+    const TDefRect &r = item->BoundsRect();
+    field->SetBoundsRect(dxp::TRect{ClampCoordinate(r.Left), FileYToLogical(r.Top), ClampCoordinate(r.Right),
+                                    FileYToLogical(r.Bottom)});
+    field->SetInsertPt(QPoint(ClampCoordinate(item->InsertPt().X), FileYToLogical(item->InsertPt().Y)));
+    field->SetPreviousKey(item->NextRadio());
+    field->SetType(item->FieldType());
+    field->SetPage(item->Page());
+    item->SetMyData(field.get());
+    TFormPage &page = viewer.PageFor(item->Page());
+    TFormField *placed = page.Add(std::move(field));
+    page.Fields().append(placed);
+    created.append(placed);
+    if (!byKey.contains(placed->Key()))
+      byKey.insert(placed->Key(), placed);
+  }
+  for (TFormField *field : created)
+    field->SetPrevious(byKey.value(field->PreviousKey(), nullptr));
+}
+
+void TFormField::Save(TQVLDextrel &viewer, const QString &folder, int version)
+{
+  int key = 0;
+  for (int p = 1; p <= viewer.PageCount(); ++p)
+    for (TFormField *field : viewer.GetPages(p).Fields())
+      field->SetKey(++key);
+  TFieldItems items(folder);
+  for (int p = 1; p <= viewer.PageCount(); ++p)
+    for (const TFormField *field : viewer.GetPages(p).Fields()) {
+      auto item = std::make_unique<TFieldItem>();
+      item->SetKey(field->Key());
+      item->SetForm(viewer.FormName());
+      item->SetPage(p);
+      item->SetName(field->Name());
+      const dxp::TRect &r = field->BoundsRect();
+      item->SetBoundsRect(
+          TDefRect{r.Left, int(qint64(r.Top) * 6 / 10), r.Right, int(qint64(r.Bottom) * 6 / 10)});
+      item->SetInsertPt(TDefPoint{field->InsertPt().x(), int(qint64(field->InsertPt().y()) * 6 / 10)});
+      item->SetFieldType(field->FieldType());
+      item->SetNextRadio(field->FieldType() == fftRadio && field->Previous() ? field->Previous()->Key() : 0);
+      item->SetRequired(field->Required());
+      item->SetDescription(field->Description());
+      item->SetMaxChars(field->MaxChars());
+      item->SetAutoTab(field->AutoTab());
+      item->SetCaseType(field->CaseType());
+      item->SetCharMask(field->CharMask());
+      items.Add(std::move(item));
+    }
+  items.SaveForm(viewer.FormName(), version);
+}

@@ -95,6 +95,13 @@ public:
 
   // Creates the fields of the viewer's form with their rings and mirrors.
   static void Load(TQVLDextrel &viewer, const QString &folder);
+  // Adds the fields of another field file of the folder (its name with or without ".crf") to the
+  // viewer, each on the page its record names: key, name, rectangle, insert point, type and ring
+  // only. Raises Exception when the file exists but cannot be read.
+  static void Import(TQVLDextrel &viewer, const QString &fileName, const QString &folder);
+  // Numbers the viewer's fields 1, 2, ... in page and field order, then writes them as the form's
+  // field file in a record version (0 means the newest) through a temporary file.
+  static void Save(TQVLDextrel &viewer, const QString &folder, int version);
 
 private:
   void DoCircleNameParsing();

@@ -81,6 +81,9 @@ const CanvasFonts::Face &CanvasFonts::FaceOf(const QString &family, FontStyles s
     face.ascentPerEm = m.ascent() / kDesignSize;
     face.descentPerEm = m.descent() / kDesignSize;
     face.leadingPerEm = std::max(0.0, m.leading()) / kDesignSize;
+    face.underlinePerEm = m.underlinePos() / kDesignSize;
+    face.strikeOutPerEm = m.strikeOutPos() / kDesignSize;
+    face.lineWidthPerEm = m.lineWidth() / kDesignSize;
   }
   return fFaces.emplace(key, face).first->second;
 }
@@ -104,8 +107,9 @@ CanvasFonts::Resolved &CanvasFonts::Resolve(const CanvasFont &font)
     else
       r.em = font.Height / (face.ascentPerEm + face.descentPerEm);
     r.em = std::min(r.em, kLargestEm);
-    r.metrics = Metrics{face.ascentPerEm * r.em, face.descentPerEm * r.em, face.leadingPerEm * r.em};
-    r.base = BaseFont(family, font.Style);
+    r.metrics = Metrics{face.ascentPerEm * r.em,    face.descentPerEm * r.em,   face.leadingPerEm * r.em,
+                        face.underlinePerEm * r.em, face.strikeOutPerEm * r.em, face.lineWidthPerEm * r.em};
+    r.base = BaseFont(family, font.Style & (fsBold | fsItalic));
     QFont measuring = BaseFont(family, font.Style & (fsBold | fsItalic));
     measuring.setPointSizeF(std::max(r.em, 0.01));
     r.measure = std::make_unique<QFontMetricsF>(measuring, &fReference);

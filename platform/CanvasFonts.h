@@ -35,13 +35,17 @@ public:
     double ascent = 0;
     double descent = 0;
     double leading = 0;
+    double underline = 0; // below the baseline
+    double strikeOut = 0; // above the baseline
+    double lineWidth = 0; // of the underline and strike-out lines
   };
-  // Ascent, descent and line gap in logical units.
+  // Ascent, descent, line gap and the places of the underline and strike-out lines, in logical units.
   Metrics MetricsOf(const CanvasFont &font);
   // The advance width of the text in logical units.
   double Advance(const CanvasFont &font, const QString &text);
 
-  // What a painter needs to draw a font: a QFont at the em height in logical units on a device of
+  // What a painter needs to draw a font (without its underline and strike-out, which the painter
+  // draws itself in whole device pixels): a QFont at the em height in logical units on a device of
   // a number of logical dots per inch (before the painter's own transform), and the laid-out texts
   // drawn in it so far (a form page draws the same texts at every repaint).
   class Drawing {
@@ -64,6 +68,9 @@ private:
     double ascentPerEm = 0.9;
     double descentPerEm = 0.2;
     double leadingPerEm = 0;
+    double underlinePerEm = 0.1;
+    double strikeOutPerEm = 0.25;
+    double lineWidthPerEm = 0.07;
   };
   // Everything known about one canvas font (name, height and style).
   struct Resolved {

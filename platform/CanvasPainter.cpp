@@ -5,6 +5,9 @@
 #include <QPaintDevice>
 #include <QPolygon>
 
+#include <algorithm>
+#include <cmath>
+
 namespace dxp {
 
 CanvasPainter::CanvasPainter(QPainter &painter) : fPainter(painter), fBase(painter.worldTransform())
@@ -72,8 +75,31 @@ void CanvasPainter::TextOut(int x, int y, const QString &text)
     fPainter.setFont(drawing.Font());
     fLastDrawing = &drawing;
   }
-  fPainter.setPen(QPen(WinColorToQColor(Font().Color)));
+  const QColor colour = WinColorToQColor(Font().Color);
+  fPainter.setPen(QPen(colour));
   fPainter.drawStaticText(QPointF(anchor.x() / sx, anchor.y() / sy), drawing.StaticText(text));
+  if (Font().Style & (fsUnderline | fsStrikeOut))
+    DrawDecorations(anchor, text, colour);
+}
+
+// Underline and strike-out as whole device pixels, at least one thick, as Windows draws them; Qt's
+// own would be scaled with the glyphs to a fraction of a pixel on the screen.
+void CanvasPainter::DrawDecorations(QPoint anchor, const QString &text, const QColor &colour)
+{
+  const CanvasFonts::Metrics m = CanvasFonts::Instance().MetricsOf(Font());
+  const double sy = ScaleY();
+  const int left = anchor.x();
+  const int right = anchor.x() + int(std::lround(TextWidthF(text) * ScaleX()));
+  const int thickness = std::max(1, int(std::lround(m.lineWidth * std::fabs(sy))));
+  UseDeviceSpace();
+  const auto line = [&](double belowTop) {
+    const int top = anchor.y() + int(std::floor(belowTop * sy - thickness / 2.0 + 0.5));
+    fPainter.fillRect(QRect(left, top, right - left, thickness), colour);
+  };
+  if (Font().Style & fsUnderline)
+    line(m.ascent + m.underline);
+  if (Font().Style & fsStrikeOut)
+    line(m.ascent - m.strikeOut);
 }
 
 void CanvasPainter::FillRect(const TRect &r)

@@ -32,6 +32,7 @@ private:
   QRect DeviceRect(const TRect &r) const;
   QPen DevicePen() const;
   void UseDeviceSpace();
+  void DrawDecorations(QPoint anchor, const QString &text, const QColor &colour);
 
   QPainter &fPainter;
   const void *fLastDrawing = nullptr; // the font drawing was last set up for

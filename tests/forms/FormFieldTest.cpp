@@ -478,3 +478,54 @@ TEST(FormField, FillTextIsPrintedInPlaceOfEveryValue)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FormField, SaveWritesFieldsBackAndImportAddsThem)
+{
+  const QString folder = dxtest::MakeTempFolder("save");
+  fx::Form form;
+  form.layout = fx::OnePage({});
+  fx::Field text = fx::TextField(40, "Name", 1000, 600, 3000, 2);
+  text.required = true;
+  text.description = "Insured name";
+  text.charMask = cmAlpha;
+  form.fields = {text, fx::OptionField(7, fftRadio, "R1", 1000, 900, 9),
+                 fx::OptionField(9, fftRadio, "R2", 1200, 900, 7)};
+  fx::WriteForm(folder, "F1", form);
+  TQVLDextrel viewer;
+  viewer.SetDataPath(folder);
+  viewer.LoadForm("F1");
+  TFormField::Save(viewer, folder, 0);
+  // Page 1 holds the radio buttons, page 2 the text field: keys follow that order.
+  EXPECT_EQ(viewer.GetFieldByName("R1")->Key(), 1);
+  EXPECT_EQ(viewer.GetFieldByName("Name")->Key(), 3);
+
+  TQVLDextrel again;
+  again.SetDataPath(folder);
+  again.LoadForm("F1");
+  TFormField *name = again.GetFieldByName("Name");
+  ASSERT_TRUE(name);
+  // Written back as Y * 6 div 10, which loses what the load's 10 div 6 truncated.
+  TFieldItems written(folder);
+  written.LoadForm("F1");
+  ASSERT_EQ(written.Count(), 3);
+  EXPECT_EQ(written.At(2)->BoundsRect(), (TDefRect{1000, 600, 4000, 699}));
+  EXPECT_EQ(written.At(2)->InsertPt(), (TDefPoint{1020, 609}));
+  EXPECT_EQ(written.At(2)->Page(), 2);
+  EXPECT_EQ(written.At(0)->NextRadio(), 2);
+  EXPECT_TRUE(name->Required());
+  EXPECT_EQ(name->Description(), "Insured name");
+  EXPECT_EQ(name->CharMask(), cmAlpha);
+  EXPECT_EQ(again.GetFieldByName("R1")->Previous(), again.GetFieldByName("R2"));
+
+  TFormField::Import(again, "F1.crf", folder);
+  EXPECT_EQ(again.GetPages(2).Fields().size(), 2);
+  const TFormField *imported = again.GetPages(2).Fields().at(1);
+  EXPECT_EQ(imported->Name(), "Name");
+  EXPECT_FALSE(imported->Required());
+  EXPECT_EQ(imported->Description(), "Name");
+  EXPECT_EQ(again.GetPages(1).Fields().at(2)->Previous(), again.GetPages(1).Fields().at(3));
+}
+
+} // namespace

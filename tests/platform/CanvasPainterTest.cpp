@@ -2,14 +2,21 @@
 // opaque text, ellipses and stretched pictures.
 #include "platform/CanvasPainter.h"
 #include "platform/CanvasPicture.h"
+#include "platform/CanvasRecorder.h"
 #include "platform/Exception.h"
 
 #include "TestEnv.h"
 
 #include <QImage>
+#include <QMap>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace dxp;
@@ -141,17 +148,27 @@ TEST(CanvasPainter, TextHangsFromTheTopLeftOfItsCell)
 
 TEST(CanvasPainter, UnderlineDrawsBelowTheBaseline)
 {
-  // "ace" has no descenders: only an underline puts dark pixels between the baseline and the cell's
-  // bottom (Arial at an em of 100 pixels drawn at y = 10: baseline near 100, cell bottom near 111).
-  for (const bool underline : {false, true}) {
-    QImage image = WhiteImage(300, 160);
-    Paint(image, [&](CanvasPainter &c) {
-      c.SetFont(CanvasFont{"Arial", -100, underline ? fsUnderline : 0u, 0});
-      c.SetBkMode(BkMode::Transparent);
-      c.TextOut(20, 10, "ace");
-    });
-    const auto [top, bottom] = DarkRows(image, 0, 300);
-    EXPECT_EQ(bottom > 103, underline) << bottom;
+  // "ace" has no descenders: only an underline puts dark pixels below its baseline. Screen sizes
+  // under a thousandths-of-an-inch mapping must show it too, at least one pixel thick.
+  struct Case {
+    int dpi;
+    int em; // logical units
+  };
+  const Case cases[] = {{1000, 100}, {96, 1042}, {96, 137}, {96, 94}, {600, 137}};
+  for (const auto &c : cases) {
+    int bottoms[2] = {0, 0};
+    for (const bool underline : {false, true}) {
+      QImage image = WhiteImage(400, 200);
+      Paint(image, [&](CanvasPainter &canvas) {
+        SetThousandthsPerInch(canvas, c.dpi);
+        canvas.SetFont(CanvasFont{"Arial", -c.em, underline ? fsUnderline : 0u, 0});
+        canvas.SetBkMode(BkMode::Transparent);
+        canvas.TextOut(0, 0, "ace");
+      });
+      bottoms[underline] = DarkRows(image, 0, 400).second;
+    }
+    EXPECT_GT(bottoms[1], bottoms[0]) << c.dpi << " dpi, em " << c.em;
+    EXPECT_LE(bottoms[1], bottoms[0] + 1 + c.em * c.dpi / 1000 / 8) << c.dpi << " dpi, em " << c.em;
   }
 }
 
@@ -262,6 +279,52 @@ TEST(CanvasPicture, ReadsPicturesAndRejectsOtherBytes)
       EXPECT_TRUE(e.Message().contains(bad)) << e.Message().toStdString();
     }
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CanvasPainter, TextLandsWhereItBelongsInAPdf)
+{
+  const QString folder = dxtest::MakeTempFolder("pdf");
+  const QString pdf = folder + "canvas.pdf";
+  {
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(600);
+    QPainter painter(&writer);
+    CanvasPainter canvas(painter);
+    SetThousandthsPerInch(canvas, 600);
+    canvas.SetFont(CanvasFont{"Arial", -200, 0, 0});
+    canvas.SetBkMode(BkMode::Transparent);
+    canvas.TextOut(1000, 2000, "Insured"); // one inch from the left, two from the top
+    canvas.SetFont(CanvasFont{"Courier New", -200, fsBold, 0});
+    canvas.TextOut(4000, 2000, "Policy");
+  }
+  QProcess pdftotext;
+  pdftotext.start("pdftotext", {"-bbox", pdf, "-"});
+  ASSERT_TRUE(pdftotext.waitForFinished(30000));
+  const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  // Each word's box in points: x from its left edge, y from the top of the page.
+  const QRegularExpression word(
+      R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(\w+)<)re");
+  QMap<QString, QRectF> boxes;
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    boxes.insert(m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+  }
+  ASSERT_TRUE(boxes.contains("Insured")) << html.toStdString();
+  ASSERT_TRUE(boxes.contains("Policy")) << html.toStdString();
+  EXPECT_NEAR(boxes["Insured"].left(), 72, 2);
+  EXPECT_NEAR(boxes["Insured"].top(), 144, 4);
+  EXPECT_NEAR(boxes["Policy"].left(), 288, 2);
+  // Widths as measured: 200 units of Arial "Insured" is its advance sum in thousandths of an inch.
+  CanvasRecorder measure;
+  measure.SetFont(CanvasFont{"Arial", -200, 0, 0});
+  EXPECT_NEAR(boxes["Insured"].width(), measure.TextWidth("Insured") * 0.072, 3);
 }
 
 } // namespace
