@@ -98,6 +98,7 @@ int main()
   TDBRecords records(db, folder, QStringLiteral("FormMap.dbf"));
   const double open = Milliseconds([&] { records.Open(); });
   const double load = Milliseconds([&] { records.Load<TMapRecord>(); });
+  const double reload = Milliseconds([&] { records.Load<TMapRecord>(); });
   // The same walk straight through the engine, to show what the layer adds.
   dxdbf::Table &engine = *records.DataSource().D4Table();
   qsizetype characters = 0;
@@ -116,6 +117,7 @@ int main()
   std::printf("  read file bytes          %9.3f ms\n", readBytes);
   std::printf("  open with tags           %9.3f ms  (%.1fx reading the bytes)\n", open, open / readBytes);
   std::printf("  load into records        %9.3f ms  (%.1fx)\n", load, load / readBytes);
+  std::printf("  load again                %9.3f ms  (%.1fx)\n", reload, reload / readBytes);
   std::printf("  engine walk, same fields %9.3f ms  (%.1fx; %lld characters)\n", walk, walk / readBytes,
               static_cast<long long>(characters));
   std::printf("  open and load            %9.3f ms  (goal under 50 ms)\n", open + load);
