@@ -5,71 +5,6 @@
 #include "platform/Exception.h"
 #include "platform/StoredPath.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-
-#include <mutex>
-
-namespace {
-
-std::mutex &StarterMutex()
-{
-  static std::mutex mutex;
-  return mutex;
-}
-
-TProcessStarter &InstalledStarter()
-{
-  static TProcessStarter starter;
-  return starter;
-}
-
-bool StartDetached(const QString &program, const QStringList &arguments)
-{
-  return QProcess::startDetached(program, arguments);
-}
-
-// A program is an executable file that is a binary or a script; any other file is a document.
-bool IsProgramFile(const QString &path)
-{
-  const QFileInfo info(path);
-  if (!info.isFile() || !info.isExecutable())
-    return false;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray head = file.read(4);
-  return head.startsWith("\x7f"
-                         "ELF") ||
-         head.startsWith("#!");
-}
-
-} // namespace
-
-void SetProcessStarter(TProcessStarter starter)
-{
-  const std::lock_guard lock(StarterMutex());
-  InstalledStarter() = std::move(starter);
-}
-
-bool StartProcess(const QString &program, const QStringList &arguments)
-{
-  TProcessStarter starter;
-  {
-    const std::lock_guard lock(StarterMutex());
-    starter = InstalledStarter();
-  }
-  return starter ? starter(program, arguments) : StartDetached(program, arguments);
-}
-
-bool StartFileOrProgram(const QString &file, const QString &parameters)
-{
-  if (IsProgramFile(file))
-    return StartProcess(file, QProcess::splitCommand(parameters));
-  return StartProcess(QStringLiteral("xdg-open"), {file});
-}
-
 TAppLauncher::~TAppLauncher()
 {
   Clear();
@@ -199,6 +134,6 @@ void TAppLauncher::DoLaunchApplication(const TAppContainer &app) const
   const QString found = dxp::ResolvePath(program);
   if (found.isEmpty())
     throw Exception(QStringLiteral("Application, %1, not found and cannot be launched!").arg(program));
-  if (!StartFileOrProgram(found, app.Parameters))
+  if (!StartFileOrProgram(found, app.Parameters).Started)
     throw Exception(QStringLiteral("Application, %1, could not be started!").arg(program));
 }

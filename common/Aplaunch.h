@@ -1,22 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "common/ShellLaunch.h"
 
-#include <functional>
+#include <QString>
+
 #include <memory>
 #include <vector>
-
-// Starts a program with an argument list, never through a shell; false when it could not be started.
-// Tests install a starter of their own; an empty function restores the real one.
-using TProcessStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
-void SetProcessStarter(TProcessStarter starter);
-bool StartProcess(const QString &program, const QStringList &arguments);
-
-// Starts an executable file with its parameters split into arguments (double quotes group words;
-// nothing else is special, so shell syntax reaches the program as plain text), or opens any other
-// file or a folder with xdg-open. False when nothing could be started.
-bool StartFileOrProgram(const QString &file, const QString &parameters);
 
 // One program (or document) that the application can start.
 class TAppContainer {

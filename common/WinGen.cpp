@@ -1,6 +1,7 @@
 #include "common/WinGen.h"
 
 #include "common/General.h"
+#include "common/ShellLaunch.h"
 #include "platform/AsciiText.h"
 #include "platform/Exception.h"
 #include "platform/Folders.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
@@ -30,25 +30,9 @@ bool IsAddress(const QString &file)
   return scheme.match(file).hasMatch();
 }
 
-// Only a real program is started; a document that merely carries the execute bit (as every file on
-// some mounted disks does) is opened instead.
-bool IsProgramFile(const QFileInfo &info)
+int OpenedOrNoAssociation(const QString &target, const QString &workingFolder)
 {
-  if (!info.isFile() || !info.isExecutable())
-    return false;
-  QFile file(info.absoluteFilePath());
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray head = file.read(4);
-  return head.startsWith("\x7f"
-                         "ELF") ||
-         head.startsWith("#!");
-}
-
-int OpenWithDesktop(const QString &target, const QString &workingFolder)
-{
-  return QProcess::startDetached(QStringLiteral("xdg-open"), {target}, workingFolder) ? SE_SUCCESS
-                                                                                      : SE_ERR_NOASSOC;
+  return OpenWithDesktop(target, workingFolder) ? SE_SUCCESS : SE_ERR_NOASSOC;
 }
 
 bool CopyContents(QFile &in, QSaveFile &out)
@@ -75,14 +59,11 @@ int ShowWindowsFile(const QString &file, const QString &parameters, const QStrin
     return SE_ERR_FNF;
   const QString path = dxp::ResolvePath(file);
   if (path.isEmpty())
-    return IsAddress(file) ? OpenWithDesktop(file, workingFolder) : SE_ERR_FNF;
-  const QFileInfo info(path);
-  // Absolute, so that a name beginning with "-" is never read as an option.
-  if (!IsProgramFile(info))
-    return OpenWithDesktop(info.absoluteFilePath(), workingFolder);
-  return QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parameters), workingFolder)
-             ? SE_SUCCESS
-             : SE_ERR_ACCESSDENIED;
+    return IsAddress(file) ? OpenedOrNoAssociation(file, workingFolder) : SE_ERR_FNF;
+  const TStartOutcome outcome = StartFileOrProgram(path, parameters, workingFolder);
+  if (outcome.Started)
+    return SE_SUCCESS;
+  return outcome.IsProgram ? SE_ERR_ACCESSDENIED : SE_ERR_NOASSOC;
 }
 
 int LaunchProgram(const QString &file, const QString &parameters, int showCmd)

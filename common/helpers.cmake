@@ -9,7 +9,8 @@ add_library(dx_common STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StrSupp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Sortlist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Messages.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QVL_General.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/QVL_General.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShellLaunch.cpp)
 target_include_directories(dx_common PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(dx_common PUBLIC dx_platform Qt6::Core)
 

@@ -25,7 +25,7 @@ class TScopedStarter {
 public:
   explicit TScopedStarter(bool result = true)
   {
-    SetProcessStarter([this, result](const QString &program, const QStringList &arguments) {
+    SetProcessStarter([this, result](const QString &program, const QStringList &arguments, const QString &) {
       started.push_back({program, arguments});
       return result;
     });

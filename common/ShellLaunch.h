@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Starting programs and opening documents without a shell ----------------------------------------
+
+// Starts a program with an argument list in a working folder (empty: the current one), never through a
+// shell; false when it could not be started. Tests install a starter of their own; an empty function
+// restores the real one.
+using TProcessStarter =
+    std::function<bool(const QString &program, const QStringList &arguments, const QString &workingFolder)>;
+void SetProcessStarter(TProcessStarter starter);
+bool StartProcess(const QString &program, const QStringList &arguments,
+                  const QString &workingFolder = QString());
+
+// True for an executable file that begins like a binary or a script. A document that merely carries the
+// execute bit (as every file on some mounted disks does) is not a program.
+bool IsProgramFile(const QString &path);
+
+// Splits parameters like a command line (double quotes group words); nothing else is special, so shell
+// syntax reaches the program as plain text.
+QStringList SplitParameters(const QString &parameters);
+
+// How StartFileOrProgram went: whether the file was a program, and whether anything started.
+struct TStartOutcome {
+  bool IsProgram = false;
+  bool Started = false;
+};
+
+// Starts an existing program file with its parameters split into arguments, or opens any other file or a
+// folder with the desktop's default application (xdg-open). The file is made absolute first, so a name
+// beginning with "-" is never read as an option.
+TStartOutcome StartFileOrProgram(const QString &file, const QString &parameters,
+                                 const QString &workingFolder = QString());
+// Opens a file, folder or address with the desktop's default application; false when xdg-open did not start.
+bool OpenWithDesktop(const QString &target, const QString &workingFolder = QString());
