@@ -158,46 +158,19 @@ TDBRecord &TDBRecords::Add(std::unique_ptr<TDBRecord> record)
   OpenWhenClosed();
   if (!(record->Key() > 0 && !FindByKey(record->Key())))
     record->SetKey(GetNewKey());
-  AppendBlankRecord("TDBRecords.Add");
-  TCBTable &table = DataSource();
-  try {
-    SetRecord(*record);
-  } catch (const Exception &) {
-    // The appended record holds only part of the record: it must not stay as a row of the table.
-    CleanUpQuietly([&] {
-      table.DeleteRecord();
-      table.Flush();
-    });
-    CleanUpQuietly([&] { table.Unlock(); });
-    throw;
-  }
-  table.Unlock();
+  AppendRecordWith("TDBRecords.Add", [&] { SetRecord(*record); });
   return *FRecords.AddOwned(record);
 }
 
 void TDBRecords::Update(TDBRecord &record)
 {
-  OpenWhenClosed();
-  if (!FindByKey(record.Key()))
-    return;
-  LockCurrentRecord("TDBRecords.Update");
-  TCBTable &table = DataSource();
-  try {
-    SetRecord(record);
-  } catch (const Exception &) {
-    CleanUpQuietly([&] { table.Unlock(); });
-    throw;
-  }
-  table.Unlock();
+  WriteRecordOfKey(record.Key(), "TDBRecords.Update", [&] { SetRecord(record); });
 }
 
 void TDBRecords::Remove(int key)
 {
-  OpenWhenClosed();
-  if (!FindByKey(key))
+  if (!DeleteRecordOfKey(key, "TDBRecords.Remove"))
     return;
-  LockCurrentRecord("TDBRecords.Remove");
-  DeleteLockedRecord();
   int index = -1;
   if (FindInList(key, index))
     FRecords.Remove(key);
