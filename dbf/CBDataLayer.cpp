@@ -134,12 +134,41 @@ void TCBDataLayer::AppendBlankRecord(const char *operation)
                          .arg(FoDB.GetErrorCode()));
 }
 
-void TCBDataLayer::DeleteLockedRecord()
+bool TCBDataLayer::WriteRecordOfKey(int key, const char *operation, const std::function<void()> &write)
 {
+  OpenWhenClosed();
+  if (!FindByKey(key))
+    return false;
+  LockCurrentRecord(operation);
   try {
+    write();
+  } catch (const Exception &) {
+    CleanUpQuietly([&] { FDataSource->Unlock(); });
+    throw;
+  }
+  FDataSource->Unlock();
+  return true;
+}
+
+bool TCBDataLayer::DeleteRecordOfKey(int key, const char *operation)
+{
+  return WriteRecordOfKey(key, operation, [&] {
     FDataSource->DeleteRecord();
     FDataSource->Flush();
+  });
+}
+
+void TCBDataLayer::AppendRecordWith(const char *operation, const std::function<void()> &write)
+{
+  AppendBlankRecord(operation);
+  try {
+    write();
   } catch (const Exception &) {
+    // The appended record holds only part of what was written: it must not stay as a row.
+    CleanUpQuietly([&] {
+      FDataSource->DeleteRecord();
+      FDataSource->Flush();
+    });
     CleanUpQuietly([&] { FDataSource->Unlock(); });
     throw;
   }

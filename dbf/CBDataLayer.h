@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The program's handle on one table: bound to a data folder (ending in "/") and a table file name,
 // registered in the table store at once, with keyed access through a key field and a key tag. Data
 // layers are keyed items themselves, so lists of them can be kept by key. Every failure raises
@@ -50,12 +52,15 @@ public:
 
 protected:
   void OpenWhenClosed();
-  // The record of the key, locked; raises when the lock cannot be had (nothing is written then).
-  void LockCurrentRecord(const char *operation);
-  // Appends a blank record and makes it current; raises when the engine cannot append.
-  void AppendBlankRecord(const char *operation);
-  // Marks the current (locked) record deleted, flushes, then releases the lock.
-  void DeleteLockedRecord();
+  // Opens when closed and, when the key is in the table, locks its record, runs the write and
+  // releases the lock; a write that fails releases the lock and raises. False when the key is absent.
+  bool WriteRecordOfKey(int key, const char *operation, const std::function<void()> &write);
+  // Opens when closed and, when the key is in the table, deletes its record under a lock and flushes.
+  // False when the key is absent.
+  bool DeleteRecordOfKey(int key, const char *operation);
+  // Appends a blank record and runs the write on it; a write that fails deletes the partial record,
+  // releases the lock and raises. Raises when the engine cannot append.
+  void AppendRecordWith(const char *operation, const std::function<void()> &write);
 
 private:
   TCBDatabase &FoDB;
@@ -66,6 +71,12 @@ private:
   QString FKeyFieldTagName;
   TCBTable *FDataSource = nullptr;
   int FAlias = 0;
+
   bool FTableAdded = false;
   bool FReadOnly = false;
+
+  // The record of the key, locked; raises when the lock cannot be had (nothing is written then).
+  void LockCurrentRecord(const char *operation);
+  // Appends a blank record and makes it current; raises when the engine cannot append.
+  void AppendBlankRecord(const char *operation);
 };

@@ -141,6 +141,14 @@ public:
   QString GetDateFieldAsString(const QString &fieldName) const;
   // Day count from 30 December 1899; 0 when the field holds no valid date.
   double GetDateField(const QString &fieldName) const;
+  // The same reads through a field of this table found once for many records (D4Table()->FieldByName)
+  // while the table stays open: same checks, results and messages; a null field is looked up by name.
+  QString GetStringField(const QString &fieldName, dxdbf::Field *found) const;
+  qint32 GetLongField(const QString &fieldName, dxdbf::Field *found) const;
+  double GetFloatField(const QString &fieldName, dxdbf::Field *found) const;
+  bool GetBooleanField(const QString &fieldName, dxdbf::Field *found) const;
+  QString GetDateFieldAsString(const QString &fieldName, dxdbf::Field *found) const;
+  double GetDateField(const QString &fieldName, dxdbf::Field *found) const;
   void SetStringField(const QString &value, const QString &fieldName);
   void SetIntegerField(int value, const QString &fieldName);
   void SetLongField(qint32 value, const QString &fieldName);
@@ -195,8 +203,9 @@ private:
 
   dxdbf::Table &Table() const;
   void RaiseNotOpen(const char *operation) const;
-  dxdbf::Field *FieldForAccess(const QString &fieldName) const;
-  template <typename R, typename F> R ReadField(const QString &fieldName, F read) const;
+  dxdbf::Field *FieldForAccess(const QString &fieldName, dxdbf::Field *found = nullptr) const;
+  template <typename R, typename F>
+  R ReadField(const QString &fieldName, F read, dxdbf::Field *found = nullptr) const;
   template <typename F> void WriteField(const QString &fieldName, F write);
   void LoadDBFieldList();
   void LoadDBTagList();

@@ -31,22 +31,23 @@ void NoteEngineFailure(TCBDatabase &store, const dxdbf::DbfError &e)
 
 } // namespace
 
-dxdbf::Field *TCBTable::FieldForAccess(const QString &fieldName) const
+dxdbf::Field *TCBTable::FieldForAccess(const QString &fieldName, dxdbf::Field *found) const
 {
   CheckFieldNameLimit(fieldName, FName);
   dxdbf::Table &table = Table();
   // Only the error of this access may fail it.
   FOwner.CodeBase().SetErrorCode(dxdbf::eNone);
-  dxdbf::Field *field = table.FieldByName(fieldName);
+  dxdbf::Field *field = found ? found : table.FieldByName(fieldName);
   if (!field)
     FOwner.CodeBase().SetErrorCode(dxdbf::eField);
   return field;
 }
 
-template <typename R, typename F> R TCBTable::ReadField(const QString &fieldName, F read) const
+template <typename R, typename F>
+R TCBTable::ReadField(const QString &fieldName, F read, dxdbf::Field *found) const
 {
   R value{};
-  if (dxdbf::Field *field = FieldForAccess(fieldName)) {
+  if (dxdbf::Field *field = FieldForAccess(fieldName, found)) {
     try {
       value = read(*field);
     } catch (const dxdbf::DbfError &e) {
@@ -82,7 +83,12 @@ void TCBTable::CheckFieldReadWriteError(const QString &fieldName, bool reading) 
 
 QString TCBTable::GetStringField(const QString &fieldName) const
 {
-  const dxdbf::Field *field = FieldForAccess(fieldName);
+  return GetStringField(fieldName, nullptr);
+}
+
+QString TCBTable::GetStringField(const QString &fieldName, dxdbf::Field *found) const
+{
+  const dxdbf::Field *field = FieldForAccess(fieldName, found);
   if (!field) {
     FOwner.GetErrorCode();
     throw ECBDBError(QStringLiteral("Field \"%1\" not found in %2.").arg(fieldName, FName));
@@ -104,17 +110,35 @@ int TCBTable::GetIntegerField(const QString &fieldName) const
 
 qint32 TCBTable::GetLongField(const QString &fieldName) const
 {
-  return ReadField<qint32>(fieldName, [](const dxdbf::Field &f) { return static_cast<qint32>(f.Long()); });
+  return GetLongField(fieldName, nullptr);
+}
+
+qint32 TCBTable::GetLongField(const QString &fieldName, dxdbf::Field *found) const
+{
+  return ReadField<qint32>(
+      fieldName, [](const dxdbf::Field &f) { return static_cast<qint32>(f.Long()); }, found);
 }
 
 double TCBTable::GetFloatField(const QString &fieldName) const
 {
-  return ReadField<double>(fieldName, [](const dxdbf::Field &f) { return f.Double(); });
+  return GetFloatField(fieldName, nullptr);
+}
+
+double TCBTable::GetFloatField(const QString &fieldName, dxdbf::Field *found) const
+{
+  return ReadField<double>(
+      fieldName, [](const dxdbf::Field &f) { return f.Double(); }, found);
 }
 
 bool TCBTable::GetBooleanField(const QString &fieldName) const
 {
-  return ReadField<bool>(fieldName, [](const dxdbf::Field &f) { return f.True(); });
+  return GetBooleanField(fieldName, nullptr);
+}
+
+bool TCBTable::GetBooleanField(const QString &fieldName, dxdbf::Field *found) const
+{
+  return ReadField<bool>(
+      fieldName, [](const dxdbf::Field &f) { return f.True(); }, found);
 }
 
 QString TCBTable::GetMemoField(const QString &fieldName) const
@@ -128,18 +152,32 @@ QString TCBTable::GetMemoField(const QString &fieldName) const
 
 QString TCBTable::GetDateFieldAsString(const QString &fieldName) const
 {
-  return ReadField<QString>(fieldName, [](const dxdbf::Field &f) {
-    const QByteArray raw = f.Raw();
-    if (raw.trimmed().isEmpty())
-      return QString();
-    return dxdbf::DateFormat(raw, DatePicture);
-  });
+  return GetDateFieldAsString(fieldName, nullptr);
+}
+
+QString TCBTable::GetDateFieldAsString(const QString &fieldName, dxdbf::Field *found) const
+{
+  return ReadField<QString>(
+      fieldName,
+      [](const dxdbf::Field &f) {
+        const QByteArray raw = f.Raw();
+        if (raw.trimmed().isEmpty())
+          return QString();
+        return dxdbf::DateFormat(raw, DatePicture);
+      },
+      found);
 }
 
 double TCBTable::GetDateField(const QString &fieldName) const
 {
+  return GetDateField(fieldName, nullptr);
+}
+
+double TCBTable::GetDateField(const QString &fieldName, dxdbf::Field *found) const
+{
   try {
-    const QDate date = QDate::fromString(GetDateFieldAsString(fieldName), QStringLiteral("MM/dd/yyyy"));
+    const QDate date =
+        QDate::fromString(GetDateFieldAsString(fieldName, found), QStringLiteral("MM/dd/yyyy"));
     return date.isValid() ? static_cast<double>(DayZero.daysTo(date)) : 0.0;
   } catch (const ECBDBError &) {
     return 0.0;

@@ -123,47 +123,20 @@ void TDBItems::Add(TKeyItem &item)
     RaiseNotAssigned("SetRecord");
   if (!NoKeyField() && !(item.Key() > 0 && !FindByKey(item.Key())))
     item.SetKey(GetNewKey());
-  AppendBlankRecord("TDBItems.Add");
-  TCBTable &table = DataSource();
-  try {
-    DoSetRecord(item);
-  } catch (const Exception &) {
-    // The appended record holds only part of the item: it must not stay as a row of the table.
-    CleanUpQuietly([&] {
-      table.DeleteRecord();
-      table.Flush();
-    });
-    CleanUpQuietly([&] { table.Unlock(); });
-    throw;
-  }
-  table.Unlock();
+  AppendRecordWith("TDBItems.Add", [&] { DoSetRecord(item); });
 }
 
 void TDBItems::Update(TKeyItem &item)
 {
   CheckKeyField("Update");
-  OpenWhenClosed();
-  if (!FindByKey(item.Key()))
-    return;
-  LockCurrentRecord("TDBItems.Update");
-  TCBTable &table = DataSource();
-  try {
-    DoSetRecord(item);
-  } catch (const Exception &) {
-    CleanUpQuietly([&] { table.Unlock(); });
-    throw;
-  }
-  table.Unlock();
+  WriteRecordOfKey(item.Key(), "TDBItems.Update", [&] { DoSetRecord(item); });
 }
 
 void TDBItems::Remove(int key)
 {
   CheckKeyField("Remove");
-  OpenWhenClosed();
-  if (!FindByKey(key))
+  if (!DeleteRecordOfKey(key, "TDBItems.Remove"))
     return;
-  LockCurrentRecord("TDBItems.Remove");
-  DeleteLockedRecord();
   int index = -1;
   if (FindInList(key, index))
     FItems.Remove(key);

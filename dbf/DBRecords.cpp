@@ -2,6 +2,8 @@
 
 #include "platform/AsciiText.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 bool IsBooleanType(const TDBProperty &property)
@@ -51,29 +53,50 @@ TDBRecords::TDBRecords(TCBDatabase &store, const QString &dataPath, const QStrin
 
 TDBRecords::~TDBRecords() = default;
 
+const std::vector<TDBRecords::TPropertyField> &TDBRecords::PropertyFields(TCBTable &table,
+                                                                          const TDBPropertyList &properties)
+{
+  // While loading, the table stays open with the same fields, so one search serves every record.
+  if (FLoading && FFieldsOf == &properties)
+    return FPropertyFields;
+  FPropertyFields.clear();
+  FPropertyFields.reserve(properties.size());
+  const dxdbf::Table *engine = table.D4Table();
+  for (const TDBProperty &property : properties) {
+    dxdbf::Field *field = engine ? engine->FieldByName(property.Name) : nullptr;
+    FPropertyFields.push_back({field, IsBooleanType(property), field && field->Type() == 'D'});
+  }
+  FFieldsOf = FLoading ? &properties : nullptr;
+  return FPropertyFields;
+}
+
 void TDBRecords::GetRecord(TDBRecord &record)
 {
   TCBTable &table = DataSource();
-  for (const TDBProperty &property : record.DeclaredProperties()) {
+  const TDBPropertyList &properties = record.DeclaredProperties();
+  const std::vector<TPropertyField> &fields = PropertyFields(table, properties);
+  for (size_t i = 0; i < properties.size(); ++i) {
+    const TDBProperty &property = properties[i];
+    const TPropertyField &found = fields[i];
     const QString &name = property.Name;
     switch (property.Kind) {
     case TDBPropertyKind::Integer:
     case TDBPropertyKind::Set:
-      property.Set(record, table.GetLongField(name));
+      property.Set(record, table.GetLongField(name, found.Field));
       break;
     case TDBPropertyKind::Enumeration:
-      if (IsBooleanType(property))
-        property.Set(record, table.GetBooleanField(name));
+      if (found.Boolean)
+        property.Set(record, table.GetBooleanField(name, found.Field));
       else
-        property.Set(record, table.GetLongField(name));
+        property.Set(record, table.GetLongField(name, found.Field));
       break;
     case TDBPropertyKind::Float:
-      property.Set(record,
-                   IsDateField(table, property) ? table.GetDateField(name) : table.GetFloatField(name));
+      property.Set(record, found.Date ? table.GetDateField(name, found.Field)
+                                      : table.GetFloatField(name, found.Field));
       break;
     case TDBPropertyKind::Text:
-      property.Set(record, IsDateField(table, property) ? table.GetDateFieldAsString(name)
-                                                        : table.GetStringField(name));
+      property.Set(record, found.Date ? table.GetDateFieldAsString(name, found.Field)
+                                      : table.GetStringField(name, found.Field));
       break;
     case TDBPropertyKind::Other:
       break;
@@ -120,6 +143,11 @@ void TDBRecords::Load(TDBRecordClass recordClass)
   OpenWhenClosed();
   FRecords.Clear();
   TCBTable &table = DataSource();
+  FLoading = true;
+  const auto loaded = qScopeGuard([this] {
+    FLoading = false;
+    FFieldsOf = nullptr;
+  });
   table.First();
   while (!table.Eof()) {
     if (!table.RecordDeleted()) {
@@ -158,46 +186,19 @@ TDBRecord &TDBRecords::Add(std::unique_ptr<TDBRecord> record)
   OpenWhenClosed();
   if (!(record->Key() > 0 && !FindByKey(record->Key())))
     record->SetKey(GetNewKey());
-  AppendBlankRecord("TDBRecords.Add");
-  TCBTable &table = DataSource();
-  try {
-    SetRecord(*record);
-  } catch (const Exception &) {
-    // The appended record holds only part of the record: it must not stay as a row of the table.
-    CleanUpQuietly([&] {
-      table.DeleteRecord();
-      table.Flush();
-    });
-    CleanUpQuietly([&] { table.Unlock(); });
-    throw;
-  }
-  table.Unlock();
+  AppendRecordWith("TDBRecords.Add", [&] { SetRecord(*record); });
   return *FRecords.AddOwned(record);
 }
 
 void TDBRecords::Update(TDBRecord &record)
 {
-  OpenWhenClosed();
-  if (!FindByKey(record.Key()))
-    return;
-  LockCurrentRecord("TDBRecords.Update");
-  TCBTable &table = DataSource();
-  try {
-    SetRecord(record);
-  } catch (const Exception &) {
-    CleanUpQuietly([&] { table.Unlock(); });
-    throw;
-  }
-  table.Unlock();
+  WriteRecordOfKey(record.Key(), "TDBRecords.Update", [&] { SetRecord(record); });
 }
 
 void TDBRecords::Remove(int key)
 {
-  OpenWhenClosed();
-  if (!FindByKey(key))
+  if (!DeleteRecordOfKey(key, "TDBRecords.Remove"))
     return;
-  LockCurrentRecord("TDBRecords.Remove");
-  DeleteLockedRecord();
   int index = -1;
   if (FindInList(key, index))
     FRecords.Remove(key);

@@ -151,5 +151,17 @@ public:
   virtual void UpdateAll();
 
 private:
+  // The table field of a declared property and how it is read, found once per load.
+  struct TPropertyField {
+    dxdbf::Field *Field = nullptr;
+    bool Boolean = false;
+    bool Date = false;
+  };
+
   TKeyItemsList FRecords;
+  bool FLoading = false;
+  const TDBPropertyList *FFieldsOf = nullptr;
+  std::vector<TPropertyField> FPropertyFields;
+
+  const std::vector<TPropertyField> &PropertyFields(TCBTable &table, const TDBPropertyList &properties);
 };

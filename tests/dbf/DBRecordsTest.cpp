@@ -241,6 +241,23 @@ TEST(DBRecords, APropertyWithoutAFieldFailsAndItsAddLeavesNoRow)
   EXPECT_EQ(Keys(*reader), QList<int>{1});
 }
 
+TEST(DBRecords, EachLoadMatchesItsOwnRecordClassWithTheFields)
+{
+  Fixture f;
+  auto list = f.List();
+  list->Add(Policy(1, QStringLiteral("One")));
+  list->Add(Policy(2, QStringLiteral("Two")));
+  auto reader = f.List();
+  reader->Load<TPolicyRecord>();
+  EXPECT_EQ(MessageOf([&] { reader->Load<TStrayRecord>(); }),
+            QStringLiteral("Field \"Missing\" not found in Policies.dbf."));
+  reader->Load<TPolicyRecord>();
+  ASSERT_EQ(Keys(*reader), (QList<int>{1, 2}));
+  EXPECT_EQ(static_cast<const TPolicyRecord &>(*reader->GetItems(1)).Holder().trimmed(),
+            QStringLiteral("Two"));
+  EXPECT_EQ(static_cast<const TPolicyRecord &>(*reader->GetItems(1)).Ends(), QStringLiteral("03/15/2025"));
+}
+
 TEST(DBRecords, LoadSkipsDeletedRecordsAndFollowsTheSelectedTag)
 {
   Fixture f;
