@@ -15,6 +15,36 @@ namespace {
 
 const QString kMirrorPrefix = QStringLiteral("MAP:");
 
+// A field with what every field record gives: key, name, place in logical units, ring and kind.
+std::unique_ptr<TFormField> FieldOfItem(const TFieldItem &item)
+{
+  auto field = std::make_unique<TFormField>();
+  field->SetKey(item.Key());
+  field->SetName(item.Name());
+  const TDefRect &r = item.BoundsRect();
+  field->SetBoundsRect(dxp::TRect{ClampCoordinate(r.Left), FileYToLogical(r.Top), ClampCoordinate(r.Right),
+                                  FileYToLogical(r.Bottom)});
+  field->SetInsertPt(QPoint(ClampCoordinate(item.InsertPt().X), FileYToLogical(item.InsertPt().Y)));
+  field->SetPreviousKey(item.NextRadio());
+  field->SetType(item.FieldType());
+  field->SetPage(item.Page());
+  return field;
+}
+
+// Puts a new field on its page and notes it for the ring walk; the first field of a key wins.
+TFormField *PlaceOnPage(TQVLDextrel &viewer, TFieldItem &item, std::unique_ptr<TFormField> field,
+                        QList<TFormField *> &created, QHash<int, TFormField *> &byKey)
+{
+  item.SetMyData(field.get());
+  TFormPage &page = viewer.PageFor(item.Page());
+  TFormField *placed = page.Add(std::move(field));
+  page.Fields().append(placed);
+  created.append(placed);
+  if (!byKey.contains(placed->Key()))
+    byKey.insert(placed->Key(), placed);
+  return placed;
+}
+
 } // namespace
 
 bool IsNumeric(QChar c)
@@ -222,31 +252,16 @@ void TFormField::Load(TQVLDextrel &viewer, const QString &folder)
   QHash<QString, QList<TFormField *>> mirrorsByName; // upper-cased name after "MAP:"
   for (qsizetype i = 0; i < items.Count(); ++i) {
     TFieldItem *item = items.At(i);
-    auto field = std::make_unique<TFormField>();
-    field->SetKey(item->Key());
-    field->SetName(item->Name());
-    const TDefRect &r = item->BoundsRect();
-    field->SetBoundsRect(dxp::TRect{ClampCoordinate(r.Left), FileYToLogical(r.Top), ClampCoordinate(r.Right),
-                                    FileYToLogical(r.Bottom)});
-    field->SetInsertPt(QPoint(ClampCoordinate(item->InsertPt().X), FileYToLogical(item->InsertPt().Y)));
-    field->SetPreviousKey(item->NextRadio());
-    field->SetType(item->FieldType());
+    auto field = FieldOfItem(*item);
     field->SetRequired(item->Required());
     field->SetDescription(item->Description());
     field->SetMaxChars(item->MaxChars());
     field->SetAutoTab(item->AutoTab());
     field->SetCaseType(TCaseType(std::clamp(item->CaseType(), 0, int(ctSentenceCase))));
     field->SetCharMask(TCharMask(std::clamp(item->CharMask(), 0, int(cmAlphaNumericNoExtended))));
-    field->SetPage(item->Page());
     field->SetBold(viewer.BoldFields());
     field->SetFilledCheckbox(viewer.FilledCheckboxes());
-    item->SetMyData(field.get());
-    TFormPage &page = viewer.PageFor(item->Page());
-    TFormField *placed = page.Add(std::move(field));
-    page.Fields().append(placed);
-    created.append(placed);
-    if (!byKey.contains(placed->Key()))
-      byKey.insert(placed->Key(), placed);
+    TFormField *placed = PlaceOnPage(viewer, *item, std::move(field), created, byKey);
     const QString upper = dxp::AsciiUpper(placed->Name());
     if (upper.startsWith(kMirrorPrefix))
       mirrorsByName[upper.mid(kMirrorPrefix.size())].append(placed);
@@ -274,23 +289,7 @@ void TFormField::Import(TQVLDextrel &viewer, const QString &fileName, const QStr
   QHash<int, TFormField *> byKey;
   for (qsizetype i = 0; i < items.Count(); ++i) {
     TFieldItem *item = items.At(i);
-    auto field = std::make_unique<TFormField>();
-    field->SetKey(item->Key());
-    field->SetName(item->Name());
-    const TDefRect &r = item->BoundsRect();
-    field->SetBoundsRect(dxp::TRect{ClampCoordinate(r.Left), FileYToLogical(r.Top), ClampCoordinate(r.Right),
-                                    FileYToLogical(r.Bottom)});
-    field->SetInsertPt(QPoint(ClampCoordinate(item->InsertPt().X), FileYToLogical(item->InsertPt().Y)));
-    field->SetPreviousKey(item->NextRadio());
-    field->SetType(item->FieldType());
-    field->SetPage(item->Page());
-    item->SetMyData(field.get());
-    TFormPage &page = viewer.PageFor(item->Page());
-    TFormField *placed = page.Add(std::move(field));
-    page.Fields().append(placed);
-    created.append(placed);
-    if (!byKey.contains(placed->Key()))
-      byKey.insert(placed->Key(), placed);
+    PlaceOnPage(viewer, *item, FieldOfItem(*item), created, byKey);
   }
   for (TFormField *field : created)
     field->SetPrevious(byKey.value(field->PreviousKey(), nullptr));
