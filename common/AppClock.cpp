@@ -1,18 +1,12 @@
 #include "common/AppClock.h"
 
-#include <mutex>
+#include "common/TestSeam.h"
 
 namespace {
 
-std::mutex &ClockMutex()
+TTestSeam<TClockFunction> &InstalledClock()
 {
-  static std::mutex mutex;
-  return mutex;
-}
-
-TClockFunction &InstalledClock()
-{
-  static TClockFunction clock;
+  static TTestSeam<TClockFunction> clock;
   return clock;
 }
 
@@ -20,16 +14,11 @@ TClockFunction &InstalledClock()
 
 QDateTime AppNow()
 {
-  TClockFunction clock;
-  {
-    const std::lock_guard lock(ClockMutex());
-    clock = InstalledClock();
-  }
+  const TClockFunction clock = InstalledClock().Get();
   return clock ? clock() : QDateTime::currentDateTime();
 }
 
 void SetAppClock(TClockFunction clock)
 {
-  const std::lock_guard lock(ClockMutex());
-  InstalledClock() = std::move(clock);
+  InstalledClock().Set(std::move(clock));
 }

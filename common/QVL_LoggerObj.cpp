@@ -2,6 +2,7 @@
 
 #include "common/AppClock.h"
 #include "common/QVL_General.h"
+#include "common/TestSeam.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "platform/Folders.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -20,15 +20,9 @@ namespace {
 
 const QString kMachineInfoRule = QStringLiteral("---< MachineInfo >---");
 
-std::mutex &SourceMutex()
+TTestSeam<TMachineInfoSource> &InstalledSource()
 {
-  static std::mutex mutex;
-  return mutex;
-}
-
-TMachineInfoSource &InstalledSource()
-{
-  static TMachineInfoSource source;
+  static TTestSeam<TMachineInfoSource> source;
   return source;
 }
 
@@ -104,17 +98,12 @@ bool CanCreateFile(const QString &path)
 
 void SetMachineInfoSource(TMachineInfoSource source)
 {
-  const std::lock_guard lock(SourceMutex());
-  InstalledSource() = std::move(source);
+  InstalledSource().Set(std::move(source));
 }
 
 std::optional<TMachineInfo> ReadMachineInfo()
 {
-  TMachineInfoSource source;
-  {
-    const std::lock_guard lock(SourceMutex());
-    source = InstalledSource();
-  }
+  const TMachineInfoSource source = InstalledSource().Get();
   return source ? source() : SystemMachineInfo();
 }
 

@@ -1,22 +1,16 @@
 #include "common/ShellLaunch.h"
 
+#include "common/TestSeam.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
-#include <mutex>
-
 namespace {
 
-std::mutex &StarterMutex()
+TTestSeam<TProcessStarter> &InstalledStarter()
 {
-  static std::mutex mutex;
-  return mutex;
-}
-
-TProcessStarter &InstalledStarter()
-{
-  static TProcessStarter starter;
+  static TTestSeam<TProcessStarter> starter;
   return starter;
 }
 
@@ -29,17 +23,12 @@ bool StartDetached(const QString &program, const QStringList &arguments, const Q
 
 void SetProcessStarter(TProcessStarter starter)
 {
-  const std::lock_guard lock(StarterMutex());
-  InstalledStarter() = std::move(starter);
+  InstalledStarter().Set(std::move(starter));
 }
 
 bool StartProcess(const QString &program, const QStringList &arguments, const QString &workingFolder)
 {
-  TProcessStarter starter;
-  {
-    const std::lock_guard lock(StarterMutex());
-    starter = InstalledStarter();
-  }
+  const TProcessStarter starter = InstalledStarter().Get();
   return starter ? starter(program, arguments, workingFolder)
                  : StartDetached(program, arguments, workingFolder);
 }
