@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2
   clang libclang-rt-14-dev
   poppler-utils python3 python3-dbfread libdbd-xbase-perl
+  cups-daemon cups-client python3-aiosmtpd dbus-daemon pdftk-java
   xdg-utils
 )
 
