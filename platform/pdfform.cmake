@@ -1,0 +1,14 @@
+# dx_pdfform: the PDF-form layer over qpdf (no Qt), linked into the program and into libfieldpress.
+add_library(dx_pdfform STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/PdfForm.h ${CMAKE_CURRENT_LIST_DIR}/PdfFormMembers.h
+  ${CMAKE_CURRENT_LIST_DIR}/PdfForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfFormAppearance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfFormFlatten.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfFormSave.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfFormLines.h ${CMAKE_CURRENT_LIST_DIR}/PdfFormLines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfFormMessages.h)
+target_include_directories(dx_pdfform PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(dx_pdfform PUBLIC qpdf::libqpdf)
+# The shared library links this archive, so it is position-independent whatever the global default.
+set_target_properties(dx_pdfform PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_compile_definitions(dx_pdfform PUBLIC POINTERHOLDER_TRANSITION=4)
