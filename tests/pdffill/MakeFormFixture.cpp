@@ -1,10 +1,11 @@
-// Writes one of the PDF forms of FormFixtures.h: make_form_fixture sample|need-appearances|password|large
-// <file>
+// Writes one of the PDF forms of FormFixtures.h, making its folder: make_form_fixture
+// sample|need-appearances|password|large <file>
 #include "FormFixtures.h"
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 
 int main(int argc, char **argv)
 {
@@ -13,6 +14,9 @@ int main(int argc, char **argv)
     return 2;
   }
   try {
+    const std::filesystem::path folder = std::filesystem::path(argv[2]).parent_path();
+    if (!folder.empty())
+      std::filesystem::create_directories(folder);
     const char *kind = argv[1];
     if (std::strcmp(kind, "sample") == 0)
       dxtest::WriteSampleForm(argv[2]);
