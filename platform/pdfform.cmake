@@ -10,5 +10,7 @@ add_library(dx_pdfform STATIC
 target_include_directories(dx_pdfform PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(dx_pdfform PUBLIC qpdf::libqpdf)
 # The shared library links this archive, so it is position-independent whatever the global default.
-set_target_properties(dx_pdfform PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# qpdf 11.3's JSON.hh does not compile as C++20 with clang 14 (a vector of an incomplete type), so the
+# only sources that include qpdf's headers are built as C++17; PdfForm.h itself shows no qpdf type.
+set_target_properties(dx_pdfform PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_STANDARD 17)
 target_compile_definitions(dx_pdfform PUBLIC POINTERHOLDER_TRANSITION=4)
