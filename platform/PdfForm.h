@@ -84,11 +84,11 @@ public:
   // PdfFormError when the document's own data could not be read.
   void Save(const std::string &fileName);
 
-  // One field of the walk; opaque outside the layer.
+  // The inside of the layer; opaque outside it.
   struct Field;
+  struct Members;
 
 private:
-  struct Members;
   explicit PdfForm(std::unique_ptr<Members> members);
   static PdfForm FromFileOrBytes(const std::string &description, const std::string_view *bytes);
   const Field &FieldAt(int field) const;

@@ -1,5 +1,6 @@
 #include "platform/PdfFormMembers.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFFormFieldObjectHelper.hh>
 #include <qpdf/QUtil.hh>
@@ -20,7 +21,7 @@ std::string Number(double value)
   return QUtil::double_to_string(value, 2);
 }
 
-QPDFObjectHandle CrossAppearance(QPDF &pdf, QPDFObjectHandle widget)
+QPDFObjectHandle CrossAppearance(PdfForm::Members &members, QPDFObjectHandle widget)
 {
   QPDFObjectHandle rect = PdfKey(widget, "/Rect");
   const QPDFObjectHandle::Rectangle box =
@@ -40,13 +41,13 @@ QPDFObjectHandle CrossAppearance(QPDF &pdf, QPDFObjectHandle widget)
   content += "q BT 0 g /ZaDb " + Number(size) + " Tf " + Number((width - kCrossWidth * size) / 2) + " " +
              Number((height - kCrossHeight * size) / 2) + " Td (8) Tj ET Q\n";
 
-  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, content);
-  stream.replaceDict(QPDFObjectHandle::newDictionary(
-      {{"/Type", QPDFObjectHandle::newName("/XObject")},
-       {"/Subtype", QPDFObjectHandle::newName("/Form")},
-       {"/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(0, 0, width, height))},
-       {"/Resources", resources}}));
-  return stream;
+  return members.FlateStream(
+      content,
+      QPDFObjectHandle::newDictionary(
+          {{"/Type", QPDFObjectHandle::newName("/XObject")},
+           {"/Subtype", QPDFObjectHandle::newName("/Form")},
+           {"/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(0, 0, width, height))},
+           {"/Resources", resources}}));
 }
 
 } // namespace
@@ -74,7 +75,17 @@ void PdfForm::Members::RefreshAppearances()
     for (QPDFObjectHandle widget : field.widgets) {
       QPDFAnnotationObjectHelper annotation(widget);
       helper.generateAppearance(annotation);
-      PdfMergeDefaultResources(annotation.getAppearanceStream("/N"), defaultResources);
+      QPDFObjectHandle appearance = annotation.getAppearanceStream("/N");
+      if (!appearance.isStream())
+        continue;
+      // qpdf draws the value while the stream is read; reading it once here gives a plain stream that
+      // is deflated with the others instead of with a zlib state of its own when the file is written.
+      const std::shared_ptr<Buffer> data = appearance.getStreamData(qpdf_dl_generalized);
+      QPDFObjectHandle drawn =
+          FlateStream(std::string(reinterpret_cast<const char *>(data->getBuffer()), data->getSize()),
+                      appearance.getDict());
+      PdfKey(widget, "/AP").replaceKey("/N", drawn);
+      PdfMergeDefaultResources(drawn, defaultResources);
     }
   }
   staleAppearances.clear();
@@ -90,7 +101,7 @@ void PdfForm::UseCrossCheckSymbol(int field)
     const std::string state = PdfOnState(widget);
     if (state.empty())
       continue;
-    PdfKey(PdfKey(widget, "/AP"), "/N").replaceKey(state, CrossAppearance(*m->pdf, widget));
+    PdfKey(PdfKey(widget, "/AP"), "/N").replaceKey(state, CrossAppearance(*m, widget));
   }
 }
 

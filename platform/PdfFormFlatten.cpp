@@ -34,7 +34,7 @@ QPDFObjectHandle PageResources(QPDFPageObjectHelper &page)
 
 // Draws every widget of the page into its content and drops the widgets from /Annots; the widgets
 // dropped are added to removed.
-void FlattenPage(QPDF &pdf, QPDFPageObjectHelper page, QPDFObjectHandle defaultResources,
+void FlattenPage(PdfForm::Members &members, QPDFPageObjectHelper page, QPDFObjectHandle defaultResources,
                  std::set<QPDFObjGen> &removed)
 {
   QPDFObjectHandle annotations = PdfKey(page.getObjectHandle(), "/Annots");
@@ -72,8 +72,8 @@ void FlattenPage(QPDF &pdf, QPDFPageObjectHelper page, QPDFObjectHandle defaultR
   if (content.empty())
     return;
   // The page's own drawing is enclosed, so its graphics state cannot leak into the widgets.
-  page.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
-  page.addPageContents(QPDFObjectHandle::newStream(&pdf, "\nQ\n" + content), false);
+  page.addPageContents(members.FlateStream("q\n", QPDFObjectHandle::newDictionary()), true);
+  page.addPageContents(members.FlateStream("\nQ\n" + content, QPDFObjectHandle::newDictionary()), false);
 }
 
 // Removes the dropped widgets from a /Fields or /Kids array and the fields left without kids;
@@ -114,7 +114,7 @@ void PdfForm::FlattenPages(int first, int last)
   QPDFObjectHandle defaultResources = PdfKey(m->AcroForm(), "/DR");
   std::set<QPDFObjGen> removed;
   for (int page = first; page <= last; ++page)
-    FlattenPage(*m->pdf, pages[static_cast<size_t>(page - 1)], defaultResources, removed);
+    FlattenPage(*m, pages[static_cast<size_t>(page - 1)], defaultResources, removed);
 
   QPDFObjectHandle fields = PdfKey(m->AcroForm(), "/Fields");
   std::set<QPDFObjGen> seen;

@@ -4,7 +4,7 @@
 //   PdfForm.cpp            reading the document and its field tree, values, flags
 //   PdfFormAppearance.cpp  appearances of filled text fields and the cross symbol of radio groups
 //   PdfFormFlatten.cpp     flattening a page range
-//   PdfFormSave.cpp        writing through a temporary file
+//   PdfFormSave.cpp        writing through a temporary file, deflating new streams
 
 #include "platform/PdfForm.h"
 
@@ -22,9 +22,25 @@ struct PdfForm::Field {
   std::vector<QPDFObjectHandle> widgets;
 };
 
+// Deflates the many small streams a filled form gets with one zlib state: a state per stream, as the
+// writer would make, costs far more than the data (large buffers allocated, cleared and freed each time).
+class PdfDeflater {
+public:
+  PdfDeflater();
+  ~PdfDeflater();
+  PdfDeflater(const PdfDeflater &) = delete;
+  PdfDeflater &operator=(const PdfDeflater &) = delete;
+  std::string Deflate(const std::string &data);
+
+private:
+  struct State;
+  std::unique_ptr<State> fState;
+};
+
 struct PdfForm::Members {
   std::string description;
   std::unique_ptr<QPDF> pdf;
+  PdfDeflater deflater;
   std::vector<Field> fields;
   // Fields whose value changed since their appearances were last made.
   std::set<int> staleAppearances;
@@ -32,6 +48,8 @@ struct PdfForm::Members {
   void ReadFields();
   void RefreshAppearances();
   QPDFObjectHandle AcroForm();
+  // A new stream with the dictionary's entries and the content, stored deflated.
+  QPDFObjectHandle FlateStream(const std::string &content, QPDFObjectHandle dict);
   [[noreturn]] void Fail(const std::string &problem) const;
 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace dxp {
 
@@ -78,6 +79,51 @@ private:
 };
 
 } // namespace
+
+struct PdfDeflater::State {
+  z_stream stream{};
+  bool ready = false;
+};
+
+PdfDeflater::PdfDeflater() : fState(std::make_unique<State>()) {}
+
+PdfDeflater::~PdfDeflater()
+{
+  if (fState->ready)
+    deflateEnd(&fState->stream);
+}
+
+std::string PdfDeflater::Deflate(const std::string &data)
+{
+  z_stream &stream = fState->stream;
+  if (!fState->ready) {
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+      throw PdfFormError("Unable to start the deflate compression");
+    fState->ready = true;
+  } else {
+    deflateReset(&stream);
+  }
+  std::string deflated(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef *>(deflated.data());
+  stream.avail_out = static_cast<uInt>(deflated.size());
+  if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+    throw PdfFormError("Unable to deflate a stream");
+  deflated.resize(stream.total_out);
+  return deflated;
+}
+
+QPDFObjectHandle PdfForm::Members::FlateStream(const std::string &content, QPDFObjectHandle dict)
+{
+  QPDFObjectHandle stream = QPDFObjectHandle::newStream(pdf.get());
+  for (const std::string &key : dict.getKeys())
+    if (key != "/Filter" && key != "/DecodeParms" && key != "/Length")
+      stream.getDict().replaceKey(key, dict.getKey(key));
+  stream.replaceStreamData(deflater.Deflate(content), QPDFObjectHandle::newName("/FlateDecode"),
+                           QPDFObjectHandle::newNull());
+  return stream;
+}
 
 void PdfForm::Save(const std::string &fileName)
 {
