@@ -1,7 +1,7 @@
 #include "forms/QVLDextrel.h"
 
 #include "forms/AcordFormText.h"
-#include "forms/FormGraphics.h"
+#include "forms/LayoutGraphics.h"
 
 #include "common/Messages.h"
 #include "platform/AsciiText.h"

@@ -2,7 +2,7 @@
 // sample form rendered on screen and on paper at 96 dpi into PNG files under the build tree.
 #include "ModelFixtures.h"
 
-#include "forms/FormGraphics.h"
+#include "forms/LayoutGraphics.h"
 #include "platform/CanvasPainter.h"
 #include "platform/StoredPath.h"
 
@@ -101,7 +101,7 @@ fx::Form ProbeForm()
   return form;
 }
 
-TEST(Render, PixelsOnScreen)
+TEST(PageDrawing, PixelsOnScreen)
 {
   const auto viewer = fx::LoadViewer(ProbeForm(), [](TQVLDextrel &v) { v.SetLoadSeperators(true); });
   viewer->GetFieldByName("Name")->SetText("Jane Roe");
@@ -136,7 +136,7 @@ TEST(Render, PixelsOnScreen)
   EXPECT_TRUE(blue);
 }
 
-TEST(Render, PixelsOnPaper)
+TEST(PageDrawing, PixelsOnPaper)
 {
   const auto viewer = fx::LoadViewer(ProbeForm());
   viewer->GetFieldByName("Name")->SetText("Jane Roe");
@@ -182,7 +182,7 @@ void FillSampleValues(TQVLDextrel &viewer)
     }
 }
 
-TEST(Render, EverySampleFormOnScreenAndPaper)
+TEST(PageDrawing, EverySampleFormOnScreenAndPaper)
 {
   const QString defFiles = dxp::ResolvePath(QStringLiteral(DX_BINARY_DIR "/bin/Data/DefFiles"));
   const QStringList layouts = defFiles.isEmpty()
