@@ -240,19 +240,12 @@ TEST(QVLDextrel, ExtremeDefinitionsLoadAndPaintWithoutOverflow)
   viewer->SetPaintErrorReporter([&](const QString &m) { reported.append(m); });
   CanvasRecorder canvas;
   viewer->Paint(canvas);
-  viewer->SetPrinting(true);
-  for (const auto &g : viewer->GetPages(1)) {
-    g->SetPaperOutputIntended(true);
-    g->SetUsePDFAdjustments(true);
-    if (auto *field = dynamic_cast<TFormField *>(g.get()))
-      viewer->DrawFormField(*field, canvas);
-    else
-      g->Draw(canvas);
-  }
+  TPageDrawing pdf;
+  pdf.Output = TPageOutput::Pdf;
+  DrawPage(*viewer, canvas, viewer->GetPages(1), pdf);
   EXPECT_GT(canvas.Records().size(), 5);
 
   // The same on a real canvas: nothing hangs on coordinates far outside the device.
-  viewer->SetPrinting(false);
   QImage image(200, 200, QImage::Format_RGB32);
   QPainter painter(&image);
   dxp::CanvasPainter real(painter);
