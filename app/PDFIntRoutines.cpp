@@ -53,28 +53,9 @@ std::optional<int> FindLineField(const PdfForm &form, const std::string &name, b
 
 void ApplyLine(PdfForm &form, const PdfFormLines &lines, size_t line, bool byName)
 {
-  const std::string_view lineName = lines.Name(line);
-  const std::string_view value = lines.Value(lineName);
-  const PdfFormLines::Target target = PdfFormLines::SplitRadioMarker(lineName, form.Description());
-  const std::optional<int> field = FindLineField(form, target.name, byName);
-  if (!field)
-    return;
-  switch (form.FieldKind(*field)) {
-  case PdfFieldKind::Text:
-  case PdfFieldKind::ComboBox:
-    form.SetText(*field, std::string(value));
-    break;
-  case PdfFieldKind::CheckBox:
-    if (!IsBlank(value))
-      form.Check(*field);
-    break;
-  case PdfFieldKind::RadioGroup:
-    if (!IsBlank(value))
-      form.SelectRadioOption(*field, target.position);
-    break;
-  default:
-    break;
-  }
+  const PdfFormLines::Line read = lines.Read(line, form.Description());
+  if (const std::optional<int> field = FindLineField(form, read.target.name, byName))
+    form.ApplyValue(*field, read.value, read.target.position, true);
 }
 
 // Lines named group + "_" + option select that option, the option compared with the text after the

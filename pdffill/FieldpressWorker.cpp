@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using dxp::PdfFieldKind;
 using dxp::PdfForm;
 using dxp::PdfFormError;
 using dxp::PdfFormLines;
@@ -24,11 +23,6 @@ bool FileExists(const std::string &path)
 {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
-}
-
-bool IsBlank(std::string_view value)
-{
-  return PdfFormLines::Trim(value).empty();
 }
 
 std::string AbsolutePath(const std::string &path)
@@ -80,29 +74,14 @@ std::optional<int> FindLineField(const PdfForm &form, const std::string &name, b
   return number;
 }
 
+// Combo boxes take no value here; every field named gets the read-only flag set or cleared.
 void ApplyLine(PdfForm &form, const PdfFormLines &lines, size_t line, bool readOnly, bool byName)
 {
-  const std::string_view lineName = lines.Name(line);
-  const std::string_view value = lines.Value(lineName);
-  const PdfFormLines::Target target = PdfFormLines::SplitRadioMarker(lineName, form.Description());
-  const std::optional<int> field = FindLineField(form, target.name, byName);
+  const PdfFormLines::Line read = lines.Read(line, form.Description());
+  const std::optional<int> field = FindLineField(form, read.target.name, byName);
   if (!field)
     return;
-  switch (form.FieldKind(*field)) {
-  case PdfFieldKind::RadioGroup:
-    if (!IsBlank(value))
-      form.SelectRadioOption(*field, target.position);
-    break;
-  case PdfFieldKind::CheckBox:
-    if (!IsBlank(value))
-      form.Check(*field);
-    break;
-  case PdfFieldKind::Text:
-    form.SetText(*field, std::string(value));
-    break;
-  default:
-    break;
-  }
+  form.ApplyValue(*field, read.value, read.target.position, false);
   form.SetReadOnly(*field, readOnly);
 }
 

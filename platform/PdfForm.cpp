@@ -1,5 +1,7 @@
 #include "platform/PdfFormMembers.h"
 
+#include "platform/PdfFormLines.h"
+
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFSystemError.hh>
 
@@ -303,6 +305,34 @@ void PdfForm::SetReadOnly(int field, bool readOnly)
   const long long flags = FieldFlags(target.node);
   const long long changed = readOnly ? (flags | kReadOnlyFlag) : (flags & ~kReadOnlyFlag);
   target.node.replaceKey("/Ff", QPDFObjectHandle::newInteger(changed));
+}
+
+} // namespace dxp
+
+namespace dxp {
+
+void PdfForm::ApplyValue(int field, std::string_view value, int position, bool comboBoxes)
+{
+  const bool blank = PdfFormLines::Trim(value).empty();
+  switch (FieldKind(field)) {
+  case PdfFieldKind::Text:
+    SetText(field, std::string(value));
+    break;
+  case PdfFieldKind::ComboBox:
+    if (comboBoxes)
+      SetText(field, std::string(value));
+    break;
+  case PdfFieldKind::CheckBox:
+    if (!blank)
+      Check(field);
+    break;
+  case PdfFieldKind::RadioGroup:
+    if (!blank)
+      SelectRadioOption(field, position);
+    break;
+  default:
+    break;
+  }
 }
 
 } // namespace dxp

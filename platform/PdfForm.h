@@ -72,6 +72,10 @@ public:
   // Radio groups: the selected button shows a cross (ZapfDingbats "8") instead of its own symbol.
   void UseCrossCheckSymbol(int field);
   void SetReadOnly(int field, bool readOnly);
+  // A value given by the filling routines, by the field's kind: text fields (and combo boxes when
+  // comboBoxes is set) take it; a value that is not blank checks a check box or selects the radio option
+  // at position; a blank value and every other kind change nothing.
+  void ApplyValue(int field, std::string_view value, int position, bool comboBoxes);
 
   // Turns the widgets on the pages first to last (counted from 1, clipped to the document) into page
   // content and removes them with the fields left without widgets; the field numbers are then those

@@ -71,6 +71,12 @@ PdfFormLines::Target PdfFormLines::SplitRadioMarker(std::string_view name, const
   return Target{upper.substr(0, marker), *position};
 }
 
+PdfFormLines::Line PdfFormLines::Read(size_t line, const std::string &file) const
+{
+  const std::string_view name = Name(line);
+  return Line{Value(name), SplitRadioMarker(name, file)};
+}
+
 int PdfFormLines::FieldNumber(std::string_view name, const std::string &file)
 {
   const std::optional<int> number = WholeNumber(name);

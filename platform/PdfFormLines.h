@@ -42,6 +42,13 @@ public:
     int position = 1;
   };
   static Target SplitRadioMarker(std::string_view name, const std::string &file);
+
+  // A line read for a field: its value (that of the first line of its name) and what its name targets.
+  struct Line {
+    std::string_view value;
+    Target target;
+  };
+  Line Read(size_t line, const std::string &file) const;
   // A name read as a field number; raises PdfFormError naming the file and the name when it is not a
   // whole number.
   static int FieldNumber(std::string_view name, const std::string &file);
