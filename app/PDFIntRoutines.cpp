@@ -113,8 +113,9 @@ bool StuffPDFFieldsInternal(const QString &InputFile, const QString &OutputFile,
     const QString message = QString::fromUtf8(error.what());
     throw Exception(message.contains(InputFile) ? message : InputFile + QStringLiteral(": ") + message);
   }
+  // Absolute, so a name beginning with "-" is never read as an option of xdg-open.
   if (OpenAfterSave)
-    OpenWithDesktop(OutputFile);
+    OpenWithDesktop(QFileInfo(OutputFile).absoluteFilePath());
   return true;
 }
 
