@@ -5,7 +5,10 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFSystemError.hh>
 
+#include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace dxp {
@@ -137,25 +140,30 @@ PdfForm::~PdfForm() = default;
 
 PdfForm PdfForm::Open(const std::string &fileName)
 {
-  return FromFileOrBytes(fileName, nullptr);
+  // Read whole: qpdf then finds each object without a seek and a read of its own.
+  std::ifstream in(fileName, std::ios::binary);
+  std::string bytes;
+  if (in)
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad())
+    throw PdfFormError("Unable to read the PDF file \"" + fileName + "\": " + std::strerror(errno));
+  return Load(fileName, std::move(bytes));
 }
 
 PdfForm PdfForm::FromBytes(std::string_view bytes, const std::string &description)
 {
-  return FromFileOrBytes(description, &bytes);
+  return Load(description, std::string(bytes));
 }
 
-PdfForm PdfForm::FromFileOrBytes(const std::string &description, const std::string_view *bytes)
+PdfForm PdfForm::Load(const std::string &description, std::string bytes)
 {
   auto members = std::make_unique<Members>();
   members->description = description;
+  members->bytes = std::move(bytes);
   members->pdf = std::make_unique<QPDF>();
   members->pdf->setSuppressWarnings(true);
   try {
-    if (bytes)
-      members->pdf->processMemoryFile(description.c_str(), bytes->data(), bytes->size());
-    else
-      members->pdf->processFile(description.c_str());
+    members->pdf->processMemoryFile(description.c_str(), members->bytes.data(), members->bytes.size());
     members->pdf->getAllPages();
     members->ReadFields();
   } catch (const QPDFExc &error) {

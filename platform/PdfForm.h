@@ -94,7 +94,7 @@ public:
 
 private:
   explicit PdfForm(std::unique_ptr<Members> members);
-  static PdfForm FromFileOrBytes(const std::string &description, const std::string_view *bytes);
+  static PdfForm Load(const std::string &description, std::string bytes);
   const Field &FieldAt(int field) const;
   Field &FieldAt(int field);
   std::unique_ptr<Members> m;

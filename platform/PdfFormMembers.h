@@ -39,6 +39,8 @@ private:
 
 struct PdfForm::Members {
   std::string description;
+  // The file's bytes, which qpdf reads from for as long as it lives.
+  std::string bytes;
   std::unique_ptr<QPDF> pdf;
   PdfDeflater deflater;
   std::vector<Field> fields;
