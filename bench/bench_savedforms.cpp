@@ -67,16 +67,18 @@ struct Steps {
   double map = 0;  // record list made and loaded
   double load = 0; // data file read, definition files read, values applied
   double save = 0;
+  double saveInMemory = 0; // the same save on a memory file system, where the sync to disk is free
   void Add(const Steps &s)
   {
     map += s.map;
     load += s.load;
     save += s.save;
+    saveInMemory += s.saveInMemory;
   }
 };
 
 Steps OpenAndSave(TCBDatabase &store, const QString &dataFolder, const QString &defFiles, const QString &file,
-                  const QString &saveTo)
+                  const QString &saveTo, const QString &memorySaveTo)
 {
   Steps steps;
   QElapsedTimer timer;
@@ -94,6 +96,12 @@ Steps OpenAndSave(TCBDatabase &store, const QString &dataFolder, const QString &
   timer.restart();
   TFormDataIO::CreateIOStream(saveTo, formList)->SaveData(viewer);
   steps.save = Ms(timer);
+
+  if (!memorySaveTo.isEmpty()) {
+    timer.restart();
+    TFormDataIO::CreateIOStream(memorySaveTo, formList)->SaveData(viewer);
+    steps.saveInMemory = Ms(timer);
+  }
   return steps;
 }
 
@@ -120,17 +128,22 @@ int main(int argc, char **argv)
   MakeFormMap(store, folder);
   std::printf("Form map of %d rows made in %.0f ms; %d opens and saves of each sample saved form\n", kMapRows,
               Ms(build), kRepeats);
-  std::printf("%-34s %10s %12s %10s %10s\n", "saved form (mean ms)", "map list", "load form", "open", "save");
+  // A save syncs its temporary file to disk before renaming it; the memory file system shows the rest.
+  const QTemporaryDir memory(QStringLiteral("/dev/shm/bench_savedforms-XXXXXX"));
+  const QString memorySave = memory.isValid() ? memory.path() + QStringLiteral("/saved.afd") : QString();
+  std::printf("%-34s %10s %12s %10s %10s %14s\n", "saved form (mean ms)", "map list", "load form", "open",
+              "save", "save (memory)");
 
   double worstOpen = 0;
   double worstSave = 0;
   for (const QString &name : samples) {
     Steps total;
     try {
-      OpenAndSave(store, folder, defFiles, savedForms + name, folder + QStringLiteral("warm.afd"));
+      OpenAndSave(store, folder, defFiles, savedForms + name, folder + QStringLiteral("warm.afd"),
+                  memorySave);
       for (int i = 0; i < kRepeats; ++i)
-        total.Add(
-            OpenAndSave(store, folder, defFiles, savedForms + name, folder + QStringLiteral("saved.afd")));
+        total.Add(OpenAndSave(store, folder, defFiles, savedForms + name,
+                              folder + QStringLiteral("saved.afd"), memorySave));
     } catch (const Exception &e) {
       std::printf("%s: %s\n", qPrintable(name), e.what());
       return 1;
@@ -138,7 +151,8 @@ int main(int argc, char **argv)
     const double map = total.map / kRepeats;
     const double load = total.load / kRepeats;
     const double save = total.save / kRepeats;
-    std::printf("%-34s %10.2f %12.2f %10.2f %10.2f\n", qPrintable(name), map, load, map + load, save);
+    std::printf("%-34s %10.2f %12.2f %10.2f %10.2f %14.2f\n", qPrintable(name), map, load, map + load, save,
+                total.saveInMemory / kRepeats);
     worstOpen = std::max(worstOpen, map + load);
     worstSave = std::max(worstSave, save);
   }
@@ -146,5 +160,7 @@ int main(int argc, char **argv)
               worstOpen < 20 ? "met" : "not met");
   std::printf("Slowest save: %.2f ms (%.2f of the 5 ms goal: %s)\n", worstSave, worstSave / 5,
               worstSave < 5 ? "met" : "not met");
+  std::printf(
+      "A save beyond the memory column is the sync of its temporary file to disk before the rename\n");
   return 0;
 }
