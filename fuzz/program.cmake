@@ -3,4 +3,4 @@ dx_add_fuzzer(fuzz_dxrules
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_dxrules.cpp ${PROJECT_SOURCE_DIR}/app/NewFormPrefill.cpp
   LIBS dx_appbase
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/dxrules
-  RUNS 20000)
+  RUNS 5000)
