@@ -1,5 +1,7 @@
 #include "app/AboutBox.h"
 
+#include "app/ShellWidgets.h"
+
 #include "common/QVL_LoggerObj.h"
 #include "common/Qvlapp.h"
 #include "common/StrSuppUI.h"
@@ -37,13 +39,8 @@ TAboutBox::TAboutBox(TQVLApp &appInfo, QWidget *parent) : QDialog(parent), fAppI
   const QString logo = fAppInfo.GetUIDefAppData(QStringLiteral("LogoFile"));
   fImageFile = fAppInfo.AppPath() + (logo.isEmpty() ? QStringLiteral("qvl.bmp") : logo);
   setWindowTitle(QStringLiteral("About Quillmere Software ") + fAppInfo.AppName());
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
-
   auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(10, 10, 10, 10);
+  MakeWhiteWindow(this);
   auto *image = new QLabel(this);
   image->setObjectName(QStringLiteral("Image"));
   image->setAlignment(Qt::AlignHCenter);

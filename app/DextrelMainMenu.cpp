@@ -2,6 +2,7 @@
 #include "app/DextrelMain.h"
 #include "app/FormWindowLink.h"
 #include "app/QuickStart.h"
+#include "app/ShellWidgets.h"
 #include "common/Messages.h"
 
 #include <QMdiArea>
@@ -39,12 +40,7 @@ QMenu *AddMenu(QMenuBar *bar, const char *name, const QString &caption)
 
 QToolButton *AddButton(QToolBar *bar, const char *name, const QString &hint, QStyle::StandardPixmap glyph)
 {
-  auto *button = new QToolButton(bar);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setFixedSize(25, 25);
-  button->setIcon(bar->style()->standardIcon(glyph));
+  QToolButton *button = MakeGlyphButton(bar, name, hint, glyph, 25);
   bar->addWidget(button);
   return button;
 }

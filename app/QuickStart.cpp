@@ -1,6 +1,7 @@
 #include "app/QuickStart.h"
 
 #include "app/DextrelMain.h"
+#include "app/ShellWidgets.h"
 #include "common/Messages.h"
 
 #include <QCheckBox>
@@ -18,13 +19,8 @@ namespace {
 
 QToolButton *MakeButton(QWidget *parent, const char *name, const QString &hint, QStyle::StandardPixmap glyph)
 {
-  auto *button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setFixedSize(50, 50);
+  QToolButton *button = MakeGlyphButton(parent, name, hint, glyph, 50);
   button->setIconSize(QSize(32, 32));
-  button->setIcon(parent->style()->standardIcon(glyph));
   button->setCursor(Qt::PointingHandCursor);
   return button;
 }
@@ -58,13 +54,8 @@ TDextrelQuickStart::TDextrelQuickStart(TDextrelMain &frame, TQvlDextrelApp &appI
   setObjectName(QStringLiteral("DextrelQuickStart"));
   setWindowTitle(QStringLiteral("Quillmere Software Dextrel Quick Start"));
   setToolTip(QStringLiteral("Quillmere Software Dextrel Quick Start Menu"));
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
-
   auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(10, 10, 10, 10);
+  MakeWhiteWindow(this);
   fImageLogo = new QLabel(this);
   fImageLogo->setObjectName(QStringLiteral("ImageLogo"));
   fImageLogo->setAlignment(Qt::AlignHCenter);

@@ -133,6 +133,19 @@ TEST(ProgramBus, RegistersAndUnregistersWithoutADisplay)
   EXPECT_EQ(process.exitCode(), 1);
   EXPECT_TRUE(
       QString::fromUtf8(process.readAllStandardError()).contains(blocker + QStringLiteral("/dbus-1")));
+
+  // Started by hand, the program says so in a box and starts all the same.
+  const QString boxes = dxtest::MakeTempFolder(QStringLiteral("boxes")) + QStringLiteral("boxes.log");
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("DX_MESSAGE_LOG"), boxes);
+  environment.insert(QStringLiteral("DX_EXIT_AT_FIRST_PAINT"), QStringLiteral("1"));
+  process.setProcessEnvironment(environment);
+  process.start(Program(), {QStringLiteral("/NOQSM")});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_TRUE(
+      dxtest::ReadFileBytes(boxes).startsWith("Information: The Dextrel was not able to Register itself "
+                                              "correctly but may run OK.  Options to resolve are:\\r"));
 }
 
 void RegisterOnTheTestBus()
