@@ -6,6 +6,7 @@
 #include "app/FormWindowLink.h"
 #include "app/NewFormPrefill.h"
 #include "app/QuickStart.h"
+#include "app/ShellWidgets.h"
 #include "common/AgencyInfo.h"
 #include "common/Messages.h"
 
@@ -147,7 +148,7 @@ void TDextrelMain::showEvent(QShowEvent *event)
 
 void TDextrelMain::FormShow()
 {
-  try {
+  RunGuarded([this] {
     if (!fStartupError && fProgramStart) {
       Log(QStringLiteral("Check command line parameters"));
       const bool noQuickStart = dxcmdline::HasSwitch(fArguments, QStringLiteral("/NOQSM"));
@@ -163,9 +164,7 @@ void TDextrelMain::FormShow()
       TerminateApplication(
           QStringLiteral("An error occured on Dextrel program startup.\r\nDextrel must now terminate."));
     }
-  } catch (const std::exception &error) {
-    ErrorMessage(ErrorText(error));
-  }
+  });
 }
 
 bool TDextrelMain::eventFilter(QObject *watched, QEvent *event)
@@ -228,16 +227,14 @@ QString TDextrelMain::CreateTempFileDefaultNewFormData(const QString &formName)
 
 void TDextrelMain::mnuExitClick()
 {
-  try {
+  RunGuarded([this] {
     if (!CloseCurrentForm())
       return;
     if (fClientIsTarvokin)
       FormClosingTrigger();
     else
       close();
-  } catch (const std::exception &error) {
-    ErrorMessage(ErrorText(error));
-  }
+  });
 }
 
 bool TDextrelMain::CloseCurrentForm()

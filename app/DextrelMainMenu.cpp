@@ -3,7 +3,6 @@
 #include "app/FormWindowLink.h"
 #include "app/QuickStart.h"
 #include "app/ShellWidgets.h"
-#include "common/Messages.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,7 +68,7 @@ void TDextrelMain::BuildMenu()
   bar->setObjectName(QStringLiteral("MainMenu"));
 
   fFileMenu = AddMenu(bar, "mainmenuFile", QStringLiteral("&File"));
-  connect(fFileMenu, &QMenu::aboutToShow, this, [this] { FileMenuOpening(); });
+  connect(fFileMenu, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { FileMenuOpening(); }); });
   QAction *newForm = AddItem(fFileMenu, "New1", QStringLiteral("&New"));
   newForm->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   newForm->setEnabled(false);
@@ -86,11 +85,11 @@ void TDextrelMain::BuildMenu()
   print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   print->setEnabled(false);
   connect(AddItem(fFileMenu, "PrintSetup1", QStringLiteral("P&rint Setup...")), &QAction::triggered, this,
-          [this] { PrintSetup(); });
+          [this] { RunGuarded([this] { PrintSetup(); }); });
   AddSeparator(fFileMenu, "N3");
   fInternetUpdate = AddItem(fFileMenu, "mnuInternetUpdate", QStringLiteral("&Internet Update"));
   fInternetUpdate->setVisible(false);
-  connect(fInternetUpdate, &QAction::triggered, this, [this] { InternetUpdate(); });
+  connect(fInternetUpdate, &QAction::triggered, this, [this] { RunGuarded([this] { InternetUpdate(); }); });
   AddSeparator(fFileMenu, "N1");
   connect(AddItem(fFileMenu, "mnuExit", QStringLiteral("E&xit")), &QAction::triggered, this,
           [this] { mnuExitClick(); });
@@ -104,7 +103,7 @@ void TDextrelMain::BuildMenu()
   connect(bold, &QAction::triggered, this, [this](bool checked) { BoldFieldsClick(checked); });
   AddSeparator(fOptionsMenu, "N4");
   connect(AddItem(fOptionsMenu, "ShowQuickStartMenu1", QStringLiteral("Show &Quick Start Menu")),
-          &QAction::triggered, this, [this] { ShowQuickStartScreen(); });
+          &QAction::triggered, this, [this] { RunGuarded([this] { ShowQuickStartScreen(); }); });
   AddItem(fOptionsMenu, "ShowCommandLineParameters1", QStringLiteral("Show Command Line &Parameters"))
       ->setVisible(false);
 
@@ -133,7 +132,7 @@ void TDextrelMain::BuildMenu()
 
   QMenu *about = AddMenu(bar, "About1", QStringLiteral("&About"));
   connect(AddItem(about, "Dextrel1", QStringLiteral("&Dextrel")), &QAction::triggered, this,
-          [this] { ViewAboutBox(); });
+          [this] { RunGuarded([this] { ViewAboutBox(); }); });
 
   fMainMenuExit = bar->addAction(QStringLiteral("E&xit"));
   fMainMenuExit->setObjectName(QStringLiteral("mainmenuExit"));
@@ -149,16 +148,14 @@ void TDextrelMain::FileMenuOpening()
 // The check mark starts cleared whatever the preference holds, so the first click turns it on.
 void TDextrelMain::BoldFieldsClick(bool checked)
 {
-  try {
+  RunGuarded([this, checked] {
     TDextrelUserPreferences &preferences = fApp->GetUserPreferences();
     preferences.UseBoldFields = checked;
     preferences.SaveUserPreferences();
     QMdiSubWindow *sub = fMdiArea->currentSubWindow();
     if (auto *form = sub ? dynamic_cast<IFormWindow *>(sub->widget()) : nullptr)
       form->ApplyActivation();
-  } catch (const std::exception &error) {
-    ErrorMessage(QString::fromUtf8(error.what()));
-  }
+  });
 }
 
 void TDextrelMain::PrintSetup()

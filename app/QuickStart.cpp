@@ -2,7 +2,6 @@
 
 #include "app/DextrelMain.h"
 #include "app/ShellWidgets.h"
-#include "common/Messages.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -35,15 +34,6 @@ QLabel *MakeLink(QWidget *parent, const char *name, const QString &caption)
   label->setAlignment(Qt::AlignHCenter);
   label->setCursor(Qt::PointingHandCursor);
   return label;
-}
-
-void Guarded(const std::function<void()> &action)
-{
-  try {
-    action();
-  } catch (const std::exception &error) {
-    ErrorMessage(QString::fromUtf8(error.what()));
-  }
 }
 
 } // namespace
@@ -79,7 +69,7 @@ TDextrelQuickStart::TDextrelQuickStart(TDextrelMain &frame, TQvlDextrelApp &appI
   choices->addWidget(fLblOpen, 1, 1);
   choices->addWidget(exitLink, 1, 2);
   layout->addLayout(choices);
-  const auto closeFrame = [this] { Guarded([this] { fFrame.close(); }); };
+  const auto closeFrame = [this] { RunGuarded([this] { fFrame.close(); }); };
   connect(exit, &QToolButton::clicked, this, closeFrame);
   connect(exitLink, &QLabel::linkActivated, this, closeFrame);
 
@@ -93,7 +83,7 @@ TDextrelQuickStart::TDextrelQuickStart(TDextrelMain &frame, TQvlDextrelApp &appI
   auto *about = new QPushButton(QStringLiteral("&About..."), this);
   about->setObjectName(QStringLiteral("btnAbout"));
   about->setToolTip(QStringLiteral("About Dextrel"));
-  connect(about, &QPushButton::clicked, this, [this] { Guarded([this] { fFrame.ViewAboutBox(); }); });
+  connect(about, &QPushButton::clicked, this, [this] { RunGuarded([this] { fFrame.ViewAboutBox(); }); });
   auto *help = new QPushButton(QStringLiteral("&Help"), this);
   help->setObjectName(QStringLiteral("btnHelp"));
   help->setToolTip(QStringLiteral("Dextrel Help File"));
@@ -121,7 +111,7 @@ void TDextrelQuickStart::showEvent(QShowEvent *event)
     sub->installEventFilter(this);
     sub->adjustSize();
   }
-  Guarded([this] { fChkShowThis->setChecked(fAppInfo.GetUserPreferences().ShowQuickStart); });
+  RunGuarded([this] { fChkShowThis->setChecked(fAppInfo.GetUserPreferences().ShowQuickStart); });
 }
 
 // The quick-start window never stays maximised, even when the other children are.
@@ -139,7 +129,7 @@ bool TDextrelQuickStart::eventFilter(QObject *watched, QEvent *event)
 // Written at once, so that the next start follows the choice even after an abnormal end.
 void TDextrelQuickStart::ShowThisClick(bool checked)
 {
-  Guarded([this, checked] {
+  RunGuarded([this, checked] {
     TDextrelUserPreferences &preferences = fAppInfo.GetUserPreferences();
     preferences.ShowQuickStart = checked;
     preferences.SaveUserPreferences();

@@ -1,5 +1,7 @@
 #include "app/ShellWidgets.h"
 
+#include "common/Messages.h"
+
 #include <QLayout>
 #include <QToolButton>
 
@@ -23,4 +25,13 @@ void MakeWhiteWindow(QWidget *window)
   window->setPalette(white);
   if (window->layout())
     window->layout()->setContentsMargins(10, 10, 10, 10);
+}
+
+void RunGuarded(const std::function<void()> &action)
+{
+  try {
+    action();
+  } catch (const std::exception &error) {
+    ErrorMessage(QString::fromUtf8(error.what()));
+  }
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStyle>
 
+#include <functional>
+
 class QToolButton;
 class QWidget;
 
@@ -13,3 +15,5 @@ QToolButton *MakeGlyphButton(QWidget *parent, const char *name, const QString &h
                              QStyle::StandardPixmap glyph, int size);
 // A window on a white background with a border of 10 pixels around its layout.
 void MakeWhiteWindow(QWidget *window);
+// Runs an action of a window; an exception it raises is shown in an error box and goes no further.
+void RunGuarded(const std::function<void()> &action);

@@ -349,4 +349,15 @@ TEST_F(DextrelMainTest, NewFormInitialFileCountsOpenFormWindows)
                   .endsWith(QStringLiteral("/Untitled2")));
 }
 
+TEST_F(DextrelMainTest, FreeingTheApplicationObjectIsNotedInAnExistingAppLog)
+{
+  dxtest::WriteFileBytes(fFolders.SettingsFile(), "[Preferences]\r\nUseAppLogFile=1\r\n");
+  const QString appLog = fFolders.program + QStringLiteral("AppLog.txt");
+  dxtest::WriteFileBytes(appLog, "x");
+  Start({QStringLiteral("/NOQSM")});
+  fFrame.reset();
+  EXPECT_EQ(dxtest::ReadFileBytes(appLog),
+            "x" + QByteArray(reinterpret_cast<const char *>(u"App Info Object Freed!\r\n"), 48));
+}
+
 } // namespace
