@@ -193,10 +193,14 @@ void SizeForm(QWidget *form)
 TModalResult ShowMessageBox(const TMessageRequest &request)
 {
   const TCursorRestorer cursor;
-  QMessageBox box(IconOf(request.kind), MessageCaption(request.kind), request.text,
-                  ButtonsOf(request.buttons), QApplication::activeWindow());
+  const QString caption = request.caption.isEmpty() ? MessageCaption(request.kind) : request.caption;
+  QMessageBox box(IconOf(request.kind), caption, request.text, ButtonsOf(request.buttons),
+                  QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(request.buttons == TMsgDlgButtons::mbOK ? QMessageBox::Ok : QMessageBox::Yes);
+  if (request.buttons == TMsgDlgButtons::mbOK)
+    box.setDefaultButton(QMessageBox::Ok);
+  else
+    box.setDefaultButton(request.defaultNo ? QMessageBox::No : QMessageBox::Yes);
   return ResultOf(box.exec(), request.buttons);
 }
 
