@@ -6,8 +6,8 @@
 // The defaults of the BOP message, read from "bopEmail.def" beside the host program.
 class TBopEmailDef {
 public:
-  QString SendTo;   // recipients, separated by ";"
-  QString Subject;  // first part of the subject
+  QString SendTo;  // recipients, separated by ";"
+  QString Subject; // first part of the subject
   QStringList BodyText;
   QString Attachment; // never filled
 };

@@ -7,8 +7,8 @@ class TFmBOPEmail : public TMessageDialog {
   Q_OBJECT
 public:
   // Logs on (see TMessageDialog) and fills the dialog.
-  TFmBOPEmail(const QString &recipients, const QString &subject, const QString &bodyText, const QString &attachment,
-              QWidget *parent);
+  TFmBOPEmail(const QString &recipients, const QString &subject, const QString &bodyText,
+              const QString &attachment, QWidget *parent);
 };
 
 // Shows the dialog modally, centred on the desktop; true when it ended after the message was taken.

@@ -7,14 +7,14 @@
 #include "platform/StoredPath.h"
 #include "platform/TextFile.h"
 
-#include <QListWidget>
-#include <QRadioButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 TFmQVLEmail::TFmQVLEmail(const QString &sRecipients, const QString &sName, const QString &sSubject,
-                         const QString &sBodyFile, const QString &sAttachmentFile, const QString &sTemplateFile,
-                         QWidget *parent)
+                         const QString &sBodyFile, const QString &sAttachmentFile,
+                         const QString &sTemplateFile, QWidget *parent)
     : TMessageDialog(QStringLiteral("FmQVLEmail"), parent), fTemplateFile(sTemplateFile)
 {
   if (!dxp::SysTrim(sAttachmentFile).isEmpty()) {

@@ -2,7 +2,6 @@
 
 #include "email/MessageDialog.h"
 
-
 // The general message dialog: recipients, subject, a salutation, a body file appended to the body,
 // one attachment, and the body templates New, Renew and Custom of a template file.
 class TFmQVLEmail : public TMessageDialog {
@@ -10,8 +9,9 @@ class TFmQVLEmail : public TMessageDialog {
 public:
   // Logs on (see TMessageDialog) and fills the dialog. Raises Exception naming the body file when it
   // cannot be read. Any argument may be empty.
-  TFmQVLEmail(const QString &sRecipients, const QString &sName, const QString &sSubject, const QString &sBodyFile,
-              const QString &sAttachmentFile, const QString &sTemplateFile, QWidget *parent);
+  TFmQVLEmail(const QString &sRecipients, const QString &sName, const QString &sSubject,
+              const QString &sBodyFile, const QString &sAttachmentFile, const QString &sTemplateFile,
+              QWidget *parent);
 
 protected:
   bool OfferEditedTemplate() override;

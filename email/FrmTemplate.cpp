@@ -34,7 +34,8 @@ TfrmTemplate::TfrmTemplate(const QString &templateLoc, QWidget *parent)
     auto *button = new QRadioButton(QString::fromLatin1(caption), Panel1);
     button->setObjectName(QString::fromLatin1(name));
     button->move(x, 32);
-    connect(button, &QRadioButton::clicked, this, [this, section] { SwitchTemplate(QString::fromLatin1(section)); });
+    connect(button, &QRadioButton::clicked, this,
+            [this, section] { SwitchTemplate(QString::fromLatin1(section)); });
     return button;
   };
   rbNewTemplate = radio("rbNewTemplate", "New", 16, "New");
@@ -101,7 +102,8 @@ void TfrmTemplate::SaveTemplate()
 // Asks to keep a changed text before another template replaces it; false when it could not be kept.
 bool TfrmTemplate::CheckMemChange()
 {
-  if (fChanged && !fCurrentTemplate.isEmpty() && YesNo(QStringLiteral("Template changed?  Save these changes?"))) {
+  if (fChanged && !fCurrentTemplate.isEmpty() &&
+      YesNo(QStringLiteral("Template changed?  Save these changes?"))) {
     try {
       SaveTemplate();
     } catch (const Exception &error) {

@@ -21,7 +21,8 @@ TGradientButton::TColors TGradientButton::ColorsOf(TState state)
   case TState::Pressed:
     return {{149, 172, 234}, {255, 255, 193}, {194, 208, 243}, {36, 78, 185}, {36, 78, 185}, {0, 0, 0}};
   case TState::Disabled:
-    return {{238, 238, 238}, {255, 255, 255}, {210, 210, 210}, {255, 255, 255}, {128, 128, 128}, {128, 128, 128}};
+    return {{238, 238, 238}, {255, 255, 255}, {210, 210, 210},
+            {255, 255, 255}, {128, 128, 128}, {128, 128, 128}};
   case TState::Normal:
     break;
   }
@@ -87,8 +88,8 @@ void TGradientButton::paintEvent(QPaintEvent *)
     x += picture.width() + kSpacing;
   }
   painter.setPen(colors.text);
-  painter.drawText(QRect(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
-                   text());
+  painter.drawText(QRect(x, 0, textWidth + 1, height()),
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, text());
 
   if (hasFocus()) {
     QPen focus(FocusColor());

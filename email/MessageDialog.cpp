@@ -251,9 +251,10 @@ void TMessageDialog::SubmitMessage()
       fProfile.addressBook.isEmpty() ? dxp::TAddressBook() : dxp::TAddressBook::Load(fProfile.addressBook);
   const dxp::TResolvedRecipients recipients = dxp::ResolveRecipients(EdtTo->text(), book);
   if (!recipients.unresolved.isEmpty())
-    throw Exception(QStringLiteral("These recipients could not be found: %1. Write an e-mail address or a name "
-                                   "of the address book.")
-                        .arg(recipients.unresolved.join(QStringLiteral("; "))));
+    throw Exception(
+        QStringLiteral("These recipients could not be found: %1. Write an e-mail address or a name "
+                       "of the address book.")
+            .arg(recipients.unresolved.join(QStringLiteral("; "))));
   if (recipients.addresses.isEmpty())
     throw Exception(QStringLiteral("Please enter at least one recipient in the To box."));
   dxp::TMailMessage message;

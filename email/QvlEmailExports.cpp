@@ -127,7 +127,8 @@ QVLEMAIL_EXPORT bool qvlBopSendEmail(const qvl_char16 *sAttachment, const qvl_ch
 
 QVLEMAIL_EXPORT bool qvlQVLSendEmail(const qvl_char16 *sRecipients, const qvl_char16 *sName,
                                      const qvl_char16 *sSubject, const qvl_char16 *sBodyFile,
-                                     const qvl_char16 *sAttachmentFile, const qvl_char16 *sTemplateFile) noexcept
+                                     const qvl_char16 *sAttachmentFile,
+                                     const qvl_char16 *sTemplateFile) noexcept
 {
   return Guarded(
       [&] {

@@ -73,8 +73,9 @@ TResolvedRecipients ResolveRecipients(const QString &toText, const TAddressBook 
   for (const QString &part : toText.split(u';')) {
     const QString entry = SysTrim(part);
     if (entry.startsWith(u'-'))
-      throw Exception(QStringLiteral("The recipient \"%1\" is not allowed: a recipient cannot begin with \"-\".")
-                          .arg(entry));
+      throw Exception(
+          QStringLiteral("The recipient \"%1\" is not allowed: a recipient cannot begin with \"-\".")
+              .arg(entry));
     if (!entry.isEmpty())
       entries << entry;
   }

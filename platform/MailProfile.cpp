@@ -18,7 +18,8 @@ const QString kSection = QStringLiteral("Mail");
 
 [[noreturn]] void BadValue(const QString &file, const QString &key, const QString &expected)
 {
-  throw Exception(QStringLiteral("The setting %1 in the [Mail] section of %2 must be %3.").arg(key, file, expected));
+  throw Exception(
+      QStringLiteral("The setting %1 in the [Mail] section of %2 must be %3.").arg(key, file, expected));
 }
 
 TMailTransportKind ParseTransport(const QString &file, const QString &value)
@@ -70,7 +71,9 @@ TMailProfile ReadMailProfile(const QString &iniPath)
   const TIniFile ini(iniPath);
   TMailProfile profile;
   profile.fileName = ini.FileName();
-  const auto read = [&](const char *key) { return ini.ReadString(kSection, QString::fromLatin1(key), QString()); };
+  const auto read = [&](const char *key) {
+    return ini.ReadString(kSection, QString::fromLatin1(key), QString());
+  };
   profile.transport = ParseTransport(profile.fileName, read("Transport"));
   profile.smtpUrl = read("SmtpUrl");
   CheckSmtpUrl(profile.fileName, profile.smtpUrl);
@@ -83,7 +86,8 @@ TMailProfile ReadMailProfile(const QString &iniPath)
     profile.sendmailPath = StoredPath(sendmail);
   profile.sentMaildir = StoredPath(read("SentMaildir"));
   profile.addressBook = StoredPath(read("AddressBook"));
-  profile.timeoutSeconds = ini.ReadInteger(kSection, QStringLiteral("TimeoutSeconds"), profile.timeoutSeconds);
+  profile.timeoutSeconds =
+      ini.ReadInteger(kSection, QStringLiteral("TimeoutSeconds"), profile.timeoutSeconds);
   if (profile.timeoutSeconds <= 0)
     BadValue(profile.fileName, QStringLiteral("TimeoutSeconds"), QStringLiteral("a whole number above 0"));
   return profile;
@@ -98,8 +102,8 @@ TMailTransportKind EffectiveTransport(const TMailProfile &profile)
   case TMailTransportKind::Smtp:
     if (hasSmtp)
       return TMailTransportKind::Smtp;
-    throw Exception(
-        QStringLiteral("Transport is smtp but no SmtpUrl is set in the [Mail] section of %1.").arg(profile.fileName));
+    throw Exception(QStringLiteral("Transport is smtp but no SmtpUrl is set in the [Mail] section of %1.")
+                        .arg(profile.fileName));
   case TMailTransportKind::Sendmail:
     if (hasSendmail)
       return TMailTransportKind::Sendmail;

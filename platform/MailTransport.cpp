@@ -50,8 +50,9 @@ void CheckReadable(const QString &path)
 {
   QFile file(path);
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Unable to read the attachment %1: %2")
-                        .arg(path, file.errorString().isEmpty() ? QStringLiteral("not a file") : file.errorString()));
+    throw Exception(
+        QStringLiteral("Unable to read the attachment %1: %2")
+            .arg(path, file.errorString().isEmpty() ? QStringLiteral("not a file") : file.errorString()));
 }
 
 std::shared_ptr<vmime::message> BuildMessage(const TMailMessage &message)
@@ -74,9 +75,10 @@ std::shared_ptr<vmime::message> BuildMessage(const TMailMessage &message)
 
   for (const QString &path : message.attachments) {
     CheckReadable(path);
-    auto attachment = std::make_shared<vmime::fileAttachment>(
-        QFile::encodeName(path).toStdString(), vmime::mediaType("application/octet-stream"));
-    attachment->getFileInfo().setFilename(vmime::word(Utf8(QFileInfo(path).fileName()), vmime::charsets::UTF_8));
+    auto attachment = std::make_shared<vmime::fileAttachment>(QFile::encodeName(path).toStdString(),
+                                                              vmime::mediaType("application/octet-stream"));
+    attachment->getFileInfo().setFilename(
+        vmime::word(Utf8(QFileInfo(path).fileName()), vmime::charsets::UTF_8));
     builder.appendAttachment(attachment);
   }
   auto built = builder.construct();
@@ -108,7 +110,10 @@ private:
 class TSendTimeoutFactory : public vmime::net::timeoutHandlerFactory {
 public:
   explicit TSendTimeoutFactory(int seconds) : fSeconds(seconds) {}
-  std::shared_ptr<vmime::net::timeoutHandler> create() override { return std::make_shared<TSendTimeout>(fSeconds); }
+  std::shared_ptr<vmime::net::timeoutHandler> create() override
+  {
+    return std::make_shared<TSendTimeout>(fSeconds);
+  }
 
 private:
   int fSeconds;
@@ -118,7 +123,8 @@ std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>> LoadCertifi
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Unable to read the certificate file %1: %2").arg(path, file.errorString()));
+    throw Exception(
+        QStringLiteral("Unable to read the certificate file %1: %2").arg(path, file.errorString()));
   const QByteArray pem = file.readAll();
   static const QByteArray begin = "-----BEGIN CERTIFICATE-----";
   std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>> certificates;
@@ -186,8 +192,8 @@ void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const 
   const std::string password = profile.smtpUser.isEmpty() ? std::string() : ReadPassword(profile);
   try {
     auto session = vmime::net::session::create();
-    auto transport = session->getTransport(
-        vmime::utility::url(implicitTls ? "smtps" : "smtp", Utf8(url.host()), url.port(implicitTls ? 465 : 25)));
+    auto transport = session->getTransport(vmime::utility::url(
+        implicitTls ? "smtps" : "smtp", Utf8(url.host()), url.port(implicitTls ? 465 : 25)));
     transport->setProperty("connection.tls", profile.tls != TMailTls::Off);
     transport->setProperty("connection.tls.required", profile.tls == TMailTls::Required);
     if (!profile.smtpUser.isEmpty()) {
@@ -228,13 +234,14 @@ void SendBySendmail(const TMailProfile &profile, const TMailMessage &message, QB
   // Argument list only, never a shell; "--" ends the options before the recipients.
   QProcess process;
   process.setProgram(profile.sendmailPath);
-  process.setArguments(QStringList{QStringLiteral("-i"), QStringLiteral("-f"), message.from, QStringLiteral("--")} +
-                       message.to);
+  process.setArguments(
+      QStringList{QStringLiteral("-i"), QStringLiteral("-f"), message.from, QStringLiteral("--")} +
+      message.to);
   process.start();
   const int limit = profile.timeoutSeconds * 1000;
   if (!process.waitForStarted(limit))
-    throw Exception(
-        QStringLiteral("Unable to start the mail program %1: %2").arg(profile.sendmailPath, process.errorString()));
+    throw Exception(QStringLiteral("Unable to start the mail program %1: %2")
+                        .arg(profile.sendmailPath, process.errorString()));
   // A local mail program takes lines ended by LF.
   bytes.replace("\r\n", "\n");
   process.write(bytes);
@@ -291,7 +298,8 @@ void DeliverToMaildir(const QString &maildir, const QByteArray &bytes)
   const QDir dir(maildir);
   for (const char *sub : {"tmp", "new", "cur"})
     if (!dir.mkpath(QString::fromLatin1(sub)))
-      throw Exception(QStringLiteral("Unable to create the mail folder %1").arg(dir.filePath(QString::fromLatin1(sub))));
+      throw Exception(
+          QStringLiteral("Unable to create the mail folder %1").arg(dir.filePath(QString::fromLatin1(sub))));
   const QString name = QStringLiteral("%1.P%2Q%3.%4")
                            .arg(QDateTime::currentSecsSinceEpoch())
                            .arg(QCoreApplication::applicationPid())
@@ -299,7 +307,8 @@ void DeliverToMaildir(const QString &maildir, const QByteArray &bytes)
                            .arg(QSysInfo::machineHostName());
   const QString temporary = dir.filePath(QStringLiteral("tmp/") + name);
   QFile file(temporary);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size() ||
+      !file.flush()) {
     file.remove();
     throw Exception(QStringLiteral("Unable to write to %1").arg(temporary));
   }

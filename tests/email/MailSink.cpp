@@ -1,0 +1,148 @@
+#include "MailSink.h"
+
+#include "TestEnv.h"
+
+#include "platform/MailProfile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace dxtest {
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+QString Script(const char *name)
+{
+  return SourceDir() + QStringLiteral("/tests/email/") + QString::fromLatin1(name);
+}
+
+bool Listening(int port)
+{
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(quint16(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
+}
+
+} // namespace
+
+int FreeLoopbackPort()
+{
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TMailSink::TMailSink(TMode mode, const QString &user, const QString &password)
+    : fPort(FreeLoopbackPort()), fMaildir(MakeTempFolder(QStringLiteral("sink")) + QStringLiteral("Maildir"))
+{
+  const QString port = QString::number(fPort);
+  switch (mode) {
+  case TMode::Mailbox:
+    fProcess.setProgram(QStringLiteral("/usr/bin/aiosmtpd"));
+    fProcess.setArguments({QStringLiteral("-n"), QStringLiteral("-l"), QStringLiteral("127.0.0.1:") + port,
+                           QStringLiteral("-c"), QStringLiteral("aiosmtpd.handlers.Mailbox"), fMaildir});
+    break;
+  case TMode::Login: {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SINK_USER"), user);
+    environment.insert(QStringLiteral("SINK_PASSWORD"), password);
+    fProcess.setProcessEnvironment(environment);
+    fProcess.setProgram(kPython);
+    fProcess.setArguments({Script("mail_sink.py"), QStringLiteral("login"), port, fMaildir});
+    break;
+  }
+  case TMode::Refuse:
+    fProcess.setProgram(kPython);
+    fProcess.setArguments({Script("mail_sink.py"), QStringLiteral("refuse"), port, fMaildir});
+    break;
+  case TMode::Stall:
+    fProcess.setProgram(kPython);
+    fProcess.setArguments({Script("mail_sink.py"), QStringLiteral("stall"), port});
+    break;
+  }
+  // The sink dies with the test program, whatever ends it, and never holds the test's output open.
+  fProcess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  fProcess.setStandardOutputFile(QProcess::nullDevice());
+  fProcess.setStandardErrorFile(QProcess::nullDevice());
+  fProcess.start();
+  if (!fProcess.waitForStarted(10000))
+    ADD_FAILURE() << "mail sink did not start: " << fProcess.errorString().toStdString();
+  for (int i = 0; i < 200 && !Listening(fPort); ++i)
+    QThread::msleep(50);
+  if (!Listening(fPort))
+    ADD_FAILURE() << "mail sink does not listen on port " << fPort;
+}
+
+TMailSink::~TMailSink()
+{
+  // Stopped by its own process id.
+  if (fProcess.processId() > 0)
+    ::kill(pid_t(fProcess.processId()), SIGKILL);
+  fProcess.waitForFinished(5000);
+}
+
+QJsonArray ReadMaildir(const QString &maildir)
+{
+  QProcess reader;
+  reader.start(kPython, {Script("read_maildir.py"), maildir});
+  if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
+    ADD_FAILURE() << "read_maildir.py failed: " << reader.readAllStandardError().toStdString();
+    return {};
+  }
+  return QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+}
+
+void WriteMailProfile(const QStringList &lines)
+{
+  WriteFileBytes(
+      dxp::MailProfilePath(),
+      (QStringLiteral("[Mail]\r\n") + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+}
+
+QString MakeSendmailStandIn(int exitCode)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("sendmail"));
+  const QString path = folder + QStringLiteral("sendmail");
+  const QByteArray script = "#!/bin/sh\n"
+                            "here=$(dirname \"$0\")\n"
+                            "printf '%s\\n' \"$@\" > \"$here/args\"\n"
+                            "mkdir -p \"$here/mail/new\" \"$here/mail/cur\" \"$here/mail/tmp\"\n"
+                            "cat > \"$here/mail/new/$$\"\n"
+                            "echo refused >&2\n"
+                            "exit " +
+                            QByteArray::number(exitCode) + "\n";
+  WriteFileBytes(path, script);
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return path;
+}
+
+QString Sha256(const QByteArray &bytes)
+{
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace dxtest
