@@ -62,13 +62,14 @@ void TGradientButton::paintEvent(QPaintEvent *)
   const TColors colors = ColorsOf(State());
   QPainter painter(this);
   const QRect outer = rect().adjusted(0, 0, -1, -1);
-  QLinearGradient gradient(outer.topLeft(), outer.bottomLeft());
+  const QRect inner = outer.adjusted(1, 1, -1, -1);
+  // The face colour fills the first row inside the edges and the gradient colour the last one.
+  QLinearGradient gradient(QPointF(0, inner.top() + 1.5), QPointF(0, inner.bottom() - 0.5));
   gradient.setColorAt(0, colors.face);
   gradient.setColorAt(1, colors.gradient);
   painter.fillRect(rect(), gradient);
 
   // Light edge top and left, dark edge bottom and right, inside the border.
-  const QRect inner = outer.adjusted(1, 1, -1, -1);
   painter.setPen(colors.lightEdge);
   painter.drawLine(inner.topLeft(), inner.topRight());
   painter.drawLine(inner.topLeft(), inner.bottomLeft());

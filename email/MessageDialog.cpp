@@ -174,16 +174,20 @@ void TMessageDialog::BuildMessageArea()
 
   gbAttachments = new QGroupBox(QStringLiteral("Attachments"), Splitter1);
   gbAttachments->setObjectName(QStringLiteral("gbAttachments"));
-  gbAttachments->setFixedHeight(kAttachmentsHeight);
   lbAttachments = new QListWidget(gbAttachments);
   lbAttachments->setObjectName(QStringLiteral("lbAttachments"));
   lbAttachments->setFrameShape(QFrame::NoFrame);
+  // Its own minimum would hold the group above the 73 pixels it starts with.
+  lbAttachments->setMinimumHeight(16);
   PaintBase(lbAttachments, BackgroundColor());
   auto *attachmentLayout = new QVBoxLayout(gbAttachments);
   attachmentLayout->setContentsMargins(2, 2, 2, 2);
   attachmentLayout->addWidget(lbAttachments);
+  Splitter1->addWidget(gbMessageText);
+  Splitter1->addWidget(gbAttachments);
   Splitter1->setStretchFactor(0, 1);
   Splitter1->setStretchFactor(1, 0);
+  connect(Splitter1, &QSplitter::splitterMoved, this, [this] { fSplitterMoved = true; });
 }
 
 QStringList TMessageDialog::BodyLines() const
@@ -214,6 +218,17 @@ void TMessageDialog::ShowTemplateChoice(bool visible)
   for (QWidget *widget : {static_cast<QWidget *>(LblUseTitle), static_cast<QWidget *>(rbNew),
                           static_cast<QWidget *>(rbRenew), static_cast<QWidget *>(rbCustom)})
     widget->setVisible(visible);
+}
+
+void TMessageDialog::resizeEvent(QResizeEvent *event)
+{
+  QDialog::resizeEvent(event);
+  // The attachments stay 73 high and the body takes the rest, until the user moves the splitter.
+  if (fSplitterMoved)
+    return;
+  const int body = height() - kTopBarHeight - kAddressHeight - Splitter1->handleWidth() - kAttachmentsHeight;
+  const QSignalBlocker quiet(Splitter1);
+  Splitter1->setSizes({qMax(0, body), kAttachmentsHeight});
 }
 
 void TMessageDialog::MemoMsgTextChange()

@@ -40,6 +40,7 @@ protected:
   void ShowTemplateChoice(bool visible);
   // Called by Send when a template was chosen and the body changed since; false sends nothing.
   virtual bool OfferEditedTemplate() { return true; }
+  void resizeEvent(QResizeEvent *event) override;
 
   QWidget *Panel4;
   QLabel *LblUseTitle;
@@ -73,4 +74,5 @@ private:
 
   dxp::TMailProfile fProfile;
   bool fSent = false;
+  bool fSplitterMoved = false;
 };

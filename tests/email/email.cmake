@@ -11,3 +11,10 @@ dx_add_test(dx_platform_mail_tests
     ${PROJECT_SOURCE_DIR}/tests/platform/MailAddressTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/platform/MailTransportTest.cpp
   LIBS dx_mailsink dx_platform_mail)
+
+# The readers of "bopEmail.def" and of the body templates.
+dx_add_test(dx_email_files_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/EmailFilesTest.cpp LIBS dx_email_files)
+
+# The message dialogs and the template editor, offscreen, sending through a sendmail stand-in; their
+# renderings go to renders/ in the build tree.
+dx_add_test(dx_email_dialog_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/EmailDialogTest.cpp LIBS dx_mailsink dx_email)
