@@ -1,6 +1,8 @@
 // Figures for mail submission: a message with a 5 MB attachment built and sent to a loopback aiosmtpd
 // sink through the code the dialog's Send runs, side by side with Python's smtplib sending the same
 // attachment to the same sink. Prints the medians and their ratio.
+#include "Loopback.h"
+
 #include "platform/Folders.h"
 #include "platform/MailProfile.h"
 #include "platform/MailTransport.h"
@@ -17,41 +19,12 @@
 #include <cstdio>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kRuns = 7;
 constexpr qsizetype kAttachmentSize = 5 * 1024 * 1024;
-
-int FreePort()
-{
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-bool Listening(int port)
-{
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(quint16(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
-}
 
 double Median(std::vector<double> values)
 {
@@ -94,15 +67,15 @@ int main(int argc, char **argv)
       return 1;
   }
 
-  const int port = FreePort();
+  const int port = dxtest::FreeLoopbackPort();
   QProcess sink;
   sink.setStandardOutputFile(QProcess::nullDevice());
   sink.setStandardErrorFile(QProcess::nullDevice());
   sink.start("/usr/bin/aiosmtpd", {"-n", "-l", QStringLiteral("127.0.0.1:%1").arg(port), "-c",
                                    "aiosmtpd.handlers.Mailbox", work.filePath("Maildir")});
-  for (int i = 0; i < 200 && !Listening(port); ++i)
+  for (int i = 0; i < 200 && !dxtest::LoopbackListening(port); ++i)
     QThread::msleep(50);
-  if (!Listening(port)) {
+  if (!dxtest::LoopbackListening(port)) {
     std::fprintf(stderr, "the sink did not start\n");
     return 1;
   }

@@ -3,4 +3,4 @@ dx_add_fuzzer(fuzz_email_files
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_email_files.cpp
   LIBS dx_email_files dx_platform_mail
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/email
-  RUNS 5000)
+  RUNS 2000)

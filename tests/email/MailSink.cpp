@@ -1,5 +1,7 @@
 #include "MailSink.h"
 
+#include "Loopback.h"
+
 #include "TestEnv.h"
 
 #include "platform/MailProfile.h"
@@ -11,11 +13,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace dxtest {
@@ -29,32 +28,7 @@ QString Script(const char *name)
   return SourceDir() + QStringLiteral("/tests/email/") + QString::fromLatin1(name);
 }
 
-bool Listening(int port)
-{
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(quint16(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
-}
-
 } // namespace
-
-int FreeLoopbackPort()
-{
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 TMailSink::TMailSink(TMode mode, const QString &user, const QString &password)
     : fPort(FreeLoopbackPort()), fMaildir(MakeTempFolder(QStringLiteral("sink")) + QStringLiteral("Maildir"))
@@ -91,9 +65,9 @@ TMailSink::TMailSink(TMode mode, const QString &user, const QString &password)
   fProcess.start();
   if (!fProcess.waitForStarted(10000))
     ADD_FAILURE() << "mail sink did not start: " << fProcess.errorString().toStdString();
-  for (int i = 0; i < 200 && !Listening(fPort); ++i)
+  for (int i = 0; i < 200 && !LoopbackListening(fPort); ++i)
     QThread::msleep(50);
-  if (!Listening(fPort))
+  if (!LoopbackListening(fPort))
     ADD_FAILURE() << "mail sink does not listen on port " << fPort;
 }
 

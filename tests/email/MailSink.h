@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Loopback.h"
+
 #include <QJsonArray>
 #include <QProcess>
 #include <QString>
@@ -27,9 +29,6 @@ private:
   int fPort = 0;
   QString fMaildir;
 };
-
-// A loopback port nobody listens on at the moment of the call.
-int FreeLoopbackPort();
 
 // The messages of a Maildir, read by Python's email parser (read_maildir.py): objects with rcpt, from,
 // subject, headers, body and attachments (name, size, sha256).
