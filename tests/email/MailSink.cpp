@@ -30,32 +30,37 @@ QString Script(const char *name)
 
 } // namespace
 
-TMailSink::TMailSink(TMode mode, const QString &user, const QString &password)
+TMailSink::TMailSink(TMode mode, const QProcessEnvironment &settings)
     : fPort(FreeLoopbackPort()), fMaildir(MakeTempFolder(QStringLiteral("sink")) + QStringLiteral("Maildir"))
 {
   const QString port = QString::number(fPort);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(settings);
+  fProcess.setProcessEnvironment(environment);
+  const auto script = [&](const char *name, bool maildir) {
+    fProcess.setProgram(kPython);
+    QStringList arguments{Script("mail_sink.py"), QString::fromLatin1(name), port};
+    if (maildir)
+      arguments << fMaildir;
+    fProcess.setArguments(arguments);
+  };
   switch (mode) {
   case TMode::Mailbox:
     fProcess.setProgram(QStringLiteral("/usr/bin/aiosmtpd"));
     fProcess.setArguments({QStringLiteral("-n"), QStringLiteral("-l"), QStringLiteral("127.0.0.1:") + port,
                            QStringLiteral("-c"), QStringLiteral("aiosmtpd.handlers.Mailbox"), fMaildir});
     break;
-  case TMode::Login: {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SINK_USER"), user);
-    environment.insert(QStringLiteral("SINK_PASSWORD"), password);
-    fProcess.setProcessEnvironment(environment);
-    fProcess.setProgram(kPython);
-    fProcess.setArguments({Script("mail_sink.py"), QStringLiteral("login"), port, fMaildir});
+  case TMode::Login:
+    script("login", true);
     break;
-  }
   case TMode::Refuse:
-    fProcess.setProgram(kPython);
-    fProcess.setArguments({Script("mail_sink.py"), QStringLiteral("refuse"), port, fMaildir});
+    script("refuse", true);
+    break;
+  case TMode::Tls:
+    script("tls", true);
     break;
   case TMode::Stall:
-    fProcess.setProgram(kPython);
-    fProcess.setArguments({Script("mail_sink.py"), QStringLiteral("stall"), port});
+    script("stall", false);
     break;
   }
   // The sink dies with the test program, whatever ends it, and never holds the test's output open.
@@ -112,6 +117,19 @@ QString MakeSendmailStandIn(int exitCode)
   WriteFileBytes(path, script);
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return path;
+}
+
+QStringList MakeLocalhostCertificate()
+{
+  const QString folder = MakeTempFolder(QStringLiteral("cert"));
+  const QStringList files{folder + QStringLiteral("cert.pem"), folder + QStringLiteral("key.pem")};
+  QProcess openssl;
+  openssl.start(QStringLiteral("openssl"),
+                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=localhost",
+                 "-addext", "subjectAltName=DNS:localhost", "-out", files[0], "-keyout", files[1]});
+  if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+    ADD_FAILURE() << "openssl failed: " << openssl.readAllStandardError().toStdString();
+  return files;
 }
 
 QString Sha256(const QByteArray &bytes)

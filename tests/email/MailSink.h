@@ -11,11 +11,12 @@ namespace dxtest {
 
 // A mail sink on a free loopback port, started by the test and stopped by its process id: Debian's
 // aiosmtpd filing every message in a Maildir, or one of the sinks of mail_sink.py (asking for a login,
-// refusing some recipients, or never answering).
+// refusing some recipients, demanding STARTTLS, or never answering).
 class TMailSink {
 public:
-  enum class TMode { Mailbox, Login, Refuse, Stall };
-  explicit TMailSink(TMode mode = TMode::Mailbox, const QString &user = {}, const QString &password = {});
+  enum class TMode { Mailbox, Login, Refuse, Tls, Stall };
+  // Login takes SINK_USER and SINK_PASSWORD, Tls SINK_CERT and SINK_KEY (PEM files) from settings.
+  explicit TMailSink(TMode mode = TMode::Mailbox, const QProcessEnvironment &settings = {});
   ~TMailSink();
   TMailSink(const TMailSink &) = delete;
   TMailSink &operator=(const TMailSink &) = delete;
@@ -41,6 +42,9 @@ void WriteMailProfile(const QStringList &lines);
 // arguments, one a line, in "args" beside it, files its input as a message of the Maildir "mail" beside
 // it, writes "refused" to standard error and ends with the given exit code.
 QString MakeSendmailStandIn(int exitCode = 0);
+
+// A self-signed certificate for "localhost" and its key, made by openssl in a new folder: {cert, key}.
+QStringList MakeLocalhostCertificate();
 
 // The SHA-256 of bytes, in lower-case hexadecimal.
 QString Sha256(const QByteArray &bytes);

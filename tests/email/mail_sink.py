@@ -2,10 +2,12 @@
 
 mail_sink.py login PORT MAILDIR   asks for a login (SINK_USER, SINK_PASSWORD) before it takes mail
 mail_sink.py refuse PORT MAILDIR  refuses every recipient whose address contains "nobody"
+mail_sink.py tls PORT MAILDIR     takes mail only after STARTTLS, with SINK_CERT and SINK_KEY
 mail_sink.py stall PORT           accepts connections and never answers
 """
 import os
 import socket
+import ssl
 import sys
 import threading
 
@@ -49,6 +51,11 @@ def main():
 
         controller = Controller(Mailbox(maildir), hostname="127.0.0.1", port=port, authenticator=authenticate,
                                 auth_required=True, auth_require_tls=False)
+    elif mode == "tls":
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(os.environ["SINK_CERT"], os.environ["SINK_KEY"])
+        controller = Controller(Mailbox(maildir), hostname="127.0.0.1", port=port, tls_context=context,
+                                require_starttls=True)
     else:
         controller = Controller(RefusingMailbox(maildir), hostname="127.0.0.1", port=port)
     controller.start()

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 using namespace dxp;
@@ -111,7 +112,10 @@ TEST(MailTransportTest, LineBreaksInSubjectNeverAddAHeader)
 
 TEST(MailTransportTest, LoginSinkGetsThePasswordFromPasswordCommandOnly)
 {
-  const TMailSink sink(TMailSink::TMode::Login, QStringLiteral("agent"), QStringLiteral("s3cret-Pw"));
+  QProcessEnvironment login;
+  login.insert("SINK_USER", "agent");
+  login.insert("SINK_PASSWORD", "s3cret-Pw");
+  const TMailSink sink(TMailSink::TMode::Login, login);
   const TMailProfile good =
       Profile({"SmtpUrl=" + sink.Url(), "TLS=off", "SmtpUser=agent",
                "PasswordCommand=/usr/bin/printf \"s3cret-Pw\\nignored\"", "TimeoutSeconds=10"});
@@ -213,4 +217,29 @@ TEST(MailTransportTest, SendmailGetsAnArgumentListEndingInTheAddresses)
   const QJsonArray messages = dxtest::ReadMaildir(folder + "mail");
   ASSERT_EQ(messages.size(), 1);
   EXPECT_EQ(messages[0].toObject()["subject"].toString(), QStringLiteral("Quote – Ünited Freight"));
+}
+
+TEST(MailTransportTest, TlsChecksTheServerCertificateAgainstTheTrustedOnes)
+{
+  const QStringList certificate = dxtest::MakeLocalhostCertificate();
+  QProcessEnvironment tls;
+  tls.insert("SINK_CERT", certificate[0]);
+  tls.insert("SINK_KEY", certificate[1]);
+  const TMailSink sink(TMailSink::TMode::Tls, tls);
+  const QString url = QStringLiteral("SmtpUrl=smtp://localhost:%1").arg(sink.Port());
+  const QString server = QStringLiteral("localhost:%1").arg(sink.Port());
+
+  // Trusted through CAFile: the message goes over STARTTLS.
+  EXPECT_EQ(SubmitMail(Profile({url, "TLS=required", "CAFile=" + certificate[0], "TimeoutSeconds=10"}),
+                       Message({"ann@example.com"})),
+            QString());
+  EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 1);
+
+  // The system bundle does not know the self-signed certificate; without TLS the server refuses.
+  for (const QStringList &lines : {QStringList{url, "TLS=required"}, QStringList{url, "TLS=off"}}) {
+    const QString error = ErrorOf(
+        [&] { SubmitMail(Profile(lines + QStringList{"TimeoutSeconds=10"}), Message({"ann@example.com"})); });
+    EXPECT_TRUE(error.contains(server)) << error.toStdString();
+  }
+  EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 1);
 }
