@@ -217,11 +217,11 @@ TEST(FormDescription, EveryKindOfTheLayoutIsBuiltAndListed)
   };
   std::vector<TLayoutKindRow> kinds(LayoutKinds().begin(), LayoutKinds().end());
   std::stable_sort(kinds.begin(), kinds.end(),
-                   [](const TLayoutKindRow &a, const TLayoutKindRow &b) { return a.Section < b.Section; });
+                   [](const TLayoutKindRow &a, const TLayoutKindRow &b) { return a.fSection < b.fSection; });
   QStringList layout = {QStringLiteral("!QVL FONT=Sans %9"), QStringLiteral("SIDE 1")};
   for (const TLayoutKindRow &kind : kinds) {
-    ASSERT_TRUE(samples.contains(QLatin1String(kind.Word))) << "no sample line for " << kind.Word;
-    layout << SectionKeyword(kind.Section) << samples.value(QLatin1String(kind.Word));
+    ASSERT_TRUE(samples.contains(QLatin1String(kind.fWord))) << "no sample line for " << kind.fWord;
+    layout << SectionKeyword(kind.fSection) << samples.value(QLatin1String(kind.fWord));
   }
   Parts p;
   p.layout = layout.join(u'\n');
@@ -236,11 +236,11 @@ TEST(FormDescription, EveryKindOfTheLayoutIsBuiltAndListed)
   EXPECT_TRUE(listed.join(u'\n').contains(QStringLiteral("title=\"Stamp %4\"")));
   EXPECT_TRUE(listed.join(u'\n').contains(QStringLiteral("font=\"Sans %9\" size=")));
   for (const TLayoutKindRow &kind : LayoutKinds()) {
-    const QString word = QLatin1String(kind.Word) + u' ';
+    const QString word = QLatin1String(kind.fWord) + u' ';
     EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
                             [&](const QString &line) { return line.startsWith(word); }),
               1)
-        << kind.Word;
+        << kind.fWord;
   }
 }
 

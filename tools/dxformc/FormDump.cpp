@@ -37,10 +37,10 @@ void DumpLayout(const QStringList &lines, const QString &source, QStringList &ou
   out << QStringLiteral("font %1").arg(ListingQuote(GetHeaderFontName(lines)));
   const QByteArray bytes = dxp::EncodeTextLines(lines);
   for (const TLayoutKindRow &kind : LayoutKinds()) {
-    const std::unique_ptr<TFormItems> items = kind.NewReader(QString());
+    const std::unique_ptr<TFormItems> items = kind.fNewReader(QString());
     items->LoadFromBytes(bytes, source);
     for (const auto &item : items->Items())
-      out << QStringLiteral("%1 %2 %3").arg(QLatin1String(kind.Word), Where(*item), kind.Describe(*item));
+      out << QStringLiteral("%1 %2 %3").arg(QLatin1String(kind.fWord), Where(*item), kind.fDescribe(*item));
   }
 }
 
