@@ -61,8 +61,8 @@ void TQVLDextrel::LoadKinds()
 {
   fPage = 0;
   for (const TLayoutKindRow &kind : LayoutKinds())
-    if (fLoadSeperators || kind.Section != TLayoutSection::Seperators)
-      kind.Load(*this, fDataPath);
+    if (fLoadSeperators || kind.fSection != TLayoutSection::Seperators)
+      kind.fLoad(*this, fDataPath);
   TFormField::Load(*this, fDataPath);
   TDextrelLogic::Load(*this, fDataPath);
 }
@@ -220,7 +220,7 @@ void TQVLDextrel::Paint(dxp::Canvas &canvas)
   QStringList errors;
   TPageDrawing screen;
   // A graphic that cannot be drawn is left out; its error is reported once, not at every repaint.
-  screen.GraphicFailed = [this, &errors](const TFormGraphic &graphic, const QString &message) {
+  screen.fGraphicFailed = [this, &errors](const TFormGraphic &graphic, const QString &message) {
     if (!fReportedPaintErrors.contains(&graphic))
       errors.append(message);
     fReportedPaintErrors.insert(&graphic);

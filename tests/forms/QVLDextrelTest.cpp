@@ -241,7 +241,7 @@ TEST(QVLDextrel, ExtremeDefinitionsLoadAndPaintWithoutOverflow)
   CanvasRecorder canvas;
   viewer->Paint(canvas);
   TPageDrawing pdf;
-  pdf.Output = TPageOutput::Pdf;
+  pdf.fOutput = TPageOutput::Pdf;
   DrawPage(*viewer, canvas, viewer->GetPages(1), pdf);
   EXPECT_GT(canvas.Records().size(), 5);
 
