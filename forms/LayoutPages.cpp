@@ -34,19 +34,6 @@ int MarkerPage(QStringView trimmed)
 
 const char *const kKeywords[] = {"SHADING", "LINES/BOXES", "FORM TEXT", "IMAGES", "SEPERATORS", "USERIMAGES"};
 
-// The system's trim (every character up to U+0020 at both ends) without a copy: the readers look at
-// every line of a file this way.
-QStringView TrimmedView(QStringView text)
-{
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text[begin].unicode() <= 0x20)
-    ++begin;
-  while (end > begin && text[end - 1].unicode() <= 0x20)
-    --end;
-  return text.mid(begin, end - begin);
-}
-
 } // namespace
 
 void RaiseLayoutLineError(const QString &source, qsizetype lineIndex, const QString &what)
@@ -59,7 +46,7 @@ TLayoutPages::TLayoutPages(const QStringList &lines)
   fKinds.resize(lines.size());
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString &line = lines.at(i);
-    const QStringView trimmed = TrimmedView(line);
+    const QStringView trimmed = dxp::SysTrimmedView(line);
     TLineKind &kind = fKinds[i];
     kind.blank = trimmed.isEmpty();
     for (qint8 k = 0; k < qint8(std::size(kKeywords)); ++k)
