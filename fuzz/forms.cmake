@@ -10,7 +10,7 @@ endif()
 foreach(kind crd crf lgc)
   dx_add_fuzzer(fuzz_${kind}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_${kind}.cpp
-    LIBS dx_formdefs
+    LIBS dx_forms
     CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/${kind} ${dx_sample_defs}
     RUNS 20000
     ${depends})

@@ -1,13 +1,6 @@
-dx_add_test(dx_formdefs_test
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/LayoutItemsTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TextItemsTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FieldItemsTest.cpp
-  LIBS dx_formdefs)
-
 # The authoring tool: what it refuses, and every sample form built and read back as described.
 dx_add_test(dx_formc_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DxformcTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FormDescriptionTest.cpp
   LIBS dx_formc)
 # Copied at configure time, so that a missing script fails the configure step.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/FormRoundTrip.cmake ${CMAKE_CURRENT_BINARY_DIR}/FormRoundTrip.cmake COPYONLY)
