@@ -2,11 +2,11 @@
 
 #include "app/ShellWidgets.h"
 
-#include "common/QVL_LoggerObj.h"
-#include "common/Qvlapp.h"
-#include "common/StrSuppUI.h"
-#include "common/WinGen.h"
-#include "common/WinUIGen.h"
+#include "appbase/LoggerObj.h"
+#include "appbase/QVLApp.h"
+#include "common/TextEllipsis.h"
+#include "common/ShellHelpers.h"
+#include "common/WindowHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "common/General.h"
-#include "common/WinGen.h"
+#include "common/ShellHelpers.h"
 #include "platform/AsciiText.h"
 #include "platform/Exception.h"
 

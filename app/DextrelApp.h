@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/DextrelUserPreferences.h"
-#include "common/Qvlapp.h"
+#include "appbase/QVLApp.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "app/NewFormPrefill.h"
 #include "app/QuickStart.h"
 #include "app/ShellWidgets.h"
-#include "common/AgencyInfo.h"
+#include "appbase/AgencyInformation.h"
 #include "common/Messages.h"
 
 #include <QApplication>

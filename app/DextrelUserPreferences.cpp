@@ -1,6 +1,6 @@
 #include "app/DextrelUserPreferences.h"
 
-#include "common/WinGen.h"
+#include "common/ShellHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/StoredPath.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/UserPrefs.h"
+#include "appbase/UserPreferences.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "app/NewFormPrefill.h"
 
-#include "common/AgencyInfo.h"
-#include "common/AppClock.h"
-#include "common/StrSupp.h"
+#include "appbase/AgencyInformation.h"
+#include "appbase/AppClock.h"
+#include "common/StringSupport.h"
 #include "platform/AsciiText.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"

@@ -5,7 +5,7 @@
 #include "app/DextrelMain.h"
 #include "app/StartMode.h"
 #include "common/Messages.h"
-#include "common/WinUIGen.h"
+#include "common/WindowHelpers.h"
 
 #include <QApplication>
 #include <QFile>

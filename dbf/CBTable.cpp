@@ -1,7 +1,7 @@
 #include "dbf/CBTable.h"
 
 #include "common/General.h"
-#include "common/StrSupp.h"
+#include "common/StringSupport.h"
 #include "dbf/CBDatabase.h"
 #include "dbf/CBLimits.h"
 #include "platform/AsciiText.h"

@@ -1,6 +1,6 @@
 #include "email/FmBOPEmail.h"
 
-#include "common/WinUIGen.h"
+#include "common/WindowHelpers.h"
 #include "platform/AsciiText.h"
 
 #include <QLineEdit>

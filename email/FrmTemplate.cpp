@@ -3,7 +3,7 @@
 #include "email/BodyTemplate.h"
 
 #include "common/Messages.h"
-#include "common/WinUIGen.h"
+#include "common/WindowHelpers.h"
 #include "platform/Exception.h"
 
 #include <QLabel>

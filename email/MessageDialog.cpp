@@ -4,7 +4,7 @@
 #include "email/GradientButton.h"
 
 #include "common/Messages.h"
-#include "common/WinUIGen.h"
+#include "common/WindowHelpers.h"
 #include "platform/Exception.h"
 #include "platform/MailAddress.h"
 #include "platform/MailTransport.h"

@@ -6,7 +6,7 @@
 #include "email/FmQVLEmail.h"
 
 #include "common/Messages.h"
-#include "common/WinUIGen.h"
+#include "common/WindowHelpers.h"
 #include "platform/AsciiText.h"
 #include "platform/Exception.h"
 #include "platform/StoredPath.h"

@@ -67,19 +67,6 @@ const TSectionRow &Row(TLayoutSection section)
   return kSections[size_t(section)];
 }
 
-// The system's trim (every character up to U+0020 at both ends) without a copy: the readers look at
-// every line of a file this way.
-QStringView TrimmedView(QStringView text)
-{
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text[begin].unicode() <= 0x20)
-    ++begin;
-  while (end > begin && text[end - 1].unicode() <= 0x20)
-    --end;
-  return text.mid(begin, end - begin);
-}
-
 } // namespace
 
 QLatin1String SectionKeyword(TLayoutSection section)
@@ -106,7 +93,7 @@ TLayoutPages::TLayoutPages(const QStringList &lines)
     keywords.append(QString::fromLatin1(row.fKeyword));
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString &line = lines.at(i);
-    const QStringView trimmed = TrimmedView(line);
+    const QStringView trimmed = dxp::SysTrimmedView(line);
     TLineKind &kind = fKinds[i];
     kind.blank = trimmed.isEmpty();
     for (qint8 k = 0; k < qint8(keywords.size()); ++k) {

@@ -1,6 +1,6 @@
 // Reads any bytes as the prefill rules file "DXRules.Def" and makes the agency lines of a new form.
 #include "app/NewFormPrefill.h"
-#include "common/AgencyInfo.h"
+#include "appbase/AgencyInformation.h"
 
 #include <QDir>
 #include <QFile>

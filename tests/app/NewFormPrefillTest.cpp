@@ -1,8 +1,8 @@
 #include "app/NewFormPrefill.h"
 
 #include "ProgramTestSupport.h"
-#include "common/AgencyInfo.h"
-#include "common/AppClock.h"
+#include "appbase/AgencyInformation.h"
+#include "appbase/AppClock.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
