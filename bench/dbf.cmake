@@ -2,3 +2,4 @@
 dx_add_bench(bench_dbf SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_dbf.cpp LIBS dx_dbfengine)
 # The table layer's own figures (record lists), when present.
 include(${CMAKE_CURRENT_LIST_DIR}/dbf_tables.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/dbf_crash.cmake)

@@ -26,6 +26,11 @@ Engine::Engine() : m(std::make_unique<Members>()) {}
 Engine::~Engine()
 {
   for (Table::Members *table : m->openTables) {
+    try {
+      table->FlushRecord();
+    } catch (const DbfError &) {
+      // The record being filled could not be written; the table is closed all the same.
+    }
     table->open = false;
     table->memo.fd.Reset();
     table->headerMap.Unmap();

@@ -89,6 +89,9 @@ TEST(EngineLocks, ChangesOfOneUserReachTheOther)
   EXPECT_EQ(users.a->FieldByName(u"NAME")->Str().trimmed(), QStringLiteral("late"));
   users.b->Go(1);
   users.b->FieldByName(u"KEY")->AssignInt(50);
+  // The other user sees the change once the record is written.
+  EXPECT_TRUE(users.a->Seek(u"1"));
+  users.b->Flush();
   EXPECT_FALSE(users.a->Seek(u"1"));
   EXPECT_TRUE(users.a->Seek(u"50"));
   users.a->Bottom();
