@@ -152,8 +152,9 @@ public:
                                 const std::vector<TagInfo> &tags);
 
   // Group locks: Table::LockAddAll queues a whole-table lock; LockGroup takes every queued lock
-  // (all or none) and gives true on success; UnlockGroup releases the locks of every table of this
-  // engine; ClearLockQueue forgets the queued requests.
+  // (all or none) and gives true on success; UnlockGroup writes every table's pending record and
+  // releases the locks of every table of this engine (raising afterwards when a record could not be
+  // written); ClearLockQueue forgets the queued requests.
   bool LockGroup();
   void UnlockGroup();
   void ClearLockQueue();

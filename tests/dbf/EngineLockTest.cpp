@@ -131,4 +131,22 @@ TEST(EngineLocks, GroupLockTakesAllOrNone)
   EXPECT_TRUE(users.b->LockRecord(2));
 }
 
+TEST(EngineLocks, GroupUnlockWritesTheRecordBeingAddedBeforeOthersMayAdd)
+{
+  TwoUsers users;
+  users.a->LockAddAll();
+  ASSERT_TRUE(users.first.LockGroup());
+  users.a->AppendBlank();
+  users.a->FieldByName(u"KEY")->AssignInt(7);
+  users.first.UnlockGroup();
+  EXPECT_EQ(users.b->RecordCount(), 4);
+  users.b->AppendBlank();
+  users.b->FieldByName(u"KEY")->AssignInt(8);
+  users.b->Unlock();
+  users.b->Go(4);
+  EXPECT_EQ(users.b->FieldByName(u"KEY")->Int(), 7);
+  users.b->Go(5);
+  EXPECT_EQ(users.b->FieldByName(u"KEY")->Int(), 8);
+}
+
 } // namespace
