@@ -14,6 +14,7 @@
 int main(int argc, char **argv)
 {
   const int kills = argc > 1 ? std::atoi(argv[1]) : 1000;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known
   const std::chrono::microseconds maxDelay(argc > 2 ? std::atol(argv[2]) : 20000);
   QTemporaryDir work;
   if (!work.isValid()) {
@@ -24,9 +25,9 @@ int main(int argc, char **argv)
   QDir().mkpath(folder);
   dxcrash::CrashDriver driver(QStringLiteral(DX_CRASH_DRIVER));
   const auto started = std::chrono::steady_clock::now();
-  const dxcrash::TableCounts table = dxcrash::KillTableWriter(driver, folder, kills, 1, maxDelay);
-  const dxcrash::ReaderCounts read =
-      dxcrash::CheckWithDbfread(folder + QStringLiteral("snapshots"), QStringLiteral(DX_CRASH_CHECK_SCRIPT));
+  const dxcrash::TableCounts table =
+      dxcrash::KillTableWriter(driver, folder, kills, 1, maxDelay, QStringLiteral(DX_CRASH_CHECK_SCRIPT));
+  const dxcrash::ReaderCounts &read = table.read;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("table: %d kills in %.1f s (max delay %ld us)\n", table.kills, seconds, long(maxDelay.count()));
   std::printf("  our engine: %d unopenable, %d with a half-written row, %d longer than the header says\n",

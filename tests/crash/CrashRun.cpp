@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kAnswerTimeoutMs = 20000;
 constexpr int kProblemsKept = 5;
+constexpr int kKillsPerTable = 25;
 
 QString RowProblem(dxdbf::Table &table)
 {
@@ -172,17 +173,28 @@ bool CrashDriver::KillWhileWriting(const QStringList &command, std::chrono::micr
 }
 
 TableCounts KillTableWriter(CrashDriver &driver, const QString &folder, int kills, unsigned seed,
-                            std::chrono::microseconds maxDelay)
+                            std::chrono::microseconds maxDelay, const QString &script)
 {
   const QString path = folder + TableName();
   {
     dxdbf::Engine engine;
     engine.Create(path, TableFields(), TableTags());
   }
+  const QString fresh = folder + QStringLiteral("fresh/");
   const QString good = folder + QStringLiteral("good/");
+  const QString snapshots = folder + QStringLiteral("snapshots/");
+  CopyFiles(folder, fresh);
   CopyFiles(folder, good);
   std::mt19937 random(seed);
   TableCounts counts;
+  const auto readSnapshots = [&] {
+    const ReaderCounts read = CheckWithDbfread(snapshots, script);
+    counts.read.tables += read.tables;
+    counts.read.unopenable += read.unopenable;
+    counts.read.halfWritten += read.halfWritten;
+    counts.read.error += read.error;
+    QDir(snapshots).removeRecursively();
+  };
   for (int kill = 1; kill <= kills; ++kill) {
     const QStringList arguments{QStringLiteral("table"), folder, QString::number(random())};
     if (!driver.KillWhileWriting(arguments, RandomDelay(random, maxDelay))) {
@@ -193,13 +205,20 @@ TableCounts KillTableWriter(CrashDriver &driver, const QString &folder, int kill
     ++counts.kills;
     const int failures = counts.unopenable + counts.halfWritten;
     CheckTable(path, kill, counts);
-    CopyFiles(folder, QStringLiteral("%1snapshots/%2/").arg(folder).arg(kill));
+    CopyFiles(folder, snapshots + QString::number(kill) + QLatin1Char('/'));
     // Each kill is counted on its own: a table a kill spoiled is put back as the last good one was.
-    if (counts.unopenable + counts.halfWritten == failures)
+    // The table starts afresh now and then, so that it stays small.
+    if (kill % kKillsPerTable == 0) {
+      readSnapshots();
+      CopyFiles(fresh, folder);
+      CopyFiles(fresh, good);
+    } else if (counts.unopenable + counts.halfWritten == failures) {
       CopyFiles(folder, good);
-    else
+    } else {
       CopyFiles(good, folder);
+    }
   }
+  readSnapshots();
   return counts;
 }
 

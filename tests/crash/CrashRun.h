@@ -34,26 +34,27 @@ private:
   int fFromServer = -1;
 };
 
-struct TableCounts {
-  int kills = 0;
-  int unopenable = 0;       // our engine refused to open the table
-  int halfWritten = 0;      // kills after which an undeleted row disagreed with its generation
-  int longerThanHeader = 0; // kills after which the file held bytes past the header's count
-  QStringList problems;     // the first few problems, for the failure message
-};
-
-// Creates the crash table in folder and kills a driver appending to and updating it `kills` times,
-// each after a random time up to maxDelay. After each kill the table is checked with our engine and
-// its files are copied to <folder>/snapshots/<n>/ for other readers.
-TableCounts KillTableWriter(CrashDriver &driver, const QString &folder, int kills, unsigned seed,
-                            std::chrono::microseconds maxDelay);
-
 struct ReaderCounts {
   int tables = 0;
   int unopenable = 0;
   int halfWritten = 0;
   QString error; // set when the reader itself could not run
 };
+
+struct TableCounts {
+  int kills = 0;
+  int unopenable = 0;       // our engine refused to open the table
+  int halfWritten = 0;      // kills after which an undeleted row disagreed with its generation
+  int longerThanHeader = 0; // kills after which the file held bytes past the header's count
+  ReaderCounts read;        // what dbfread found in the tables the kills left
+  QStringList problems;     // the first few problems, for the failure message
+};
+
+// Creates the crash table in folder and kills a driver appending to and updating it `kills` times,
+// each after a random time up to maxDelay. After each kill the table is checked with our engine; its
+// files are read with dbfread too (script: check_tables.py), a batch of kills at a time.
+TableCounts KillTableWriter(CrashDriver &driver, const QString &folder, int kills, unsigned seed,
+                            std::chrono::microseconds maxDelay, const QString &script);
 
 // Reads every snapshot below folder with Debian's python3-dbfread (script: check_tables.py).
 ReaderCounts CheckWithDbfread(const QString &snapshotsFolder, const QString &script);

@@ -14,16 +14,15 @@ TEST(TableCrash, EveryKilledAppendOrUpdateLeavesAnOpenableTableOfWholeRows)
 {
   dxcrash::CrashDriver driver(QStringLiteral(DX_CRASH_DRIVER));
   const QString folder = dxtest::MakeTempFolder(QStringLiteral("crash"));
-  const dxcrash::TableCounts counts = dxcrash::KillTableWriter(driver, folder, 120, 20261213, 10ms);
+  const dxcrash::TableCounts counts =
+      dxcrash::KillTableWriter(driver, folder, 120, 20261213, 10ms, QStringLiteral(DX_CRASH_CHECK_SCRIPT));
   EXPECT_EQ(counts.kills, 120);
   EXPECT_EQ(counts.unopenable, 0) << counts.problems.join(u'\n').toStdString();
   EXPECT_EQ(counts.halfWritten, 0) << counts.problems.join(u'\n').toStdString();
-
-  const dxcrash::ReaderCounts read = dxcrash::CheckWithDbfread(folder + "snapshots", DX_CRASH_CHECK_SCRIPT);
-  EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
-  EXPECT_EQ(read.tables, counts.kills);
-  EXPECT_EQ(read.unopenable, 0);
-  EXPECT_EQ(read.halfWritten, 0);
+  EXPECT_TRUE(counts.read.error.isEmpty()) << counts.read.error.toStdString();
+  EXPECT_EQ(counts.read.tables, counts.kills);
+  EXPECT_EQ(counts.read.unopenable, 0);
+  EXPECT_EQ(counts.read.halfWritten, 0);
 }
 
 TEST(SaveCrash, KilledSavesLoseNothingAndTheirTemporariesGoWithTheNextSave)
