@@ -1,7 +1,7 @@
 #include "forms/QVLDextrel.h"
 
-#include "forms/AcordFormText.h"
 #include "forms/LayoutGraphics.h"
+#include "forms/LayoutKinds.h"
 
 #include "common/Messages.h"
 #include "platform/AsciiText.h"
@@ -60,13 +60,9 @@ void TQVLDextrel::LoadForm(const QString &name)
 void TQVLDextrel::LoadKinds()
 {
   fPage = 0;
-  if (fLoadSeperators)
-    TAcordFormSeperator::Load(*this, fDataPath);
-  TAcordFormImage::Load(*this, fDataPath);
-  TAcordFormUserImage::Load(*this, fDataPath);
-  TAcordFormShade::Load(*this, fDataPath);
-  TAcordFormBox::Load(*this, fDataPath);
-  TAcordFormText::Load(*this, fDataPath);
+  for (const TLayoutKindRow &kind : LayoutKinds())
+    if (fLoadSeperators || kind.Section != TLayoutSection::Seperators)
+      kind.Load(*this, fDataPath);
   TFormField::Load(*this, fDataPath);
   TDextrelLogic::Load(*this, fDataPath);
 }
@@ -351,10 +347,12 @@ bool TQVLDextrel::LoadDataFromFile(const QString &fileName)
   if (!QFileInfo::exists(fileName))
     return false;
   for (const QString &line : dxp::ReadTextFile(fileName).lines) {
+    // A line without "=" names no field, whatever its text.
     const qsizetype eq = line.indexOf(QLatin1Char('='));
-    const QString name = eq < 0 ? line : line.left(eq);
-    const QString value = eq < 0 ? QString() : line.mid(eq + 1);
-    TFormField *field = GetFieldByName(name);
+    if (eq < 0)
+      continue;
+    const QString value = line.mid(eq + 1);
+    TFormField *field = GetFieldByName(line.left(eq));
     if (!field)
       continue;
     if (field->IsCircleField())
