@@ -471,7 +471,8 @@ void TCBTable::LoadDBTagList()
     info->Name = tag->Alias();
     info->Expression = tag->Expression();
     info->Unique = tag->Unique();
-    // Kept so that a table cloned from this one sorts as this one does.
+    // Read from the table on purpose, rather than left false as for a description of its own: a
+    // table cloned from this one (CloneStructure) must sort as this one does, not the other way.
     info->Descending = tag->Descending();
     info->Location = location++;
     info->PC4TagInfo = tag;

@@ -6,6 +6,24 @@
 
 using namespace dbftest;
 
+TEST(DBItems, NewKeyGivesUpAfterFiveHundredAttemptsNamingTheTableFile)
+{
+  // With the key tag descending the search starts above the lowest key and meets only taken ones.
+  Fixture f;
+  TCBTable &table =
+      dbftest::CreateTable(f.db, f.folder, QStringLiteral("Users.dbf"),
+                           {{"KEY", 'N', 8, 0}, {"FNAME", 'C', 20, 0}}, {{"KEYTAG", "KEY", "", false, true}});
+  QList<int> keys;
+  for (int key = 1; key <= 500; ++key)
+    keys.append(key);
+  AppendKeys(table, keys);
+  f.db.RemoveTable(table.Alias());
+  TContacts list(f.db, f.folder, QStringLiteral("Users.dbf"));
+  list.Open();
+  EXPECT_EQ(MessageOf([&] { list.GetNewKey(); }),
+            QStringLiteral("Max attempts exceeded on new record key for Users.dbf"));
+}
+
 TEST(DBItems, NewKeyOfATableWithoutKeyFieldIsRefused)
 {
   Fixture f;

@@ -7,4 +7,5 @@ dx_add_test(dx_dbfengine_test
     ${CMAKE_CURRENT_LIST_DIR}/EngineTagTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EngineLockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EngineExpressionTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EngineCrashSafetyTest.cpp
   LIBS dx_dbfengine)
