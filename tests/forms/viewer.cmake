@@ -4,5 +4,6 @@ dx_add_test(forms_viewer_tests
     ${CMAKE_CURRENT_LIST_DIR}/ModelFixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ViewerSettingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ViewerControlTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ViewerRenderTest.cpp
   LIBS dx_forms_widgets)
 add_dependencies(forms_viewer_tests sample_data)
