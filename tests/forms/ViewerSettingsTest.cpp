@@ -144,19 +144,23 @@ fx::Form RulesForm()
   return form;
 }
 
+// A viewer that records where the check puts the focus, on a form written into a fresh folder.
 class FocusRecorder : public TQVLDextrel {
 public:
+  explicit FocusRecorder(const fx::Form &form)
+  {
+    const QString folder = dxtest::MakeTempFolder("rules");
+    fx::WriteForm(folder, "F1", form);
+    SetDataPath(folder);
+    LoadForm("F1");
+  }
   QList<TFormField *> focused;
   void SetFocusToField(TFormField *field) override { focused.append(field); }
 };
 
 TEST(ViewerRules, RequiredFieldsThenRules)
 {
-  const QString folder = dxtest::MakeTempFolder("rules");
-  fx::WriteForm(folder, "F1", RulesForm());
-  FocusRecorder viewer;
-  viewer.SetDataPath(folder);
-  viewer.LoadForm("F1");
+  FocusRecorder viewer(RulesForm());
   EXPECT_TRUE(viewer.OKToPrint()); // not enforced
   viewer.SetEnforceRequirements(true);
   TScopedRequirementsHandler dialog({TRequirementsAnswer::Close, TRequirementsAnswer::Close,
@@ -199,11 +203,7 @@ TEST(ViewerRules, RequiredFieldsThenRules)
 
 TEST(ViewerRules, IgnoringRequirements)
 {
-  const QString folder = dxtest::MakeTempFolder("ignore");
-  fx::WriteForm(folder, "F1", RulesForm());
-  FocusRecorder viewer;
-  viewer.SetDataPath(folder);
-  viewer.LoadForm("F1");
+  FocusRecorder viewer(RulesForm());
   viewer.SetEnforceRequirements(true);
   {
     // On a required field the output goes ahead at once, without the rules.
@@ -223,14 +223,10 @@ TEST(ViewerRules, IgnoringRequirements)
     EXPECT_EQ(dialog.Requests().size(), 1);
   }
   // A rule whose keys match no field fails every check with an empty list and moves no focus.
-  const QString other = dxtest::MakeTempFolder("nofields");
   fx::Form form;
   form.layout = fx::OnePage({});
   form.rules = {fx::Rule{0, {42}, "none"}};
-  fx::WriteForm(other, "F2", form);
-  FocusRecorder empty;
-  empty.SetDataPath(other);
-  empty.LoadForm("F2");
+  FocusRecorder empty(form);
   TScopedRequirementsHandler dialog;
   EXPECT_FALSE(empty.CheckLogic());
   EXPECT_FALSE(empty.CheckLogic());
