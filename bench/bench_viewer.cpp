@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,11 +44,23 @@ Figures Measure(const std::function<void(int)> &step)
   return Figures{times.front(), sum / times.size()};
 }
 
-void Print(const char *what, const Figures &f, double paintMean)
+void Print(const char *what, const Figures &f, double paintMean, int paints)
 {
-  std::printf("%-40s first %7.3f ms  mean %7.3f ms  mean / page paint %5.2f\n", what, f.first, f.mean,
-              f.mean / paintMean);
+  std::printf("%-44s first %7.3f ms  mean %7.3f ms  mean / page paint %5.2f  (%d paint events)\n", what,
+              f.first, f.mean, f.mean / paintMean, paints);
 }
+
+// Counts the paint events of the widgets it watches, to show that each step did repaint.
+class PaintCounter : public QObject {
+public:
+  int paints = 0;
+  bool eventFilter(QObject *, QEvent *event) override
+  {
+    if (event->type() == QEvent::Paint)
+      ++paints;
+    return false;
+  }
+};
 
 void SendKey(QWidget *target, int key, const QString &text)
 {
@@ -67,8 +80,11 @@ int main(int argc, char **argv)
   TQVLDextrelControl viewer;
   viewer.setFrameShape(QFrame::NoFrame);
   viewer.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  viewer.resize(816 + viewer.verticalScrollBar()->sizeHint().width(), 1056);
+  viewer.resize(816, 1056);
   viewer.show();
+  PaintCounter counter;
+  viewer.viewport()->installEventFilter(&counter);
+  viewer.Editor().installEventFilter(&counter);
   viewer.SetDataPath(QStringLiteral(DX_DATA_DIR "/DefFiles/"));
   viewer.LoadForm(QStringLiteral("DX101"));
   QApplication::processEvents();
@@ -83,16 +99,18 @@ int main(int argc, char **argv)
     dxp::CanvasPainter canvas(painter);
     viewer.Paint(canvas);
   });
-  Print("page 1 painted into an image", paint, paint.mean);
+  Print("page 1 painted into an image", paint, paint.mean, 0);
 
   viewer.SetFocusToField(viewer.GetFieldByName(QStringLiteral("ApplicantAddress")));
+  QApplication::processEvents();
+  counter.paints = 0;
   const Figures key = Measure([&](int i) {
     if (i % 2 == 0)
       SendKey(&viewer.Editor(), Qt::Key_A, QStringLiteral("A"));
     else
       SendKey(&viewer.Editor(), Qt::Key_Backspace, QString());
   });
-  Print("key typed into the editor", key, paint.mean);
+  Print("key typed into the editor", key, paint.mean, std::exchange(counter.paints, 0));
 
   const Figures pageDown = Measure([&](int i) {
     if (i % 2 == 0) {
@@ -102,9 +120,12 @@ int main(int argc, char **argv)
     }
     SendKey(viewer.focusWidget() ? viewer.focusWidget() : &viewer, Qt::Key_PageDown, QString());
   });
-  Print("Page Down at the end of page 1 (and back)", pageDown, paint.mean);
+  Print("Page Down at the end of page 1 (and back)", pageDown, paint.mean, std::exchange(counter.paints, 0));
 
+  viewer.SetPage(1);
+  QApplication::processEvents();
+  counter.paints = 0;
   const Figures setPage = Measure([&](int i) { viewer.SetPage(i % 2 == 0 ? 2 : 1); });
-  Print("SetPage", setPage, paint.mean);
+  Print("SetPage, pages 2 and 1 in turn", setPage, paint.mean, counter.paints);
   return 0;
 }
