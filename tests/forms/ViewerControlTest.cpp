@@ -305,6 +305,33 @@ TEST(ViewerControl, KeysAndClicksToggleOptions)
   EXPECT_FALSE(w.viewer->Editor().isVisible());
 }
 
+TEST(ViewerControl, EditorColours)
+{
+  Window w;
+  w.LoadSample("DX101");
+  w.viewer->SetFilledCheckboxes(true);
+  w.viewer->SetHighlightRequiredFields(true);
+  w.viewer->SetFieldBkColor(0x00EEDDCC);
+  w.Field("CovLiab")->SetText("X");
+  w.Field("HomePhone")->SetText("555");
+  struct Case {
+    const char *field;
+    dxp::WinColor colour;
+  };
+  const Case cases[] = {
+      {"CovLiab", 0},              // a filled check box shows black
+      {"CovColl", 0x00EEDDCC},     // an empty one the field colour
+      {"Use1_Work", 0xFFFFFF},     // circle fields white
+      {"AgencyName", 0xFFE0FF},    // required
+      {"WorkPhone", 0xFFE0FF},     // in an at-least-one rule
+      {"PriorCarrier", 0x00EEDDCC} // only in an if-any-then-all rule
+  };
+  for (const Case &c : cases) {
+    w.viewer->SetFocusToField(w.Field(c.field));
+    EXPECT_EQ(w.viewer->EditBackgroundColor(), c.colour) << c.field;
+  }
+}
+
 // A ring that loops past its start, read-only fields and a field of no height.
 TEST(ViewerControl, BrokenRingsReadOnlysAndFlatFields)
 {
