@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/FormGraphics.h"
+#include "forms/LayoutGraphics.h"
 #include "forms/TextItems.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "forms/FieldItems.h"
 
-#include "forms/DefBytes.h"
+#include "forms/DefinitionBytes.h"
 #include "platform/Exception.h"
 #include "platform/StoredPath.h"
 #include "platform/TextFile.h"

@@ -16,11 +16,11 @@ public:
   const dxp::TRect &BoundsRect() const { return fBoundsRect; }
   void SetBoundsRect(const dxp::TRect &r) { fBoundsRect = r; }
 
-  // The drawing goes into a PDF device; set by the printing loop, cleared by static text and fields
-  // after each drawing.
+  // Where the next drawing goes, set by the page routine (DrawPage) just before the graphic draws.
+  // The drawing goes into a PDF device; static text and fields clear it after each drawing.
   bool UsePDFAdjustments() const { return fUsePDFAdjustments; }
   void SetUsePDFAdjustments(bool value) { fUsePDFAdjustments = value; }
-  // The drawing goes to paper or PDF rather than to the screen; set before each drawing.
+  // The drawing goes to paper or PDF rather than to the screen.
   bool PaperOutputIntended() const { return fPaperOutputIntended; }
   void SetPaperOutputIntended(bool value) { fPaperOutputIntended = value; }
 

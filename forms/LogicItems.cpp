@@ -1,6 +1,6 @@
 #include "forms/LogicItems.h"
 
-#include "forms/DefBytes.h"
+#include "forms/DefinitionBytes.h"
 #include "platform/AsciiText.h"
 #include "platform/StoredPath.h"
 #include "platform/TextFile.h"

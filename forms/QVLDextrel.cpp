@@ -1,7 +1,7 @@
 #include "forms/QVLDextrel.h"
 
 #include "forms/AcordFormText.h"
-#include "forms/FormGraphics.h"
+#include "forms/LayoutGraphics.h"
 
 #include "common/Messages.h"
 #include "platform/AsciiText.h"
@@ -224,24 +224,14 @@ void TQVLDextrel::Paint(dxp::Canvas &canvas)
   if (!fFormVisible || fPage < 1 || fPage > PageCount())
     return;
   QStringList errors;
-  for (const auto &graphic : GetPages(fPage)) {
-    graphic->SetPaperOutputIntended(false);
-    // A graphic that cannot be drawn is left out; its error is reported once, not at every repaint.
-    try {
-      if (auto *field = dynamic_cast<TFormField *>(graphic.get()))
-        DrawFormField(*field, canvas);
-      else
-        graphic->Draw(canvas);
-    } catch (const Exception &e) {
-      if (!fReportedPaintErrors.contains(graphic.get()))
-        errors.append(e.Message());
-      fReportedPaintErrors.insert(graphic.get());
-    } catch (const std::exception &e) {
-      if (!fReportedPaintErrors.contains(graphic.get()))
-        errors.append(QString::fromLocal8Bit(e.what()));
-      fReportedPaintErrors.insert(graphic.get());
-    }
-  }
+  TPageDrawing screen;
+  // A graphic that cannot be drawn is left out; its error is reported once, not at every repaint.
+  screen.GraphicFailed = [this, &errors](const TFormGraphic &graphic, const QString &message) {
+    if (!fReportedPaintErrors.contains(&graphic))
+      errors.append(message);
+    fReportedPaintErrors.insert(&graphic);
+  };
+  DrawPage(*this, canvas, GetPages(fPage), screen);
   ReportPaintErrors(errors);
 }
 
@@ -294,8 +284,14 @@ void TQVLDextrel::SetupCanvasFontForDraw(const TFormField &field, dxp::Canvas &c
 
 void TQVLDextrel::DrawFormField(TFormField &field, dxp::Canvas &canvas)
 {
+  DrawFormField(field, canvas, fPrinting ? TPageOutput::Paper : TPageOutput::Screen);
+}
+
+void TQVLDextrel::DrawFormField(TFormField &field, dxp::Canvas &canvas, TPageOutput output)
+{
+  const bool printing = output != TPageOutput::Screen;
   SetupCanvasFontForDraw(field, canvas);
-  if (!fPrinting) {
+  if (!printing) {
     field.SetTextLength(GetScreenFieldLength(field, canvas));
     if (!field.IsCircleField() && !(field.ReadOnly() && fReadOnlysGetFormBackground)) {
       const bool highlight = fHighlightRequiredFields && (field.Required() || FieldUsedInLogic(field));
@@ -305,7 +301,7 @@ void TQVLDextrel::DrawFormField(TFormField &field, dxp::Canvas &canvas)
     }
     canvas.SetFontColor(0);
   }
-  if (fPrinting && !dxp::SysTrim(fFillTextForFields).isEmpty())
+  if (printing && !dxp::SysTrim(fFillTextForFields).isEmpty())
     DrawWithFillText(field, canvas);
   else
     field.Draw(canvas);

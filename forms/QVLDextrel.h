@@ -3,6 +3,7 @@
 #include "forms/DextrelLogic.h"
 #include "forms/FormField.h"
 #include "forms/FormPage.h"
+#include "forms/PageDrawing.h"
 
 #include "platform/Canvas.h"
 #include "platform/IniFile.h"
@@ -118,8 +119,8 @@ public:
   // Sets the isotropic screen mapping: the scroll position at the window's top left, one inch of
   // the form LOGPIXELS pixels at 100 percent, the form area centred in a wider window.
   void PrepareCanvas(dxp::Canvas &canvas) const;
-  // Paints the white paper and, when FormVisible, every graphic of the current page in paint order.
-  // An error raised by a graphic skips that graphic; each graphic's error is reported once, through
+  // Paints the white paper and, when FormVisible, the current page (DrawPage on the screen). An
+  // error raised by a graphic skips that graphic; each graphic's error is reported once, through
   // the paint error reporter (ErrorMessage unless replaced), after the page is painted.
   void Paint(dxp::Canvas &canvas);
   void SetPaintErrorReporter(std::function<void(const QString &)> reporter);
@@ -132,9 +133,10 @@ public:
   // The canvas font of a field: "Courier New", black, as high as the field plus 3 units; circle
   // fields 138 units or the circle field font.
   void SetupCanvasFontForDraw(const TFormField &field, dxp::Canvas &canvas) const;
-  // Draws a field with its background on the screen, or as printing wants it (with the fill text in
-  // place of every value when one is set).
+  // Draws a field with its background on the screen, or as a print job wants it (with the fill text
+  // in place of every value when one is set). Without an output: a print job while Printing is on.
   void DrawFormField(TFormField &field, dxp::Canvas &canvas);
+  void DrawFormField(TFormField &field, dxp::Canvas &canvas, TPageOutput output);
 
   // A plain value file of "name=value" lines. Loading gives each named field its value (circle
   // fields are circled by a non-blank value) and tells whether the file existed; saving appends a

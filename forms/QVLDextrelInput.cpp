@@ -4,7 +4,7 @@
 
 #include "forms/FieldInfo.h"
 #include "forms/FormFieldEdit.h"
-#include "forms/FormGraphics.h"
+#include "forms/LayoutGraphics.h"
 
 #include "platform/AsciiText.h"
 

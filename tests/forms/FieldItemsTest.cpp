@@ -4,6 +4,7 @@
 #include "forms/LogicItems.h"
 #include "platform/Exception.h"
 
+#include "DefinitionFixtures.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -11,31 +12,7 @@
 
 namespace {
 
-// A small little-endian writer for fixtures, independent of the library's writers.
-class Bytes {
-public:
-  Bytes &u8(int v)
-  {
-    b.append(char(v & 0xFF));
-    return *this;
-  }
-  Bytes &u16(int v) { return u8(v).u8(v >> 8); }
-  Bytes &i32(qint32 v) { return u16(int(quint32(v) & 0xFFFF)).u16(int(quint32(v) >> 16)); }
-  // A length byte (as given) and the characters, padded with zeros to the width.
-  Bytes &str(const QByteArray &chars, int width, int lengthByte = -1)
-  {
-    u8(lengthByte < 0 ? int(chars.size()) : lengthByte);
-    b.append(chars);
-    b.append(QByteArray(width - 1 - chars.size(), 'z')); // the rest of a field has no meaning
-    return *this;
-  }
-  Bytes &raw(const QByteArray &bytes)
-  {
-    b.append(bytes);
-    return *this;
-  }
-  QByteArray b;
-};
+using fx::Bytes;
 
 struct Rec {
   int size;
@@ -319,90 +296,6 @@ TEST(DefinitionFiles, SavedFilesAreFoundIgnoringCaseAndReadBack)
   EXPECT_EQ(back.At(0)->Name(), QStringLiteral("Zip"));
   EXPECT_EQ(back.At(0)->Form(), QStringLiteral("home3"));
   EXPECT_EQ(back.Version(), 3);
-}
-
-// Rules ------------------------------------------------------------------------------------------------
-
-QString DescribeRules(const TLogicItems &rules)
-{
-  QStringList out;
-  for (qsizetype i = 0; i < rules.Count(); ++i) {
-    const TLogicItem &r = *rules.At(i);
-    QStringList keys;
-    for (const qint32 k : r.Fields())
-      keys << QString::number(k);
-    out << QStringLiteral("%1:%2:[%3]").arg(r.LogicType()).arg(r.Description(), keys.join(u','));
-    EXPECT_EQ(r.Key(), 0);
-    EXPECT_EQ(r.Page(), 0);
-  }
-  return out.join(u' ');
-}
-
-Bytes &Rule(Bytes &out, const QByteArray &desc, int type, QList<int> keys, int count = -1,
-            int lengthByte = -1)
-{
-  out.str(desc, 51, lengthByte).u16(type).u16(count < 0 ? int(keys.size()) : count);
-  for (const int k : keys)
-    out.u16(k);
-  return out;
-}
-
-TEST(FieldRules, RulesAreReadAsFarAsTheFileGoes)
-{
-  struct RuleCase {
-    const char *name;
-    QByteArray bytes;
-    const char *expected;
-  };
-  Bytes two;
-  two.u16(2);
-  Rule(two, "  Phone or e-mail ", 0, {3, 4, -1});
-  Rule(two, "Prior carrier", 1, {});
-  Bytes cut;
-  cut.u16(3);
-  Rule(cut, "Cut", 1, {5, 6, 7});
-  cut.b.chop(3); // the second key ends after one byte, the third and the other rules are missing
-  Bytes longDesc;
-  longDesc.u16(1);
-  Rule(longDesc, QByteArray(50, 'L'), 0, {1}, -1, 200);
-  Bytes negativeKeys;
-  negativeKeys.u16(1);
-  Rule(negativeKeys, "Negative", 0, {}, -4);
-  const RuleCase cases[] = {
-      {"empty", QByteArray(), ""},
-      {"count 0", Bytes().u16(0).raw(two.b.mid(2)).b, ""},
-      {"negative count", Bytes().u16(0xFFFF).raw(two.b.mid(2)).b, ""},
-      {"two rules, trimmed description, no keys", two.b, "0:Phone or e-mail:[3,4,-1] 1:Prior carrier:[]"},
-      {"short file", cut.b, "1:Cut:[5,6]"},
-      {"length byte above the field", longDesc.b, "0:LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL:[1]"},
-      {"negative key count", negativeKeys.b, "0:Negative:[]"},
-      {"head cut short", Bytes().u16(1).str("Half", 51).b, "0:Half:[]"},
-  };
-  for (const RuleCase &c : cases) {
-    TLogicItems rules(QString{});
-    rules.LoadFromBytes(c.bytes);
-    EXPECT_EQ(DescribeRules(rules).toStdString(), c.expected) << c.name;
-  }
-}
-
-TEST(FieldRules, TheWriterCutsDescriptionsAndReadsBack)
-{
-  const QString folder = dxtest::MakeTempFolder();
-  TLogicItems rules(folder);
-  auto first = std::make_unique<TLogicItem>();
-  first->SetLogicType(1);
-  first->SetDescription(QString(60, u'r'));
-  first->Fields() = {1, 2, 300};
-  rules.Add(std::move(first));
-  auto second = std::make_unique<TLogicItem>();
-  second->SetDescription(QStringLiteral("None"));
-  rules.Add(std::move(second));
-  rules.SaveForm(QStringLiteral("RULES1"));
-  EXPECT_EQ(dxtest::ReadFileBytes(folder + QStringLiteral("RULES1.lgc")).size(), 2 + 55 + 6 + 55);
-
-  TLogicItems back(folder);
-  back.LoadForm(QStringLiteral("Rules1"));
-  EXPECT_EQ(DescribeRules(back), QStringLiteral("1:%1:[1,2,300] 0:None:[]").arg(QString(50, u'r')));
 }
 
 } // namespace

@@ -4,16 +4,15 @@
 #include "forms/TextItems.h"
 #include "platform/Exception.h"
 
+#include "DefinitionFixtures.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QStringList Lines(const char *text)
-{
-  return QString::fromUtf8(text).split(u'\n');
-}
+using fx::Esc;
+using fx::Lines;
 
 // Every item of every layout kind, one word each, in reader order: "kind:key@page/line".
 QString Summary(const QStringList &lines)
@@ -291,28 +290,6 @@ TEST(LayoutFile, AMissingLayoutFileFailsNamingIt)
   } catch (const Exception &e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("NOFORM.crd"))) << e.what();
   }
-}
-
-TEST(LayoutHelpers, FindSubStrInstanceCountsOccurrences)
-{
-  const QString text = QStringLiteral("a,b,,c");
-  EXPECT_EQ(FindSubStrInstance(QStringLiteral(","), text, 1), 2);
-  EXPECT_EQ(FindSubStrInstance(QStringLiteral(","), text, 3), 5);
-  EXPECT_EQ(FindSubStrInstance(QStringLiteral(","), text, 4), 0);
-  EXPECT_EQ(FindSubStrInstance(QString(), text, 1), 0);
-}
-
-TEST(LayoutHelpers, GetStringItemsBetweenIdentifiersCopiesNonBlankLines)
-{
-  QStringList out = {QStringLiteral("old")};
-  GetStringItemsBetweenIdentifiers(Lines("x\n START \na\n\nb\nEND\nc"), out, QStringLiteral("START"),
-                                   QStringLiteral("END"));
-  EXPECT_EQ(out, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
-  GetStringItemsBetweenIdentifiers(Lines("START\na\nEND\nc"), out, QStringLiteral("START"),
-                                   QStringLiteral("|END|"));
-  EXPECT_EQ(out, QStringList({QStringLiteral("a"), QStringLiteral("END"), QStringLiteral("c")}));
-  GetStringItemsBetweenIdentifiers(Lines("a\nb"), out, QStringLiteral("START"), QStringLiteral("|END|"));
-  EXPECT_TRUE(out.isEmpty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 namespace fx {
 
@@ -54,5 +55,15 @@ std::unique_ptr<TQVLDextrel> LoadViewer(const Form &form,
 // A layout of one page holding every section keyword in the file's order, each followed by the
 // lines given after that keyword in sections.
 QStringList OnePage(const QStringList &sections);
+
+// The graphics of the page whose class is exactly T, in paint order.
+template <typename T> QList<T *> GraphicsOf(const TFormPage &page)
+{
+  QList<T *> out;
+  for (const auto &g : page)
+    if (typeid(*g) == typeid(T))
+      out.append(static_cast<T *>(g.get()));
+  return out;
+}
 
 } // namespace fx

@@ -3,14 +3,13 @@
 #include "forms/TextItems.h"
 #include "platform/Exception.h"
 
+#include "DefinitionFixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QString Esc(const char *seq)
-{
-  return QString(QChar(27)) + QString::fromLatin1(seq);
-}
+using fx::Esc;
 
 std::unique_ptr<TTextItems> ReadText(const QStringList &textLines, const QStringList &header = {})
 {
@@ -173,17 +172,6 @@ TEST(TextItems, ALineThatCannotBeReadFailsNamingTheFault)
       EXPECT_EQ(e.Message().toStdString(), std::string("F.crd, line 3: ") + message);
     }
   }
-}
-
-TEST(TextItems, StripUnderlinesKeepsStylesInStepWithTheText)
-{
-  QString out;
-  TStringFontStyles styles;
-  StripUnderlines(QStringLiteral("a") + Esc("\x15\x1c") + QStringLiteral("b") + Esc(""), out, styles);
-  EXPECT_EQ(out, QStringLiteral("ab"));
-  ASSERT_EQ(styles.size(), 2);
-  EXPECT_EQ(styles[0], 0);
-  EXPECT_EQ(styles[1], csUnderline);
 }
 
 } // namespace

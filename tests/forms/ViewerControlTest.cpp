@@ -5,7 +5,7 @@
 
 #include "forms/FieldInfo.h"
 #include "forms/FormFieldEdit.h"
-#include "forms/FormGraphics.h"
+#include "forms/LayoutGraphics.h"
 #include "forms/QVLDextrelControl.h"
 #include "forms/RequirementsDialog.h"
 

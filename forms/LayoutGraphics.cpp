@@ -1,4 +1,4 @@
-#include "forms/FormGraphics.h"
+#include "forms/LayoutGraphics.h"
 
 #include "forms/FormPage.h"
 #include "forms/LayoutItems.h"

@@ -1,13 +1,6 @@
-dx_add_test(formdefs_test
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/LayoutItemsTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TextItemsTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FieldItemsTest.cpp
-  LIBS dx_formdefs)
-
 # The authoring tool: what it refuses, and every sample form built and read back as described.
 dx_add_test(dxformc_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DxformcTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FormDescriptionTest.cpp
   LIBS dx_formc)
 file(GLOB dx_sample_descriptions CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/forms/*.dxf)
 foreach(description ${dx_sample_descriptions})

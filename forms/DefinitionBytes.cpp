@@ -1,4 +1,4 @@
-#include "forms/DefBytes.h"
+#include "forms/DefinitionBytes.h"
 
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"

@@ -4,7 +4,8 @@ add_library(dx_forms STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DextrelLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormField.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormGraphic.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FormGraphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LayoutGraphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageDrawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVLDextrel.cpp
 )
 target_include_directories(dx_forms PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,9 +1,10 @@
-dx_add_test(forms_model_tests
+dx_add_test(forms_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ModelFixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormPageTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LayoutGraphicsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AcordFormTextTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormFieldTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ViewerTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/RenderTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PageDrawingTest.cpp
   LIBS dx_forms)

@@ -19,7 +19,7 @@ using Op = CanvasRecorder::Op;
 
 namespace {
 
-TEST(Viewer, ScreenMappingCentresTheFormInAWideWindow)
+TEST(QVLDextrel, ScreenMappingCentresTheFormInAWideWindow)
 {
   TQVLDextrel viewer;
   viewer.SetClientSize(QSize(960, 600));
@@ -58,7 +58,7 @@ TEST(Viewer, ScreenMappingCentresTheFormInAWideWindow)
   }
 }
 
-TEST(Viewer, SetPageClampsAndSignalsChanges)
+TEST(QVLDextrel, SetPageClampsAndSignalsChanges)
 {
   fx::Form form;
   form.layout = fx::OnePage({});
@@ -84,7 +84,7 @@ TEST(Viewer, SetPageClampsAndSignalsChanges)
   EXPECT_EQ(empty.Page(), 0);
 }
 
-TEST(Viewer, PaintDrawsPaperThenTheCurrentPage)
+TEST(QVLDextrel, PaintDrawsPaperThenTheCurrentPage)
 {
   fx::Form form;
   form.layout = fx::OnePage({"LINES/BOXES", "1.0, 1.0, 2.0, 10.0, 1"});
@@ -105,7 +105,7 @@ TEST(Viewer, PaintDrawsPaperThenTheCurrentPage)
   EXPECT_EQ(canvas.Records().size(), 1);
 }
 
-TEST(Viewer, PaintErrorsSkipTheGraphicAndAreReportedOnce)
+TEST(QVLDextrel, PaintErrorsSkipTheGraphicAndAreReportedOnce)
 {
   fx::Form form;
   form.layout = fx::OnePage({"LINES/BOXES", "1.0, 1.0, 2.0, 10.0, 1", "FORM TEXT",
@@ -127,7 +127,7 @@ TEST(Viewer, PaintErrorsSkipTheGraphicAndAreReportedOnce)
                          "'abc' is not a valid floating point value"}));
 }
 
-TEST(Viewer, CircleFieldSettingFromConfig)
+TEST(QVLDextrel, CircleFieldSettingFromConfig)
 {
   const QString folder = dxtest::MakeTempFolder("cfg");
   fx::Form form;
@@ -156,7 +156,7 @@ TEST(Viewer, CircleFieldSettingFromConfig)
   }
 }
 
-TEST(Viewer, FieldQueriesAndRules)
+TEST(QVLDextrel, FieldQueriesAndRules)
 {
   fx::Form form;
   form.layout = fx::OnePage({});
@@ -176,7 +176,7 @@ TEST(Viewer, FieldQueriesAndRules)
   EXPECT_TRUE(viewer->Logic().empty());
 }
 
-TEST(Viewer, PlainValueFile)
+TEST(QVLDextrel, PlainValueFile)
 {
   fx::Form form;
   form.layout = fx::OnePage({});
@@ -198,7 +198,7 @@ TEST(Viewer, PlainValueFile)
             (QStringList{"kept line", "Name=Jane = Roe", "Box=X", "Q1_Yes=Yes"}));
 }
 
-TEST(Viewer, ScreenFieldLengthCountsWholeCharacters)
+TEST(QVLDextrel, ScreenFieldLengthCountsWholeCharacters)
 {
   struct Case {
     int width;
@@ -221,7 +221,7 @@ TEST(Viewer, ScreenFieldLengthCountsWholeCharacters)
 
 namespace {
 
-TEST(Viewer, ExtremeDefinitionsLoadAndPaintWithoutOverflow)
+TEST(QVLDextrel, ExtremeDefinitionsLoadAndPaintWithoutOverflow)
 {
   fx::Form form;
   form.layout =
@@ -241,24 +241,43 @@ TEST(Viewer, ExtremeDefinitionsLoadAndPaintWithoutOverflow)
   viewer->SetPaintErrorReporter([&](const QString &m) { reported.append(m); });
   CanvasRecorder canvas;
   viewer->Paint(canvas);
-  viewer->SetPrinting(true);
-  for (const auto &g : viewer->GetPages(1)) {
-    g->SetPaperOutputIntended(true);
-    g->SetUsePDFAdjustments(true);
-    if (auto *field = dynamic_cast<TFormField *>(g.get()))
-      viewer->DrawFormField(*field, canvas);
-    else
-      g->Draw(canvas);
-  }
+  TPageDrawing pdf;
+  pdf.Output = TPageOutput::Pdf;
+  DrawPage(*viewer, canvas, viewer->GetPages(1), pdf);
   EXPECT_GT(canvas.Records().size(), 5);
 
   // The same on a real canvas: nothing hangs on coordinates far outside the device.
-  viewer->SetPrinting(false);
   QImage image(200, 200, QImage::Format_RGB32);
   QPainter painter(&image);
   dxp::CanvasPainter real(painter);
   viewer->SetClientSize(image.size());
   viewer->Paint(real);
+}
+
+TEST(QVLDextrel, LoadingTheSameNameOnceAndAnEmptyName)
+{
+  fx::Form form;
+  form.layout = fx::OnePage({"LINES/BOXES", "1.0, 1.0, 2.0, 2.0, 1"});
+  int pageChanges = 0;
+  const auto viewer =
+      fx::LoadViewer(form, [&](TQVLDextrel &v) { v.OnPageChange = [&](int) { ++pageChanges; }; });
+  EXPECT_EQ(pageChanges, 1);
+  const TFormGraphic *first = viewer->GetPages(1).Items(0);
+  viewer->LoadForm("F1");
+  EXPECT_EQ(viewer->GetPages(1).Items(0), first);
+  EXPECT_EQ(pageChanges, 1);
+  viewer->LoadForm("");
+  EXPECT_EQ(viewer->PageCount(), 0);
+  EXPECT_EQ(viewer->Page(), 0);
+  EXPECT_EQ(viewer->FormName(), "");
+}
+
+TEST(QVLDextrel, MissingLayoutFileFailsAndLeavesNoName)
+{
+  TQVLDextrel viewer;
+  viewer.SetDataPath(dxtest::MakeTempFolder("none"));
+  EXPECT_THROW(viewer.LoadForm("Nothing"), Exception);
+  EXPECT_EQ(viewer.FormName(), "");
 }
 
 } // namespace

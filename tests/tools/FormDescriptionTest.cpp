@@ -1,10 +1,10 @@
 // The form authoring tool: what a description may not hold is refused with its line; what it holds is
 // written with the library's writers and reads back.
+#include "tools/dxformc/FormDescription.h"
 #include "forms/FieldItems.h"
 #include "forms/LogicItems.h"
 #include "forms/TextItems.h"
 #include "platform/Exception.h"
-#include "tools/dxformc/FormDescription.h"
 #include "tools/dxformc/FormDump.h"
 
 #include "TestEnv.h"
@@ -49,7 +49,7 @@ Parts With(void (*change)(Parts &))
   return p;
 }
 
-TEST(Dxformc, RefusesWhatTheFilesCannotHoldNamingTheLine)
+TEST(FormDescription, RefusesWhatTheFilesCannotHoldNamingTheLine)
 {
   // Line numbers: layout lines 8-12, [fields] 13, first field 14.
   const RefusalCase cases[] = {
@@ -140,7 +140,7 @@ TEST(Dxformc, RefusesWhatTheFilesCannotHoldNamingTheLine)
   }
 }
 
-TEST(Dxformc, WritesWhatItDescribesAndReadsItBack)
+TEST(FormDescription, WritesWhatItDescribesAndReadsItBack)
 {
   Parts p;
   p.layout = QStringLiteral("SIDE 1\nFORM TEXT\n\"800NN\",3,1,\"L\",0,\"Sign {UL}here{UL}\"\nIMAGES\n"

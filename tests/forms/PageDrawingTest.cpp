@@ -1,9 +1,13 @@
-// Real renderings: pixel probes of a small form on screen and on paper, and every page of every
-// sample form rendered on screen and on paper at 96 dpi into PNG files under the build tree.
+// The page routine's real renderings: pixel probes of a small form on screen and on paper, and every
+// page of every sample form rendered on screen and on paper at 96 dpi into PNG files under the build
+// tree.
 #include "ModelFixtures.h"
 
-#include "forms/FormGraphics.h"
+#include "forms/LayoutGraphics.h"
+#include "forms/PageDrawing.h"
 #include "platform/CanvasPainter.h"
+#include "platform/CanvasRecorder.h"
+#include "platform/Exception.h"
 #include "platform/StoredPath.h"
 
 #include "TestEnv.h"
@@ -47,19 +51,11 @@ QImage RenderPaper(TQVLDextrel &viewer, int page)
   QImage image = Sheet();
   QPainter painter(&image);
   dxp::CanvasPainter canvas(painter);
-  canvas.SetMapMode(dxp::MapMode::Isotropic);
   canvas.SetViewportOrg(QPoint(kDpi / 4, kDpi / 10));
-  canvas.SetWindowExt(QSize(8000, 10800));
-  canvas.SetViewportExt(QSize(8 * kDpi, qRound(10.8 * kDpi)));
-  viewer.SetPrinting(true);
-  for (const auto &graphic : viewer.GetPages(page)) {
-    graphic->SetPaperOutputIntended(true);
-    if (auto *field = dynamic_cast<TFormField *>(graphic.get()))
-      viewer.DrawFormField(*field, canvas);
-    else
-      graphic->Draw(canvas);
-  }
-  viewer.SetPrinting(false);
+  TPageDrawing paper;
+  paper.Output = TPageOutput::Paper;
+  paper.Mapping = TPrintMapping{QSize(8 * kDpi, qRound(10.8 * kDpi))};
+  DrawPage(viewer, canvas, viewer.GetPages(page), paper);
   return image;
 }
 
@@ -101,7 +97,7 @@ fx::Form ProbeForm()
   return form;
 }
 
-TEST(Render, PixelsOnScreen)
+TEST(PageDrawing, PixelsOnScreen)
 {
   const auto viewer = fx::LoadViewer(ProbeForm(), [](TQVLDextrel &v) { v.SetLoadSeperators(true); });
   viewer->GetFieldByName("Name")->SetText("Jane Roe");
@@ -136,7 +132,7 @@ TEST(Render, PixelsOnScreen)
   EXPECT_TRUE(blue);
 }
 
-TEST(Render, PixelsOnPaper)
+TEST(PageDrawing, PixelsOnPaper)
 {
   const auto viewer = fx::LoadViewer(ProbeForm());
   viewer->GetFieldByName("Name")->SetText("Jane Roe");
@@ -182,7 +178,7 @@ void FillSampleValues(TQVLDextrel &viewer)
     }
 }
 
-TEST(Render, EverySampleFormOnScreenAndPaper)
+TEST(PageDrawing, EverySampleFormOnScreenAndPaper)
 {
   const QString defFiles = dxp::ResolvePath(QStringLiteral(DX_BINARY_DIR "/bin/Data/DefFiles"));
   const QStringList layouts = defFiles.isEmpty()
@@ -211,6 +207,110 @@ TEST(Render, EverySampleFormOnScreenAndPaper)
       EXPECT_GT(DarkPixelsIn(paper, paper.rect()), 1000) << stem.toStdString(); // not a blank page
     }
     EXPECT_TRUE(errors.isEmpty()) << name.toStdString() << ": " << errors.join("; ").toStdString();
+  }
+}
+
+using dxp::CanvasRecorder;
+using Op = CanvasRecorder::Op;
+
+// A caption on a box, a text field and a circled circle field.
+std::unique_ptr<TQVLDextrel> PartsViewer()
+{
+  fx::Form form;
+  form.layout = fx::OnePage(
+      {"LINES/BOXES", "1.0, 1.0, 2.0, 10.0, 1", "FORM TEXT", R"("1000XX", 3.0, 1.00, "L", 0, "CAPTION")"});
+  form.fields = {fx::TextField(1, "Name", 1000, 600, 3000),
+                 fx::OptionField(2, fftCircle, "Q1_Yes", 1000, 900)};
+  auto viewer = fx::LoadViewer(form);
+  viewer->GetFieldByName("Name")->SetText("Jane");
+  viewer->GetFieldByName("Q1_Yes")->SetCircled(true);
+  return viewer;
+}
+
+TEST(PageDrawing, EachOutputDrawsItsPartsOfThePage)
+{
+  struct Case {
+    const char *name;
+    TPageOutput output;
+    bool layout;
+    bool fields;
+    const char *texts; // the words drawn, run together
+    bool outline;
+    bool fieldBackground;
+    bool pdfFont;
+  };
+  const Case cases[] = {
+      {"screen", TPageOutput::Screen, true, true, "CAPTIONJaneYes", true, true, false},
+      {"paper, fields only", TPageOutput::Paper, false, true, "Jane", false, false, false},
+      {"paper", TPageOutput::Paper, true, true, "CAPTIONJaneYes", true, false, false},
+      {"pdf, layout only", TPageOutput::Pdf, true, false, "CAPTION", true, false, true},
+  };
+  for (const Case &c : cases) {
+    const auto viewer = PartsViewer();
+    CanvasRecorder canvas;
+    TPageDrawing how;
+    how.Output = c.output;
+    how.Layout = c.layout;
+    how.Fields = c.fields;
+    EXPECT_TRUE(DrawPage(*viewer, canvas, viewer->GetPages(1), how)) << c.name;
+    EXPECT_EQ(canvas.Texts().join(QString()), c.texts) << c.name;
+    EXPECT_EQ(canvas.RecordsOf(Op::Polyline).size(), c.outline ? 1 : 0) << c.name;
+    bool background = false;
+    for (const auto &r : canvas.RecordsOf(Op::FillRect))
+      background = background || r.brush.Color == viewer->FieldBackgroundColor();
+    EXPECT_EQ(background, c.fieldBackground) << c.name;
+    EXPECT_EQ(canvas.RecordsOf(Op::TextOut).front().font.Height < 0, c.pdfFont) << c.name;
+    EXPECT_EQ(canvas.RecordsOf(Op::Ellipse).size(), c.fields ? 1 : 0) << c.name;
+    for (const auto &g : viewer->GetPages(1)) {
+      EXPECT_FALSE(g->PaperOutputIntended()) << c.name;
+      EXPECT_FALSE(g->UsePDFAdjustments()) << c.name;
+    }
+  }
+}
+
+TEST(PageDrawing, AStoppedJobEndsThePageAndErrorsPassOnUnlessCaught)
+{
+  const auto viewer = PartsViewer();
+  CanvasRecorder canvas;
+  TPageDrawing paper;
+  paper.Output = TPageOutput::Paper;
+  int asked = 0;
+  paper.Proceed = [&asked] { return ++asked < 2; };
+  EXPECT_FALSE(DrawPage(*viewer, canvas, viewer->GetPages(1), paper));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(canvas.RecordsOf(Op::Polyline).size(), 1);
+  EXPECT_TRUE(canvas.Texts().isEmpty());
+
+  // A text that cannot be placed fails the page on paper and leaves no graphic marked.
+  fx::Form form;
+  form.layout = fx::OnePage({"FORM TEXT", R"("1000XX", 3.0, 1.00, "O", 0, "no previous text")",
+                             R"("1000XX", 5.0, 1.00, "L", 0, "good text")"});
+  const auto broken = fx::LoadViewer(form);
+  paper.Proceed = nullptr;
+  canvas.Clear();
+  EXPECT_THROW(DrawPage(*broken, canvas, broken->GetPages(1), paper), Exception);
+  for (const auto &g : broken->GetPages(1))
+    EXPECT_FALSE(g->PaperOutputIntended());
+  QStringList failed;
+  paper.GraphicFailed = [&failed](const TFormGraphic &, const QString &m) { failed.append(m); };
+  canvas.Clear();
+  EXPECT_TRUE(DrawPage(*broken, canvas, broken->GetPages(1), paper));
+  EXPECT_EQ(failed.size(), 1);
+  EXPECT_EQ(canvas.Texts(), QStringList{"good text"});
+}
+
+TEST(PageDrawing, PrintMappingScalesTheFormAreaOntoThePrintableArea)
+{
+  CanvasRecorder canvas;
+  // 2160 pixels each way halved: the form area's 10800 units take 1080 pixels, so 8000 take 800.
+  SetupPrintMapping(canvas, TPrintMapping{QSize(2160, 2160), 0.5, 200, 150});
+  EXPECT_EQ(canvas.LPtoDP(QPoint(-200, -150)), QPoint(0, 0));
+  EXPECT_EQ(canvas.LPtoDP(QPoint(7800, 10650)), QPoint(800, 1080));
+  // Half pixels go to the even neighbour.
+  for (const auto &[pixels, extent] : {std::pair{2475, 1238}, std::pair{2473, 1236}}) {
+    SetupPrintMapping(canvas, TPrintMapping{QSize(pixels, 99999), 0.5});
+    EXPECT_EQ(canvas.ViewportExt().width(), extent) << pixels;
+    EXPECT_EQ(canvas.WindowOrg(), QPoint(0, 0));
   }
 }
 
