@@ -1,7 +1,7 @@
 #include "forms/LayoutItems.h"
 
 #include "common/General.h"
-#include "forms/LayoutPages.h"
+#include "forms/DefinitionListing.h"
 #include "platform/AsciiText.h"
 #include "platform/Exception.h"
 
@@ -200,7 +200,7 @@ void ReadLayoutItems(const QString &source, const QStringList &lines, TLayoutSec
 void TBoxItems::LoadRecords(const QStringList &lines)
 {
   ReadLayoutItems<TBoxItem>(
-      SourceName(), lines, TLayoutSection::Boxes,
+      SourceName(), lines, kSection,
       [](TBoxItem &item, const QString &line) {
         item.SetFormRect(GetFormRect(line));
         item.SetThickness(GetThickness(line));
@@ -211,7 +211,7 @@ void TBoxItems::LoadRecords(const QStringList &lines)
 void TSeperatorItems::LoadRecords(const QStringList &lines)
 {
   ReadLayoutItems<TSeperatorItem>(
-      SourceName(), lines, TLayoutSection::Seperators,
+      SourceName(), lines, kSection,
       [](TSeperatorItem &item, const QString &line) { item.SetFormRect(GetFormRect(line)); },
       [this](std::unique_ptr<TFormItem> item) { Append(std::move(item)); });
 }
@@ -219,7 +219,7 @@ void TSeperatorItems::LoadRecords(const QStringList &lines)
 void TShadeItems::LoadRecords(const QStringList &lines)
 {
   ReadLayoutItems<TShadeItem>(
-      SourceName(), lines, TLayoutSection::Shading,
+      SourceName(), lines, kSection,
       [](TShadeItem &item, const QString &line) {
         item.SetFormRect(GetFormRect(line));
         item.SetDensity(GetDensity(line));
@@ -230,7 +230,7 @@ void TShadeItems::LoadRecords(const QStringList &lines)
 void TImageItems::LoadRecords(const QStringList &lines)
 {
   ReadLayoutItems<TImageItem>(
-      SourceName(), lines, TLayoutSection::Images,
+      SourceName(), lines, kSection,
       [](TImageItem &item, const QString &line) {
         item.SetFormRect(GetFormRect(line));
         item.SetFileName(GetFileName(line));
@@ -241,7 +241,7 @@ void TImageItems::LoadRecords(const QStringList &lines)
 void TUserImageItems::LoadRecords(const QStringList &lines)
 {
   ReadLayoutItems<TUserImageItem>(
-      SourceName(), lines, TLayoutSection::UserImages,
+      SourceName(), lines, kSection,
       [](TUserImageItem &item, const QString &line) {
         item.SetFormRect(GetFormRect(line));
         item.SetTitle(GetUserImageTitle(line));
@@ -250,4 +250,32 @@ void TUserImageItems::LoadRecords(const QStringList &lines)
         item.SetCanEdit(GetUserImageCanEdit(line));
       },
       [this](std::unique_ptr<TFormItem> item) { Append(std::move(item)); });
+}
+
+QString TBoxItem::Describe() const
+{
+  return QStringLiteral("%1 thickness=%2").arg(ListingRect(fRect)).arg(fThickness);
+}
+
+QString TSeperatorItem::Describe() const
+{
+  return ListingRect(fRect);
+}
+
+QString TShadeItem::Describe() const
+{
+  return QStringLiteral("%1 density=%2").arg(ListingRect(fRect)).arg(double(fDensity), 0, 'g', 9);
+}
+
+QString TImageItem::Describe() const
+{
+  return QStringLiteral("%1 file=%2").arg(ListingRect(fRect), ListingQuote(fFileName));
+}
+
+QString TUserImageItem::Describe() const
+{
+  return QStringLiteral("%1 title=%2 folder=%3 editbutton=%4 canedit=%5")
+      .arg(ListingRect(fRect), ListingQuote(fTitle), ListingQuote(fSaveFolder))
+      .arg(fEditButtonLocation)
+      .arg(ListingFlag(fCanEdit));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/FormItems.h"
+#include "forms/LayoutPages.h"
 
 // The readers of the graphics of a form layout file: shading, lines and boxes, separators, pictures and
 // user pictures (the places for a stamp). Each list reads the whole file and takes its own section out of
@@ -14,6 +15,8 @@ public:
   void SetFormRect(const TDefRect &value) { fRect = value; }
   qint32 Thickness() const { return fThickness; }
   void SetThickness(qint32 value) { fThickness = value; }
+  // The values as the authoring tool lists them: "name=value" words.
+  QString Describe() const;
 
 protected:
   TDefRect fRect;
@@ -21,7 +24,10 @@ protected:
 };
 
 // A separator: a box whose thickness stays 0.
-class TSeperatorItem : public TBoxItem {};
+class TSeperatorItem : public TBoxItem {
+public:
+  QString Describe() const;
+};
 
 // A shaded rectangle; Density is the file's percentage divided by 100 (1.0 = solid black).
 class TShadeItem : public TFormItem {
@@ -30,6 +36,7 @@ public:
   void SetFormRect(const TDefRect &value) { fRect = value; }
   float Density() const { return fDensity; }
   void SetDensity(float value) { fDensity = value; }
+  QString Describe() const;
 
 protected:
   TDefRect fRect;
@@ -43,6 +50,7 @@ public:
   void SetFormRect(const TDefRect &value) { fRect = value; }
   const QString &FileName() const { return fFileName; }
   void SetFileName(const QString &value) { fFileName = value; }
+  QString Describe() const;
 
 protected:
   TDefRect fRect;
@@ -62,6 +70,7 @@ public:
   void SetTitle(const QString &value) { fTitle = value; }
   const QString &SaveFolder() const { return fSaveFolder; }
   void SetSaveFolder(const QString &value) { fSaveFolder = value; }
+  QString Describe() const;
 
 protected:
   TDefRect fRect;
@@ -74,6 +83,8 @@ protected:
 class TBoxItems : public TFormItems {
 public:
   using TFormItems::TFormItems;
+  using Item = TBoxItem;
+  static constexpr TLayoutSection kSection = TLayoutSection::Boxes;
   void LoadRecords(const QStringList &lines) override;
   TBoxItem *At(qsizetype i) const { return static_cast<TBoxItem *>(fList.at(size_t(i)).get()); }
 };
@@ -81,6 +92,8 @@ public:
 class TSeperatorItems : public TFormItems {
 public:
   using TFormItems::TFormItems;
+  using Item = TSeperatorItem;
+  static constexpr TLayoutSection kSection = TLayoutSection::Seperators;
   void LoadRecords(const QStringList &lines) override;
   TSeperatorItem *At(qsizetype i) const { return static_cast<TSeperatorItem *>(fList.at(size_t(i)).get()); }
 };
@@ -88,6 +101,8 @@ public:
 class TShadeItems : public TFormItems {
 public:
   using TFormItems::TFormItems;
+  using Item = TShadeItem;
+  static constexpr TLayoutSection kSection = TLayoutSection::Shading;
   void LoadRecords(const QStringList &lines) override;
   TShadeItem *At(qsizetype i) const { return static_cast<TShadeItem *>(fList.at(size_t(i)).get()); }
 };
@@ -96,6 +111,8 @@ public:
 class TImageItems : public TFormItems {
 public:
   using TFormItems::TFormItems;
+  using Item = TImageItem;
+  static constexpr TLayoutSection kSection = TLayoutSection::Images;
   void LoadRecords(const QStringList &lines) override;
   TImageItem *At(qsizetype i) const { return static_cast<TImageItem *>(fList.at(size_t(i)).get()); }
 };
@@ -104,6 +121,8 @@ public:
 class TUserImageItems : public TFormItems {
 public:
   using TFormItems::TFormItems;
+  using Item = TUserImageItem;
+  static constexpr TLayoutSection kSection = TLayoutSection::UserImages;
   void LoadRecords(const QStringList &lines) override;
   TUserImageItem *At(qsizetype i) const { return static_cast<TUserImageItem *>(fList.at(size_t(i)).get()); }
 };

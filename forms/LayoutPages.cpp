@@ -32,7 +32,40 @@ int MarkerPage(QStringView trimmed)
   return n;
 }
 
-const char *const kKeywords[] = {"SHADING", "LINES/BOXES", "FORM TEXT", "IMAGES", "SEPERATORS", "USERIMAGES"};
+// A section starts after its keyword line and ends before the keyword of the section it ends at, or
+// at the end of the page. Some ends count only on a page that holds the end's keyword bare (with no
+// blank around it, in any case), and the readers of some sections stop at the first page that does
+// not hold their own keyword bare.
+struct TSectionRow {
+  TLayoutSection section;
+  const char *keyword;
+  qint8 endsAt; // a TLayoutSection, or -1 for the end of the page
+  bool endOnlyWhenBare;
+  bool pageNeedsBare;
+};
+
+constexpr TSectionRow kSections[] = {
+    {TLayoutSection::Shading, "SHADING", qint8(TLayoutSection::Boxes), false, false},
+    {TLayoutSection::Boxes, "LINES/BOXES", qint8(TLayoutSection::Text), false, false},
+    {TLayoutSection::Text, "FORM TEXT", qint8(TLayoutSection::Images), true, false},
+    {TLayoutSection::Images, "IMAGES", qint8(TLayoutSection::Seperators), false, true},
+    {TLayoutSection::Seperators, "SEPERATORS", qint8(TLayoutSection::UserImages), true, false},
+    {TLayoutSection::UserImages, "USERIMAGES", -1, false, true},
+};
+
+constexpr bool SectionsInOrder()
+{
+  for (size_t i = 0; i < std::size(kSections); ++i)
+    if (size_t(kSections[i].section) != i)
+      return false;
+  return std::size(kSections) == size_t(TLayoutSection::UserImages) + 1;
+}
+static_assert(SectionsInOrder(), "one row per section, in the order of TLayoutSection");
+
+const TSectionRow &Row(TLayoutSection section)
+{
+  return kSections[size_t(section)];
+}
 
 // The system's trim (every character up to U+0020 at both ends) without a copy: the readers look at
 // every line of a file this way.
@@ -49,6 +82,17 @@ QStringView TrimmedView(QStringView text)
 
 } // namespace
 
+QLatin1String SectionKeyword(TLayoutSection section)
+{
+  return QLatin1String(Row(section).keyword);
+}
+
+bool IsSectionKeyword(QStringView trimmed)
+{
+  return std::any_of(std::begin(kSections), std::end(kSections),
+                     [&](const TSectionRow &row) { return trimmed == QLatin1String(row.keyword); });
+}
+
 void RaiseLayoutLineError(const QString &source, qsizetype lineIndex, const QString &what)
 {
   throw Exception(QStringLiteral("%1, line %2: %3").arg(source).arg(lineIndex + 1).arg(what));
@@ -57,16 +101,20 @@ void RaiseLayoutLineError(const QString &source, qsizetype lineIndex, const QStr
 TLayoutPages::TLayoutPages(const QStringList &lines)
 {
   fKinds.resize(lines.size());
+  QStringList keywords;
+  for (const TSectionRow &row : kSections)
+    keywords.append(QString::fromLatin1(row.keyword));
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString &line = lines.at(i);
     const QStringView trimmed = TrimmedView(line);
     TLineKind &kind = fKinds[i];
     kind.blank = trimmed.isEmpty();
-    for (qint8 k = 0; k < qint8(std::size(kKeywords)); ++k)
-      if (trimmed == QLatin1String(kKeywords[k]))
+    for (qint8 k = 0; k < qint8(keywords.size()); ++k) {
+      if (trimmed == keywords.at(k))
         kind.keyword = k;
-    kind.bareImages = dxp::AsciiEqualsIgnoreCase(line, u"IMAGES");
-    kind.bareUserImages = dxp::AsciiEqualsIgnoreCase(line, u"USERIMAGES");
+      if (dxp::AsciiEqualsIgnoreCase(line, keywords.at(k)))
+        kind.bare = k;
+    }
     if (const int page = MarkerPage(trimmed))
       fMarkers[page].append(i);
   }
@@ -100,33 +148,17 @@ QList<qsizetype> TLayoutPages::Page(int n, const QString &source)
 bool TLayoutPages::HoldsBareKeyword(const QList<qsizetype> &page, TLayoutSection section) const
 {
   for (const qsizetype i : page)
-    if (section == TLayoutSection::Images ? fKinds.at(i).bareImages : fKinds.at(i).bareUserImages)
+    if (fKinds.at(i).bare == qint8(section))
       return true;
   return false;
 }
 
 QList<qsizetype> TLayoutPages::Section(const QList<qsizetype> &page, TLayoutSection section) const
 {
-  qint8 end = -1; // -1: the end of the page
-  switch (section) {
-  case TLayoutSection::Shading:
-    end = qint8(TLayoutSection::Boxes);
-    break;
-  case TLayoutSection::Boxes:
-    end = qint8(TLayoutSection::Text);
-    break;
-  case TLayoutSection::Text:
-    end = HoldsBareKeyword(page, TLayoutSection::Images) ? qint8(TLayoutSection::Images) : -1;
-    break;
-  case TLayoutSection::Images:
-    end = qint8(TLayoutSection::Seperators);
-    break;
-  case TLayoutSection::Seperators:
-    end = HoldsBareKeyword(page, TLayoutSection::UserImages) ? qint8(TLayoutSection::UserImages) : -1;
-    break;
-  case TLayoutSection::UserImages:
-    break;
-  }
+  const TSectionRow &row = Row(section);
+  qint8 end = row.endsAt; // -1: the end of the page
+  if (row.endOnlyWhenBare && !HoldsBareKeyword(page, TLayoutSection(end)))
+    end = -1;
   QList<qsizetype> result;
   qsizetype at = 0;
   while (at < page.size() && fKinds.at(page.at(at)).keyword != qint8(section))
@@ -145,7 +177,7 @@ void ForEachSectionLine(const QString &source, const QStringList &lines, TLayout
                         const std::function<void(qsizetype, int)> &parseLine)
 {
   TLayoutPages pages(lines);
-  const bool needsKeyword = section == TLayoutSection::Images || section == TLayoutSection::UserImages;
+  const bool needsKeyword = Row(section).pageNeedsBare;
   for (int n = 1;; ++n) {
     const QList<qsizetype> page = pages.Page(n, source);
     if (page.isEmpty())

@@ -1,7 +1,7 @@
 #include "forms/QVLDextrel.h"
 
-#include "forms/AcordFormText.h"
 #include "forms/LayoutGraphics.h"
+#include "forms/LayoutKinds.h"
 
 #include "common/Messages.h"
 #include "platform/AsciiText.h"
@@ -55,13 +55,9 @@ void TQVLDextrel::LoadForm(const QString &name)
 void TQVLDextrel::LoadKinds()
 {
   fPage = 0;
-  if (fLoadSeperators)
-    TAcordFormSeperator::Load(*this, fDataPath);
-  TAcordFormImage::Load(*this, fDataPath);
-  TAcordFormUserImage::Load(*this, fDataPath);
-  TAcordFormShade::Load(*this, fDataPath);
-  TAcordFormBox::Load(*this, fDataPath);
-  TAcordFormText::Load(*this, fDataPath);
+  for (const TLayoutKindRow &kind : LayoutKinds())
+    if (fLoadSeperators || kind.Section != TLayoutSection::Seperators)
+      kind.Load(*this, fDataPath);
   TFormField::Load(*this, fDataPath);
   TDextrelLogic::Load(*this, fDataPath);
 }

@@ -1,5 +1,6 @@
 #include "forms/TextItems.h"
 
+#include "forms/DefinitionListing.h"
 #include "forms/LayoutItems.h"
 #include "forms/LayoutPages.h"
 #include "platform/AsciiText.h"
@@ -194,7 +195,7 @@ void TTextItems::LoadRecords(const QStringList &lines)
 {
   const QString fontName = GetHeaderFontName(lines);
   qint32 key = 1;
-  ForEachSectionLine(SourceName(), lines, TLayoutSection::Text, [&](qsizetype index, int page) {
+  ForEachSectionLine(SourceName(), lines, kSection, [&](qsizetype index, int page) {
     const QString &line = lines.at(index);
     auto item = std::make_unique<TTextItem>();
     item->SetKey(key);
@@ -218,4 +219,42 @@ void TTextItems::LoadRecords(const QStringList &lines)
     Append(std::move(item));
     ++key;
   });
+}
+
+namespace {
+
+const char *JustificationName(TJustification j)
+{
+  switch (j) {
+  case ajLeft:
+    return "left";
+  case ajRight:
+    return "right";
+  case ajCenter:
+    return "center";
+  case ajOffset:
+    return "offset";
+  }
+  return "?";
+}
+
+} // namespace
+
+QString TTextItem::Describe() const
+{
+  QString underline;
+  for (const TFontStyleSet style : fStyles)
+    underline += (style & csUnderline) ? u'_' : u'.';
+  return QStringLiteral("y=%1 x=%2 width=%3 just=%4 font=%5 size=%6 bold=%7 italic=%8 white=%9 color=%10 "
+                        "previous=%11 text=%12 underline=%13")
+      .arg(fY)
+      .arg(ListingQuote(fX))
+      .arg(fWidth)
+      .arg(QLatin1String(JustificationName(fJustification)))
+      .arg(ListingQuote(FFontName))
+      .arg(double(fFontSize), 0, 'g', 9)
+      .arg(ListingFlag(fBold), ListingFlag(fItalic), ListingFlag(fWhite))
+      .arg(FFontColor)
+      .arg(fPrevious)
+      .arg(ListingQuote(fText), ListingQuote(underline));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/FormItems.h"
+#include "forms/LayoutPages.h"
 
 // The reader of the printed text of a form layout file. A text line reads: a quoted font descriptor,
 // Y, the X expression, a quoted justification letter, the width and the quoted text.
@@ -42,6 +43,8 @@ public:
   void SetMyData(TFormGraphic *value) { fMyData = value; }
   quint32 FontColor() const { return FFontColor; } // 0x00BBGGRR, always 0 (black)
   void SetFontColor(quint32 value) { FFontColor = value; }
+  // The values as the authoring tool lists them: "name=value" words.
+  QString Describe() const;
 
 protected:
   float fFontSize = 0;
@@ -65,6 +68,8 @@ protected:
 class TTextItems : public TFormItems {
 public:
   using TFormItems::TFormItems;
+  using Item = TTextItem;
+  static constexpr TLayoutSection kSection = TLayoutSection::Text;
   void LoadRecords(const QStringList &lines) override;
   TTextItem *At(qsizetype i) const { return static_cast<TTextItem *>(fList.at(size_t(i)).get()); }
 };

@@ -1,6 +1,7 @@
 # dx_formdefs: the readers and writers of a form's definition files (layout, field records, field rules).
 add_library(dx_formdefs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DefinitionBytes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DefinitionListing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FieldItems.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormItems.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutItems.cpp

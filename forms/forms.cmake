@@ -5,6 +5,7 @@ add_library(dx_forms STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FormField.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormGraphic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutGraphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LayoutKinds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageDrawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVLDextrel.cpp
 )

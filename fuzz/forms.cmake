@@ -14,7 +14,7 @@ foreach(kind crd crf lgc)
   endif()
   dx_add_fuzzer(fuzz_${kind}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_${kind}.cpp
-    LIBS dx_formdefs
+    LIBS dx_forms
     CORPUS ${corpus}
     RUNS 20000
     ${depends})

@@ -1,6 +1,6 @@
-// Reads any bytes as a form layout file with every layout reader: each either reads or fails with a
-// message that names a line of the input.
-#include "forms/LayoutItems.h"
+// Reads any bytes as a form layout file with the reader of every layout kind: each either reads or
+// fails with a message that names a line of the input, and every item read can be listed.
+#include "forms/LayoutKinds.h"
 #include "forms/TextItems.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
@@ -39,22 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
   // Decoded once: the readers' own decoding is the text-file reader's, which has its own target.
   const QStringList lines = dxp::DecodeTextBytes(bytes).lines;
-  TShadeItems shades{QString()};
-  Read(shades, lines);
-  TBoxItems boxes{QString()};
-  Read(boxes, lines);
-  TSeperatorItems seperators{QString()};
-  Read(seperators, lines);
-  TImageItems images{QString()};
-  Read(images, lines);
-  TUserImageItems users{QString()};
-  Read(users, lines);
-  TTextItems texts{QString()};
-  Read(texts, lines);
-  for (qsizetype i = 0; i < texts.Count(); ++i) {
-    const TTextItem &text = *texts.At(i);
-    Check(text.FontStyles().size() == text.Text().size());
-    Check(text.Previous() == text.Key() - 1);
+  for (const TLayoutKindRow &kind : LayoutKinds()) {
+    const std::unique_ptr<TFormItems> items = kind.NewReader(QString());
+    Read(*items, lines);
+    for (const auto &item : items->Items()) {
+      kind.Describe(*item);
+      if (const auto *text = dynamic_cast<const TTextItem *>(item.get())) {
+        Check(text->FontStyles().size() == text->Text().size());
+        Check(text->Previous() == text->Key() - 1);
+      }
+    }
   }
   return 0;
 }

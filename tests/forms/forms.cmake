@@ -3,6 +3,7 @@ dx_add_test(forms_test
     ${CMAKE_CURRENT_LIST_DIR}/ModelFixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormPageTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LayoutGraphicsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LayoutKindsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AcordFormTextTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormFieldTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelTest.cpp

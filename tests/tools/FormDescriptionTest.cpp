@@ -2,6 +2,7 @@
 // written with the library's writers and reads back.
 #include "tools/dxformc/FormDescription.h"
 #include "forms/FieldItems.h"
+#include "forms/LayoutKinds.h"
 #include "forms/LogicItems.h"
 #include "forms/TextItems.h"
 #include "platform/Exception.h"
@@ -10,6 +11,7 @@
 #include "TestEnv.h"
 
 #include <QFile>
+#include <QHash>
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,6 +206,39 @@ TEST(FormDescription, WritesWhatItDescribesAndReadsItBack)
   BuildForm(ParseDescription(kPath, Text(bare)), folder, QString());
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("TESTFORM.lgc")));
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("TESTFORM.trn")));
+}
+
+TEST(FormDescription, EveryKindOfTheLayoutIsBuiltAndListed)
+{
+  // One line of each kind; a kind without a line here fails, so every new kind is built and listed.
+  const QHash<QString, QString> samples = {
+      {"seperator", "4,1,4,8"}, {"image", "1,1,2,2,dot.png"}, {"userimage", "5,1,6,3,Stamp,S,0,1"},
+      {"shade", "1,1,2,8,25"},  {"box", "1,1,2,8,1"},         {"text", "\"800NN\",3,1,\"L\",0,\"Name\""},
+  };
+  std::vector<TLayoutKindRow> kinds(LayoutKinds().begin(), LayoutKinds().end());
+  std::stable_sort(kinds.begin(), kinds.end(),
+                   [](const TLayoutKindRow &a, const TLayoutKindRow &b) { return a.Section < b.Section; });
+  QStringList layout = {QStringLiteral("SIDE 1")};
+  for (const TLayoutKindRow &kind : kinds) {
+    ASSERT_TRUE(samples.contains(QLatin1String(kind.Word))) << "no sample line for " << kind.Word;
+    layout << SectionKeyword(kind.Section) << samples.value(QLatin1String(kind.Word));
+  }
+  Parts p;
+  p.layout = layout.join(u'\n');
+  p.pictures = QStringLiteral("[picture dot.png]\n# = #102030\n#");
+  const TFormDescription form = ParseDescription(kPath, Text(p));
+  const QString folder = dxtest::MakeTempFolder();
+  BuildForm(form, folder, QString());
+
+  const QStringList listed = DumpFolder(folder, QStringLiteral("TESTFORM"));
+  EXPECT_EQ(listed, DumpDescription(form));
+  for (const TLayoutKindRow &kind : LayoutKinds()) {
+    const QString word = QLatin1String(kind.Word) + u' ';
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
+                            [&](const QString &line) { return line.startsWith(word); }),
+              1)
+        << kind.Word;
+  }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/dxformc/FormDescription.h"
 
 #include "forms/LayoutItems.h"
+#include "forms/LayoutKinds.h"
 #include "forms/TextItems.h"
 #include "platform/AsciiText.h"
 #include "platform/Cp1252.h"
@@ -341,13 +342,10 @@ TPictureDescription FinishPicture(const TReader &r, const TPictureBuilder &pictu
   return {picture.fileName, image, int(picture.line + 1)};
 }
 
-bool IsSectionKeyword(const QString &trimmed)
+bool IsKeywordLine(const QString &trimmed)
 {
-  static const QStringList keywords = {QStringLiteral("SHADING"),    QStringLiteral("LINES/BOXES"),
-                                       QStringLiteral("FORM TEXT"),  QStringLiteral("IMAGES"),
-                                       QStringLiteral("SEPERATORS"), QStringLiteral("USERIMAGES")};
   static const QRegularExpression marker(QStringLiteral("^SIDE [1-9][0-9]*$"));
-  return keywords.contains(trimmed) || marker.match(trimmed).hasMatch();
+  return IsSectionKeyword(trimmed) || marker.match(trimmed).hasMatch();
 }
 
 // Runs every layout reader over the layout at its description lines, so that a fault names the
@@ -355,23 +353,13 @@ bool IsSectionKeyword(const QString &trimmed)
 void CheckLayout(const TReader &r, const TFormDescription &form)
 {
   QSet<qint32> read;
-  auto run = [&](TFormItems &items) {
-    items.LoadFromBytes(dxp::EncodeTextLines(form.layoutByLine), r.Path());
-    for (const auto &item : items.Items())
+  std::vector<std::unique_ptr<TFormItems>> kinds;
+  for (const TLayoutKindRow &kind : LayoutKinds()) {
+    kinds.push_back(kind.NewReader(QString()));
+    kinds.back()->LoadFromBytes(dxp::EncodeTextLines(form.layoutByLine), r.Path());
+    for (const auto &item : kinds.back()->Items())
       read.insert(item->SourceLine());
-  };
-  TShadeItems shades{QString()};
-  TBoxItems boxes{QString()};
-  TSeperatorItems seps{QString()};
-  TImageItems images{QString()};
-  TUserImageItems users{QString()};
-  TTextItems texts{QString()};
-  run(shades);
-  run(boxes);
-  run(seps);
-  run(images);
-  run(users);
-  run(texts);
+  }
 
   bool header = true;
   for (qsizetype i = 0; i < form.layoutByLine.size(); ++i) {
@@ -388,21 +376,25 @@ void CheckLayout(const TReader &r, const TFormDescription &form)
         r.Fail(i, QStringLiteral("a font name has at most 30 characters"));
       continue;
     }
-    if (!IsSectionKeyword(trimmed) && !read.contains(qint32(i + 1)))
+    if (!IsKeywordLine(trimmed) && !read.contains(qint32(i + 1)))
       r.Fail(i, QStringLiteral(
                     "no layout reader reads this line: it stands outside a section, or on a page after "
                     "one that has no IMAGES or USERIMAGES line"));
   }
-  for (qsizetype i = 0; i < images.Count(); ++i) {
-    const QString name = dxp::StoredPath(images.At(i)->FileName());
-    const bool drawn =
-        std::any_of(form.pictures.begin(), form.pictures.end(), [&](const TPictureDescription &p) {
-          return dxp::AsciiEqualsIgnoreCase(p.fileName, name);
-        });
-    if (!drawn)
-      r.Fail(images.At(i)->SourceLine() - 1,
-             QStringLiteral("the picture \"%1\" is not drawn in this description").arg(name));
-  }
+  for (const auto &items : kinds)
+    for (const auto &item : items->Items()) {
+      const auto *image = dynamic_cast<const TImageItem *>(item.get());
+      if (!image)
+        continue;
+      const QString name = dxp::StoredPath(image->FileName());
+      const bool drawn =
+          std::any_of(form.pictures.begin(), form.pictures.end(), [&](const TPictureDescription &p) {
+            return dxp::AsciiEqualsIgnoreCase(p.fileName, name);
+          });
+      if (!drawn)
+        r.Fail(image->SourceLine() - 1,
+               QStringLiteral("the picture \"%1\" is not drawn in this description").arg(name));
+    }
 }
 
 void CheckMap(const TReader &r, const TFormDescription &form, qsizetype mapLine)
