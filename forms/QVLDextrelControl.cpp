@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
@@ -42,6 +43,10 @@ TQVLDextrelControl::TQVLDextrelControl(QWidget *parent) : QAbstractScrollArea(pa
   fPopupMenu = fOwnPopupMenu.get();
   fInfoItem = new QAction(QStringLiteral("Field &Info..."), this);
   connect(fInfoItem, &QAction::triggered, this, [this] { FieldInfoClick(); });
+  for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { TakeFocusForScrolling(); });
+    connect(bar, &QScrollBar::sliderPressed, this, [this] { TakeFocusForScrolling(); });
+  }
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
     // A line step that cannot move any more turns the page.
     QScrollBar *bar = verticalScrollBar();
@@ -142,6 +147,15 @@ void TQVLDextrelControl::UpdateScrollRanges()
   h->setRange(0, std::max(0, kScrollWidth - XPixelsToLogicalUnits(canvas, width)));
   v->setRange(0, std::max(0, kPaperHeight - YPixelsToLogicalUnits(canvas, height)));
   fEdit->Reposition();
+}
+
+// Scrolling the form brings the focus into it, unless the editor has it already.
+void TQVLDextrelControl::TakeFocusForScrolling()
+{
+  const QWidget *focused = QApplication::focusWidget();
+  if (focused == this || (focused && isAncestorOf(focused)) || !isEnabled() || !isVisible())
+    return;
+  setFocus(Qt::MouseFocusReason);
 }
 
 // Line and page steps move what is on the screen and paint only the uncovered strip; positioning

@@ -120,6 +120,7 @@ private:
   friend class TFormFieldEdit;
 
   void UpdateScrollRanges();
+  void TakeFocusForScrolling();
   void SetScrollValues(int x, int y);
   void MoveFocusQuietly(QWidget *target);
   void AttachEditor(TFormField *field);

@@ -121,6 +121,10 @@ TEST(ViewerControl, LineStepsScrollAndTurnPages)
   v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(v->value(), v->singleStep());
   EXPECT_EQ(w.viewer->ScrollPos().y(), v->singleStep());
+  // Scrolling brings the focus into the form.
+  w.before->setFocus();
+  v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(w.Focus(), &w.viewer->Editor());
   v->setValue(v->maximum());
   // The page area at the end does not turn the page, the line arrow does.
   v->triggerAction(QAbstractSlider::SliderPageStepAdd);
