@@ -42,6 +42,7 @@ endif()
 
 set(CMAKE_AUTOMOC ON)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport DBus Test)
+find_package(qpdf REQUIRED)
 if(DX_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

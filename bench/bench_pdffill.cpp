@@ -1,0 +1,167 @@
+// Figures for the program's PDF filling routine: it fills and flattens a generated 3-page form of 150
+// fields, side by side with pdftk filling and flattening the same form from the same values and with
+// qpdf rewriting it (--linearize). Each run is a child process; the figures are the median wall time and
+// the peak resident memory of the child.
+#include "FormFixtures.h"
+#include "app/PDFIntRoutines.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr int kPages = 3;
+constexpr int kFieldsPerPage = 50;
+constexpr int kRuns = 7;
+
+struct Figures {
+  double medianMs = 0;
+  double bestMs = 0;
+  double peakMb = 0;
+};
+
+// Runs a program once; returns its wall time in milliseconds and its peak memory in megabytes.
+bool RunChild(const std::vector<std::string> &command, double &ms, double &mb)
+{
+  std::vector<char *> argv;
+  for (const std::string &part : command)
+    argv.push_back(const_cast<char *>(part.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0)
+    return false;
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Figures Measure(const char *title, const std::vector<std::string> &command)
+{
+  std::vector<double> times;
+  Figures figures;
+  for (int run = 0; run < kRuns; ++run) {
+    double ms = 0;
+    double mb = 0;
+    if (!RunChild(command, ms, mb)) {
+      std::printf("%-34s failed to run (%s)\n", title, command.front().c_str());
+      return {};
+    }
+    times.push_back(ms);
+    figures.peakMb = std::max(figures.peakMb, mb);
+  }
+  std::sort(times.begin(), times.end());
+  figures.medianMs = times[times.size() / 2];
+  figures.bestMs = times.front();
+  std::printf("%-34s median %8.1f ms   best %8.1f ms   peak memory %6.1f MB\n", title, figures.medianMs,
+              figures.bestMs, figures.peakMb);
+  return figures;
+}
+
+QStringList ReadLines(const char *path)
+{
+  QFile file(QString::fromLocal8Bit(path));
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QByteArray XmlEscaped(const std::string &text)
+{
+  return QByteArray::fromStdString(text).replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
+}
+
+// The same values for pdftk: check boxes take their on-state name.
+QByteArray Xfdf(const std::vector<std::string> &lines)
+{
+  QByteArray xfdf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<xfdf xmlns=\"http://ns.adobe.com/xfdf/\" xml:space=\"preserve\"><fields>\n";
+  for (const std::string &line : lines) {
+    const size_t equals = line.find('=');
+    const std::string value = line.substr(equals + 1);
+    xfdf += "<field name=\"" + XmlEscaped(line.substr(0, equals)) + "\"><value>" +
+            XmlEscaped(value == "X" ? std::string("On") : value) + "</value></field>\n";
+  }
+  return xfdf + "</fields></xfdf>\n";
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly))
+    file.write(bytes);
+}
+
+double InProcessMs(const QString &input, const QString &output, const QStringList &lines)
+{
+  constexpr int calls = 20;
+  const auto start = std::chrono::steady_clock::now();
+  for (int call = 0; call < calls; ++call)
+    StuffPDFFields2(input, output, lines, false, true, true);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / calls;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  // The child: fills and flattens one form.
+  if (argc == 5 && std::string(argv[1]) == "--fill")
+    return StuffPDFFields2(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           ReadLines(argv[4]), false, true, true)
+               ? 0
+               : 1;
+
+  const QTemporaryDir folder;
+  const QString input = folder.filePath("form.pdf");
+  dxtest::WriteLargeForm(input.toStdString(), kPages, kFieldsPerPage);
+  const std::vector<std::string> lines = dxtest::LargeFormLines(kPages, kFieldsPerPage);
+  QByteArray text;
+  QStringList lineList;
+  for (const std::string &line : lines) {
+    text += QByteArray::fromStdString(line) + "\n";
+    lineList << QString::fromStdString(line);
+  }
+  WriteFile(folder.filePath("values.txt"), text);
+  WriteFile(folder.filePath("values.xfdf"), Xfdf(lines));
+  const std::string in = input.toStdString();
+  const auto path = [&](const char *name) { return folder.filePath(name).toStdString(); };
+
+  std::printf("Form: %d pages, %d fields (%lld bytes); %d runs each, every run a child process\n", kPages,
+              kPages * kFieldsPerPage, static_cast<long long>(QFile(input).size()), kRuns);
+  const Figures ours = Measure("StuffPDFFields2 fill + flatten",
+                               {argv[0], "--fill", in, path("ours.pdf"), path("values.txt")});
+  const Figures pdftk = Measure("pdftk fill_form flatten", {"pdftk", in, "fill_form", path("values.xfdf"),
+                                                            "output", path("pdftk.pdf"), "flatten"});
+  const Figures qpdf = Measure("qpdf --linearize", {"qpdf", "--linearize", in, path("qpdf.pdf")});
+  std::printf("In-process StuffPDFFields2 fill + flatten: %.1f ms per call\n",
+              InProcessMs(input, folder.filePath("inprocess.pdf"), lineList));
+  if (ours.medianMs <= 0 || pdftk.medianMs <= 0 || qpdf.medianMs <= 0)
+    return 0;
+  std::printf("pdftk / ours: %.1fx faster (goal at least 10x)\n", pdftk.medianMs / ours.medianMs);
+  std::printf("ours / qpdf rewrite: %.2fx (goal within 1.5x)\n", ours.medianMs / qpdf.medianMs);
+  std::printf("peak memory ours: %.1f MB (goal under 30 MB); pdftk %.1f MB; qpdf %.1f MB\n", ours.peakMb,
+              pdftk.peakMb, qpdf.peakMb);
+  return 0;
+}

@@ -1,0 +1,346 @@
+#include "platform/PdfFormMembers.h"
+
+#include "platform/PdfFormLines.h"
+
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFSystemError.hh>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+namespace dxp {
+
+namespace {
+
+// Field flags (/Ff) that decide a field's kind, and the read-only flag.
+constexpr long long kReadOnlyFlag = 1;
+constexpr long long kRadioFlag = 1 << 15;
+constexpr long long kPushButtonFlag = 1 << 16;
+constexpr long long kComboFlag = 1 << 17;
+// Field trees and parent chains deeper than this are damaged or hostile.
+constexpr int kMaxDepth = 64;
+
+long long FieldFlags(QPDFObjectHandle node)
+{
+  QPDFObjectHandle flags = PdfInheritedKey(node, "/Ff");
+  return flags.isInteger() ? flags.getIntValue() : 0;
+}
+
+std::string FieldType(QPDFObjectHandle node)
+{
+  QPDFObjectHandle type = PdfInheritedKey(node, "/FT");
+  return type.isName() ? type.getName() : std::string();
+}
+
+void WalkField(QPDFObjectHandle node, const std::string &parentName, int depth, std::set<QPDFObjGen> &seen,
+               std::vector<PdfForm::Field> &fields);
+
+std::string FullName(QPDFObjectHandle node, const std::string &parentName)
+{
+  QPDFObjectHandle partial = PdfKey(node, "/T");
+  if (!partial.isString())
+    return parentName;
+  return parentName.empty() ? partial.getUTF8Value() : parentName + "." + partial.getUTF8Value();
+}
+
+void WalkField(QPDFObjectHandle node, const std::string &parentName, int depth, std::set<QPDFObjGen> &seen,
+               std::vector<PdfForm::Field> &fields)
+{
+  if (!node.isDictionary() || depth > kMaxDepth)
+    return;
+  if (node.isIndirect() && !seen.insert(node.getObjGen()).second)
+    return;
+  const std::string name = FullName(node, parentName);
+  std::vector<QPDFObjectHandle> kids;
+  bool namedKid = false;
+  if (QPDFObjectHandle array = PdfKey(node, "/Kids"); array.isArray()) {
+    for (QPDFObjectHandle kid : array.aitems()) {
+      if (!kid.isDictionary())
+        continue;
+      kids.push_back(kid);
+      namedKid = namedKid || kid.hasKey("/T");
+    }
+  }
+  if (namedKid) {
+    for (QPDFObjectHandle kid : kids)
+      WalkField(kid, name, depth + 1, seen, fields);
+    return;
+  }
+  if (kids.empty())
+    kids.push_back(node);
+  fields.push_back(PdfForm::Field{node, name, std::move(kids)});
+}
+
+std::string ReadProblem(const std::exception &error)
+{
+  if (const auto *pdfError = dynamic_cast<const QPDFExc *>(&error))
+    return pdfError->getMessageDetail();
+  if (const auto *systemError = dynamic_cast<const QPDFSystemError *>(&error))
+    return std::strerror(systemError->getErrno());
+  return error.what();
+}
+
+} // namespace
+
+QPDFObjectHandle PdfKey(QPDFObjectHandle object, const std::string &key)
+{
+  return object.isDictionary() ? object.getKey(key) : QPDFObjectHandle::newNull();
+}
+
+QPDFObjectHandle PdfInheritedKey(QPDFObjectHandle field, const std::string &key)
+{
+  QPDFObjectHandle node = field;
+  for (int depth = 0; depth <= kMaxDepth && node.isDictionary(); ++depth) {
+    if (QPDFObjectHandle value = node.getKey(key); !value.isNull())
+      return value;
+    node = node.getKey("/Parent");
+  }
+  return QPDFObjectHandle::newNull();
+}
+
+std::string PdfOnState(QPDFObjectHandle widget)
+{
+  QPDFObjectHandle normal = PdfKey(PdfKey(widget, "/AP"), "/N");
+  if (!normal.isDictionary())
+    return {};
+  for (const std::string &state : normal.getKeys())
+    if (state != "/Off")
+      return state;
+  return {};
+}
+
+void PdfForm::Members::ReadFields()
+{
+  fields.clear();
+  QPDFObjectHandle top = PdfKey(AcroForm(), "/Fields");
+  if (!top.isArray())
+    return;
+  std::set<QPDFObjGen> seen;
+  for (QPDFObjectHandle node : top.aitems())
+    WalkField(node, std::string(), 0, seen, fields);
+}
+
+QPDFObjectHandle PdfForm::Members::AcroForm()
+{
+  return PdfKey(pdf->getRoot(), "/AcroForm");
+}
+
+void PdfForm::Members::Fail(const std::string &problem) const
+{
+  throw PdfFormError(description + ": " + problem);
+}
+
+PdfForm::PdfForm(std::unique_ptr<Members> members) : m(std::move(members)) {}
+PdfForm::PdfForm(PdfForm &&) noexcept = default;
+PdfForm &PdfForm::operator=(PdfForm &&) noexcept = default;
+PdfForm::~PdfForm() = default;
+
+PdfForm PdfForm::Open(const std::string &fileName)
+{
+  // Read whole: qpdf then finds each object without a seek and a read of its own.
+  std::ifstream in(fileName, std::ios::binary);
+  std::string bytes;
+  if (in)
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad())
+    throw PdfFormError("Unable to read the PDF file \"" + fileName + "\": " + std::strerror(errno));
+  return Load(fileName, std::move(bytes));
+}
+
+PdfForm PdfForm::FromBytes(std::string_view bytes, const std::string &description)
+{
+  return Load(description, std::string(bytes));
+}
+
+PdfForm PdfForm::Load(const std::string &description, std::string bytes)
+{
+  auto members = std::make_unique<Members>();
+  members->description = description;
+  members->bytes = std::move(bytes);
+  members->pdf = std::make_unique<QPDF>();
+  members->pdf->setSuppressWarnings(true);
+  try {
+    members->pdf->processMemoryFile(description.c_str(), members->bytes.data(), members->bytes.size());
+    members->pdf->getAllPages();
+    members->ReadFields();
+  } catch (const QPDFExc &error) {
+    if (error.getErrorCode() == qpdf_e_password)
+      throw PdfFormError("The PDF file \"" + description + "\" is password-protected");
+    throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + ReadProblem(error));
+  } catch (const std::exception &error) {
+    throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + ReadProblem(error));
+  }
+  return PdfForm(std::move(members));
+}
+
+const std::string &PdfForm::Description() const
+{
+  return m->description;
+}
+
+int PdfForm::PageCount() const
+{
+  return static_cast<int>(m->pdf->getAllPages().size());
+}
+
+bool PdfForm::NeedAppearances() const
+{
+  QPDFObjectHandle need = PdfKey(m->AcroForm(), "/NeedAppearances");
+  return need.isBool() && need.getBoolValue();
+}
+
+int PdfForm::FieldCount() const
+{
+  return static_cast<int>(m->fields.size());
+}
+
+const PdfForm::Field &PdfForm::FieldAt(int field) const
+{
+  if (field < 0 || field >= FieldCount())
+    m->Fail("there is no field number " + std::to_string(field));
+  return m->fields[static_cast<size_t>(field)];
+}
+
+PdfForm::Field &PdfForm::FieldAt(int field)
+{
+  return const_cast<Field &>(std::as_const(*this).FieldAt(field));
+}
+
+const std::string &PdfForm::FieldName(int field) const
+{
+  return FieldAt(field).name;
+}
+
+PdfFieldKind PdfForm::FieldKind(int field) const
+{
+  QPDFObjectHandle node = FieldAt(field).node;
+  const std::string type = FieldType(node);
+  const long long flags = FieldFlags(node);
+  if (type == "/Tx")
+    return PdfFieldKind::Text;
+  if (type == "/Btn") {
+    if (flags & kRadioFlag)
+      return PdfFieldKind::RadioGroup;
+    return (flags & kPushButtonFlag) ? PdfFieldKind::PushButton : PdfFieldKind::CheckBox;
+  }
+  if (type == "/Ch")
+    return (flags & kComboFlag) ? PdfFieldKind::ComboBox : PdfFieldKind::ListBox;
+  if (type == "/Sig")
+    return PdfFieldKind::Signature;
+  return PdfFieldKind::Other;
+}
+
+std::optional<int> PdfForm::FindField(std::string_view name) const
+{
+  for (size_t i = 0; i < m->fields.size(); ++i)
+    if (m->fields[i].name == name)
+      return static_cast<int>(i);
+  return std::nullopt;
+}
+
+std::vector<std::string> PdfForm::RadioOptions(int field) const
+{
+  std::vector<std::string> options;
+  for (QPDFObjectHandle widget : FieldAt(field).widgets) {
+    const std::string state = PdfOnState(widget);
+    options.push_back(state.empty() ? state : state.substr(1));
+  }
+  return options;
+}
+
+bool PdfForm::IsReadOnly(int field) const
+{
+  return (FieldFlags(FieldAt(field).node) & kReadOnlyFlag) != 0;
+}
+
+std::string PdfForm::FieldValue(int field) const
+{
+  QPDFObjectHandle value = PdfInheritedKey(FieldAt(field).node, "/V");
+  if (value.isString())
+    return value.getUTF8Value();
+  if (value.isName())
+    return value.getName().substr(1);
+  return {};
+}
+
+void PdfForm::SetText(int field, const std::string &text)
+{
+  FieldAt(field).node.replaceKey("/V", QPDFObjectHandle::newUnicodeString(text));
+  m->staleAppearances.insert(field);
+}
+
+void PdfForm::Check(int field)
+{
+  Field &target = FieldAt(field);
+  std::string value;
+  for (QPDFObjectHandle widget : target.widgets) {
+    const std::string state = PdfOnState(widget);
+    if (state.empty())
+      continue;
+    widget.replaceKey("/AS", QPDFObjectHandle::newName(state));
+    if (value.empty())
+      value = state;
+  }
+  target.node.replaceKey("/V", QPDFObjectHandle::newName(value.empty() ? "/Yes" : value));
+}
+
+void PdfForm::SelectRadioOption(int field, int position)
+{
+  Field &group = FieldAt(field);
+  const std::vector<std::string> options = RadioOptions(field);
+  if (position < 0 || static_cast<size_t>(position) >= options.size())
+    m->Fail("the radio group \"" + group.name + "\" has no option at position " + std::to_string(position) +
+            " (it has " + std::to_string(options.size()) + ")");
+  const std::string &option = options[static_cast<size_t>(position)];
+  if (option.empty())
+    m->Fail("the option at position " + std::to_string(position) + " of the radio group \"" + group.name +
+            "\" has no appearance");
+  const std::string state = "/" + option;
+  for (QPDFObjectHandle widget : group.widgets) {
+    QPDFObjectHandle normal = PdfKey(PdfKey(widget, "/AP"), "/N");
+    const bool on = normal.isDictionary() && normal.hasKey(state);
+    widget.replaceKey("/AS", QPDFObjectHandle::newName(on ? state : "/Off"));
+  }
+  group.node.replaceKey("/V", QPDFObjectHandle::newName(state));
+}
+
+void PdfForm::SetReadOnly(int field, bool readOnly)
+{
+  Field &target = FieldAt(field);
+  const long long flags = FieldFlags(target.node);
+  const long long changed = readOnly ? (flags | kReadOnlyFlag) : (flags & ~kReadOnlyFlag);
+  target.node.replaceKey("/Ff", QPDFObjectHandle::newInteger(changed));
+}
+
+} // namespace dxp
+
+namespace dxp {
+
+void PdfForm::ApplyValue(int field, std::string_view value, int position, bool comboBoxes)
+{
+  const bool blank = PdfFormLines::Trim(value).empty();
+  switch (FieldKind(field)) {
+  case PdfFieldKind::Text:
+    SetText(field, std::string(value));
+    break;
+  case PdfFieldKind::ComboBox:
+    if (comboBoxes)
+      SetText(field, std::string(value));
+    break;
+  case PdfFieldKind::CheckBox:
+    if (!blank)
+      Check(field);
+    break;
+  case PdfFieldKind::RadioGroup:
+    if (!blank)
+      SelectRadioOption(field, position);
+    break;
+  default:
+    break;
+  }
+}
+
+} // namespace dxp

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dxp {
+
+// A failure of the PDF-form layer; the message is complete and names the file (and the field, where
+// one is concerned).
+class PdfFormError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The document could not be written to its file (a missing folder, no permission, a full disk).
+class PdfFormWriteError : public PdfFormError {
+public:
+  using PdfFormError::PdfFormError;
+};
+
+enum class PdfFieldKind { Text, CheckBox, RadioGroup, ComboBox, ListBox, PushButton, Signature, Other };
+
+// The interactive form of one PDF document, over qpdf and without Qt, for the routines that fill a PDF's
+// fields from name and value lines.
+//
+// Fields are the terminal nodes of the /AcroForm /Fields tree walked depth-first in /Kids order (a node
+// is terminal when none of its kids has a /T), numbered from 0 in that order and named by their full
+// dotted names. A radio group's options are the on-state names of its widgets in /Kids order (the name
+// without its "/"). Texts are UTF-8.
+//
+// Values are written with appearances made by the layer, so the document's NeedAppearances setting
+// stays as it was read; generated text appearances ignore quadding and automatic font sizes (they are
+// drawn left-aligned at the size of the field's /DA, or 11 points when that says 0).
+class PdfForm {
+public:
+  // Reads a PDF file. Raises PdfFormError naming the file when it cannot be read, is not a PDF or
+  // needs a password to open.
+  static PdfForm Open(const std::string &fileName);
+  // The same for a PDF held in memory; description stands for the file name in messages.
+  static PdfForm FromBytes(std::string_view bytes, const std::string &description);
+
+  PdfForm(PdfForm &&) noexcept;
+  PdfForm &operator=(PdfForm &&) noexcept;
+  ~PdfForm();
+
+  // The file name or description messages use.
+  const std::string &Description() const;
+  int PageCount() const;
+  bool NeedAppearances() const;
+
+  int FieldCount() const;
+  const std::string &FieldName(int field) const;
+  PdfFieldKind FieldKind(int field) const;
+  // The number of the first field whose full name is exactly name (letters compared with their case).
+  std::optional<int> FindField(std::string_view name) const;
+  std::vector<std::string> RadioOptions(int field) const;
+  bool IsReadOnly(int field) const;
+  // The field's /V as text: a string value, or a name without its "/"; empty when it has none.
+  std::string FieldValue(int field) const;
+
+  // Text and choice fields: the value becomes text, shown by a new appearance on every widget.
+  void SetText(int field, const std::string &text);
+  // Check boxes: checks the box with its own on-state name (taken from its appearance).
+  void Check(int field);
+  // Radio groups: selects the option at position, counted from 0. Raises PdfFormError naming the
+  // field when the group has no option there.
+  void SelectRadioOption(int field, int position);
+  // Radio groups: the selected button shows a cross (ZapfDingbats "8") instead of its own symbol.
+  void UseCrossCheckSymbol(int field);
+  void SetReadOnly(int field, bool readOnly);
+  // A value given by the filling routines, by the field's kind: text fields (and combo boxes when
+  // comboBoxes is set) take it; a value that is not blank checks a check box or selects the radio option
+  // at position; a blank value and every other kind change nothing.
+  void ApplyValue(int field, std::string_view value, int position, bool comboBoxes);
+
+  // Turns the widgets on the pages first to last (counted from 1, clipped to the document) into page
+  // content and removes them with the fields left without widgets; the field numbers are then those
+  // of the remaining fields. A form left without fields loses its /AcroForm.
+  void FlattenPages(int first, int last);
+
+  // Writes the document to a temporary file beside fileName and renames it over fileName, so an old
+  // file stays whole when writing fails. No
+  // temporary file is left behind. Raises PdfFormWriteError when the file could not be written,
+  // PdfFormError when the document's own data could not be read.
+  void Save(const std::string &fileName);
+
+  // The inside of the layer; opaque outside it.
+  struct Field;
+  struct Members;
+
+private:
+  explicit PdfForm(std::unique_ptr<Members> members);
+  static PdfForm Load(const std::string &description, std::string bytes);
+  const Field &FieldAt(int field) const;
+  Field &FieldAt(int field);
+  std::unique_ptr<Members> m;
+};
+
+} // namespace dxp

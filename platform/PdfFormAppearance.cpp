@@ -1,0 +1,108 @@
+#include "platform/PdfFormMembers.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
+#include <qpdf/QUtil.hh>
+
+#include <algorithm>
+
+namespace dxp {
+
+namespace {
+
+// ZapfDingbats "8", the cross of a check symbol, is about 0.76 of the font size wide and 0.7 high.
+constexpr double kCrossWidth = 0.76;
+constexpr double kCrossHeight = 0.7;
+constexpr double kCrossSize = 0.8;
+
+std::string Number(double value)
+{
+  return QUtil::double_to_string(value, 2);
+}
+
+QPDFObjectHandle CrossAppearance(PdfForm::Members &members, QPDFObjectHandle widget)
+{
+  QPDFObjectHandle rect = PdfKey(widget, "/Rect");
+  const QPDFObjectHandle::Rectangle box =
+      rect.isRectangle() ? rect.getArrayAsRectangle() : QPDFObjectHandle::Rectangle(0, 0, 12, 12);
+  const double width = std::abs(box.urx - box.llx);
+  const double height = std::abs(box.ury - box.lly);
+  const double size = kCrossSize * std::min(width, height);
+
+  QPDFObjectHandle resources = QPDFObjectHandle::parse(
+      "<< /Font << /ZaDb << /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >> >> >>");
+  std::string content;
+  // The off appearance stays underneath, so the button keeps its border and background.
+  if (QPDFObjectHandle off = PdfKey(PdfKey(PdfKey(widget, "/AP"), "/N"), "/Off"); off.isStream()) {
+    resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary({{"/Bg", off}}));
+    content += "q /Bg Do Q\n";
+  }
+  content += "q BT 0 g /ZaDb " + Number(size) + " Tf " + Number((width - kCrossWidth * size) / 2) + " " +
+             Number((height - kCrossHeight * size) / 2) + " Td (8) Tj ET Q\n";
+
+  return members.FlateStream(
+      content,
+      QPDFObjectHandle::newDictionary(
+          {{"/Type", QPDFObjectHandle::newName("/XObject")},
+           {"/Subtype", QPDFObjectHandle::newName("/Form")},
+           {"/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(0, 0, width, height))},
+           {"/Resources", resources}}));
+}
+
+} // namespace
+
+void PdfMergeDefaultResources(QPDFObjectHandle appearance, QPDFObjectHandle defaultResources)
+{
+  if (!appearance.isStream() || !defaultResources.isDictionary())
+    return;
+  QPDFObjectHandle dict = appearance.getDict();
+  QPDFObjectHandle resources = dict.getKey("/Resources");
+  // A shared resource dictionary must not grow for one stream's sake.
+  if (!resources.isDictionary())
+    resources = dict.replaceKeyAndGetNew("/Resources", QPDFObjectHandle::newDictionary());
+  else if (resources.isIndirect())
+    resources = dict.replaceKeyAndGetNew("/Resources", resources.shallowCopy());
+  resources.mergeResources(defaultResources);
+}
+
+void PdfForm::Members::RefreshAppearances()
+{
+  QPDFObjectHandle defaultResources = PdfKey(AcroForm(), "/DR");
+  for (const int index : staleAppearances) {
+    const Field &field = fields[static_cast<size_t>(index)];
+    QPDFFormFieldObjectHelper helper(field.node);
+    for (QPDFObjectHandle widget : field.widgets) {
+      QPDFAnnotationObjectHelper annotation(widget);
+      helper.generateAppearance(annotation);
+      QPDFObjectHandle appearance = annotation.getAppearanceStream("/N");
+      if (!appearance.isStream())
+        continue;
+      // qpdf draws the value while the stream is read; reading it once here gives a plain stream that
+      // is deflated with the others instead of with a zlib state of its own when the file is written.
+      const std::shared_ptr<Buffer> data = appearance.getStreamData(qpdf_dl_generalized);
+      QPDFObjectHandle drawn =
+          FlateStream(std::string(reinterpret_cast<const char *>(data->getBuffer()), data->getSize()),
+                      appearance.getDict());
+      PdfKey(widget, "/AP").replaceKey("/N", drawn);
+      PdfMergeDefaultResources(drawn, defaultResources);
+    }
+  }
+  staleAppearances.clear();
+}
+
+void PdfForm::UseCrossCheckSymbol(int field)
+{
+  for (QPDFObjectHandle widget : FieldAt(field).widgets) {
+    QPDFObjectHandle characteristics = PdfKey(widget, "/MK");
+    if (!characteristics.isDictionary())
+      characteristics = widget.replaceKeyAndGetNew("/MK", QPDFObjectHandle::newDictionary());
+    characteristics.replaceKey("/CA", QPDFObjectHandle::newString("8"));
+    const std::string state = PdfOnState(widget);
+    if (state.empty())
+      continue;
+    PdfKey(PdfKey(widget, "/AP"), "/N").replaceKey(state, CrossAppearance(*m, widget));
+  }
+}
+
+} // namespace dxp

@@ -1,0 +1,235 @@
+#include "fieldpress.hpp"
+
+#include "FormFixtures.h"
+#include "PdfReaders.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cstdlib>
+
+using namespace dxtest;
+
+namespace {
+
+const std::string kUnicodeValue = "Zoë Müller – 5 €";
+
+struct Switches {
+  bool readOnly = false;
+  bool byName = false;
+};
+
+struct Expected {
+  QString field;
+  QString value;
+  bool readOnly;
+};
+
+struct FillCase {
+  const char *title;
+  std::vector<std::string> lines;
+  Switches switches;
+  QList<Expected> expected;
+};
+
+class FieldpressTest : public ::testing::Test {
+protected:
+  QString fInput = SampleForm();
+  QString fFolder = MakeTempFolder(QStringLiteral("out"));
+  QString fOutput = fFolder + QStringLiteral("out.pdf");
+
+  void Fill(const std::vector<std::string> &lines, const Switches &switches, const QString &output)
+  {
+    fieldpress::StuffPDFFields2(fInput.toStdString(), output.toStdString(), lines, false, switches.readOnly,
+                                switches.byName);
+  }
+  QStringList FilesLeft() const { return QDir(fFolder).entryList(QDir::Files | QDir::Hidden); }
+};
+
+void RecordMessage(const char *message, void *context)
+{
+  static_cast<std::vector<std::string> *>(context)->push_back(message);
+}
+
+TEST_F(FieldpressTest, FillsFieldsAndSetsReadOnlyFlagsAsTheLinesSay)
+{
+  const QList<FillCase> cases = {
+      {"numbers count from 0; a named field loses its read-only flag",
+       {"0=" + kUnicodeValue, "1=P-0002", "11=Last", "6=Street"},
+       {},
+       {{"Name", QString::fromStdString(kUnicodeValue), false},
+        {"Policy", "P-0002", false},
+        {"Remarks", "Last", false},
+        {"addr.street", "Street", false}}},
+      {"ReadOnly marks every named field, a blank check-box line included",
+       {"Name=Read only", "Smoker= ", "Married=X", "State=CA"},
+       {true, true},
+       {{"Name", "Read only", true}, {"Smoker", "/Off", true}, {"Married", "/1", true}, {"State", "", true}}},
+      {"check boxes take their own on-state; radio positions from the marker, else 1",
+       {"Smoker=X", "Coverage_RADIO_2=X", "Payment=X"},
+       {false, true},
+       {{"Smoker", "/Ja", false}, {"COVERAGE", "/NONE", false}, {"Payment", "/Yearly", false}}},
+      {"a name's value is its first line's, case ignored",
+       {"2=X", "4_radio_0= ", "4_RADIO_0=X"},
+       {},
+       {{"Smoker", "/Ja", false}, {"COVERAGE", "/Off", false}}},
+  };
+  for (const FillCase &c : cases) {
+    SCOPED_TRACE(c.title);
+    Fill(c.lines, c.switches, fOutput);
+    const PdfFormState state = ReadWithQpdf(fOutput);
+    const QMap<QString, QString> pdftk = ReadWithPdftk(fOutput);
+    for (const Expected &e : c.expected) {
+      SCOPED_TRACE(e.field.toStdString());
+      EXPECT_EQ(state.fields.value(e.field).value.toStdString(), e.value.toStdString());
+      EXPECT_EQ(state.fields.value(e.field).ReadOnly(), e.readOnly);
+      if (!e.value.startsWith(u'/')) {
+        EXPECT_EQ(pdftk.value(e.field).toStdString(), e.value.toStdString());
+      }
+    }
+    EXPECT_FALSE(state.needAppearances);
+  }
+}
+
+TEST_F(FieldpressTest, NeedAppearancesStaysAsTheInputHadIt)
+{
+  fInput = SampleForm(true);
+  Fill({"0=x"}, {}, fOutput);
+  EXPECT_TRUE(ReadWithQpdf(fOutput).needAppearances);
+}
+
+TEST_F(FieldpressTest, PdfIsAppendedToAnotherExtension)
+{
+  const QList<QPair<QString, QString>> names = {{"result", "result.pdf"},
+                                                {"result.txt", "result.txt.pdf"},
+                                                {"result.PDF", "result.PDF"},
+                                                {"dotted.folder/result", "dotted.folder/result.pdf"}};
+  QDir(fFolder).mkdir(QStringLiteral("dotted.folder"));
+  for (const auto &[given, written] : names) {
+    Fill({"0=x"}, {}, fFolder + given);
+    EXPECT_TRUE(QFile::exists(fFolder + written)) << written.toStdString();
+  }
+}
+
+TEST_F(FieldpressTest, ErrorsReachTheCallerNamingTheFileOrFieldAndKeepTheOldOutput)
+{
+  const QString protectedForm = fFolder + QStringLiteral("protected.pdf");
+  WritePasswordProtectedForm(protectedForm.toStdString());
+  const QByteArray sample = ReadFileBytes(fInput);
+  struct BadCase {
+    const char *title;
+    QByteArray input;
+    std::vector<std::string> lines;
+    bool byName;
+    std::string expected;
+  };
+  const QList<BadCase> cases = {
+      {"a name the document lacks", sample, {"Name=x", "Nobody=x"}, true, "\"Nobody\""},
+      {"group_option lines are plain names here", sample, {"COVERAGE_FULL=X"}, true, "\"COVERAGE_FULL\""},
+      {"a number outside the fields", sample, {"12=x"}, false, "number 12"},
+      {"a name that is not a number", sample, {"Name=x"}, false, "\"Name\""},
+      {"a line without = by number", sample, {"0"}, false, "\"\""},
+      {"a line without = by name", sample, {"Name"}, true, "\"\""},
+      {"a position outside the group", sample, {"COVERAGE_RADIO_3=X"}, true, "COVERAGE"},
+      {"a position that is not a number", sample, {"4_RADIO_=X"}, false, "4_RADIO_"},
+      {"not a PDF", "%PDF-1.4 but nothing else", {}, true, "input.pdf"},
+      {"password-protected", ReadFileBytes(protectedForm), {}, true, "password"},
+  };
+  QFile::remove(protectedForm);
+  const QString input = fFolder + QStringLiteral("input.pdf");
+  for (const BadCase &c : cases) {
+    SCOPED_TRACE(c.title);
+    WriteFileBytes(input, c.input);
+    WriteFileBytes(fOutput, "old output");
+    const std::vector<const char *> lines = [&] {
+      std::vector<const char *> pointers;
+      for (const std::string &line : c.lines)
+        pointers.push_back(line.c_str());
+      return pointers;
+    }();
+    EXPECT_EQ(StuffPDFFields2(input.toUtf8().constData(), fOutput.toUtf8().constData(), lines.data(),
+                              lines.size(), false, false, c.byName),
+              FIELDPRESS_ERROR);
+    EXPECT_NE(std::string(FieldpressLastError()).find(c.expected), std::string::npos)
+        << FieldpressLastError();
+    EXPECT_EQ(ReadFileBytes(fOutput), QByteArray("old output"));
+  }
+  EXPECT_EQ(FilesLeft(), QStringList({QStringLiteral("input.pdf"), QStringLiteral("out.pdf")}));
+}
+
+TEST_F(FieldpressTest, MissingInputAndUnwritableOutputGoToTheHandlerAndTheWrapper)
+{
+  std::vector<std::string> messages;
+  FieldpressSetMessageHandler(RecordMessage, &messages);
+  const std::string missing = (fFolder + QStringLiteral("missing.pdf")).toStdString();
+  const std::string unwritable = (fFolder + QStringLiteral("no-folder/out.pdf")).toStdString();
+  const std::string missingText =
+      "The PDF Integration failed because the Input File (" + missing + ") was not found";
+  const std::string unwritableText =
+      "The Output File could not be created.  Make sure it's not already open: " + unwritable;
+  const struct {
+    std::string input, output;
+    int status;
+    std::string message;
+  } cases[] = {{missing, fOutput.toStdString(), FIELDPRESS_INPUT_MISSING, missingText},
+               {fInput.toStdString(), unwritable, FIELDPRESS_OUTPUT_NOT_WRITTEN, unwritableText}};
+  for (const auto &c : cases) {
+    try {
+      fieldpress::StuffPDFFields(c.input, c.output, {"0=x"});
+      ADD_FAILURE() << "no exception";
+    } catch (const fieldpress::Error &error) {
+      EXPECT_EQ(error.Status(), c.status);
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+  FieldpressSetMessageHandler(nullptr, nullptr);
+  EXPECT_EQ(messages, std::vector<std::string>({missingText, unwritableText}));
+  EXPECT_EQ(FilesLeft(), QStringList());
+
+  fieldpress::StuffPDFFields(fInput.toStdString(), fOutput.toStdString(), {"0=x"});
+  EXPECT_STREQ(FieldpressLastError(), "");
+}
+
+TEST_F(FieldpressTest, ADocumentWithoutFieldsSkipsNumberedLines)
+{
+  const std::string plain = (fFolder + QStringLiteral("plain.pdf")).toStdString();
+  {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                                            "<< /Type /Page /MediaBox [0 0 612 792] >>"))),
+                                        false);
+    QPDFWriter(pdf, plain.c_str()).write();
+  }
+  fieldpress::StuffPDFFields(plain, fOutput.toStdString(), {"0=x", "nonsense=y"});
+  EXPECT_TRUE(QFile::exists(fOutput));
+}
+
+TEST_F(FieldpressTest, OpenAfterSaveStartsXdgOpenOnTheWrittenFile)
+{
+  const QString bin = MakeTempFolder(QStringLiteral("bin"));
+  const QString record = bin + QStringLiteral("opened.txt");
+  WriteFileBytes(bin + QStringLiteral("xdg-open"), "#!/bin/sh\nprintf '%s' \"$1\" > \"" + record.toUtf8() +
+                                                       ".part\" && mv \"" + record.toUtf8() + ".part\" \"" +
+                                                       record.toUtf8() + "\"\n");
+  QFile::setPermissions(bin + QStringLiteral("xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", bin.toUtf8() + ":" + path);
+  fieldpress::StuffPDFFields2(fInput.toStdString(), (fFolder + QStringLiteral("opened")).toStdString(), {},
+                              true, false, true);
+  qputenv("PATH", path);
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFile::exists(record) && waited.elapsed() < 10000)
+    QThread::msleep(20);
+  EXPECT_EQ(ReadFileBytes(record), (fFolder + QStringLiteral("opened.pdf")).toUtf8());
+}
+
+} // namespace

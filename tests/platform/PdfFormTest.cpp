@@ -1,0 +1,196 @@
+#include "platform/PdfForm.h"
+#include "platform/PdfFormLines.h"
+
+#include "FormFixtures.h"
+#include "PdfReaders.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using dxp::PdfFieldKind;
+using dxp::PdfForm;
+using dxp::PdfFormError;
+using dxp::PdfFormLines;
+using namespace dxtest;
+
+namespace {
+
+std::string Std(const QString &text)
+{
+  return text.toStdString();
+}
+
+TEST(PdfFormTest, FieldsAreTheTerminalNodesOfTheFieldTreeInWalkOrder)
+{
+  const PdfForm form = PdfForm::Open(Std(SampleForm()));
+  const struct {
+    const char *name;
+    PdfFieldKind kind;
+    bool readOnly;
+    std::vector<std::string> options;
+  } expected[] = {
+      {"Name", PdfFieldKind::Text, false, {}},
+      {"Policy", PdfFieldKind::Text, true, {}},
+      {"Smoker", PdfFieldKind::CheckBox, false, {}},
+      {"Married", PdfFieldKind::CheckBox, false, {}},
+      {"COVERAGE", PdfFieldKind::RadioGroup, false, {"FULL", "PART", "NONE"}},
+      {"Payment", PdfFieldKind::RadioGroup, false, {"Monthly", "Yearly", "Once"}},
+      {"addr.street", PdfFieldKind::Text, false, {}},
+      {"addr.city", PdfFieldKind::Text, false, {}},
+      {"Phone", PdfFieldKind::Text, false, {}},
+      {"State", PdfFieldKind::ComboBox, false, {}},
+      {"Print", PdfFieldKind::PushButton, false, {}},
+      {"Remarks", PdfFieldKind::Text, false, {}},
+  };
+  ASSERT_EQ(form.FieldCount(), static_cast<int>(std::size(expected)));
+  for (int field = 0; field < form.FieldCount(); ++field) {
+    const auto &e = expected[field];
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(form.FieldName(field), e.name);
+    EXPECT_EQ(form.FieldKind(field), e.kind);
+    EXPECT_EQ(form.IsReadOnly(field), e.readOnly);
+    if (e.kind == PdfFieldKind::RadioGroup) {
+      EXPECT_EQ(form.RadioOptions(field), e.options);
+    }
+  }
+  EXPECT_EQ(form.FindField("addr.city"), 7);
+  EXPECT_EQ(form.FindField("name"), std::nullopt);
+  EXPECT_EQ(form.FieldValue(1), "P-0001");
+  EXPECT_EQ(form.FieldValue(3), "1");
+  EXPECT_EQ(form.PageCount(), 3);
+  EXPECT_THROW(form.FieldName(12), PdfFormError);
+}
+
+TEST(PdfFormTest, ValuesUseTheFieldsOwnStatesAndSurviveSaving)
+{
+  const QString folder = MakeTempFolder();
+  PdfForm form = PdfForm::Open(Std(SampleForm()));
+  form.SetText(0, "Zoë");
+  form.Check(2);
+  form.SelectRadioOption(4, 1);
+  form.SetReadOnly(1, false);
+  form.SetReadOnly(11, true);
+  EXPECT_THROW(form.SelectRadioOption(4, 3), PdfFormError);
+  EXPECT_THROW(form.SelectRadioOption(4, -1), PdfFormError);
+  form.Save(Std(folder + "filled.pdf"));
+
+  const PdfFormState state = ReadWithQpdf(folder + "filled.pdf");
+  EXPECT_EQ(state.fields.value("Name").value, QStringLiteral("Zoë"));
+  EXPECT_EQ(state.fields.value("Smoker").value, QStringLiteral("/Ja"));
+  EXPECT_EQ(state.fields.value("Smoker").appearanceStates, QStringList({"/Ja"}));
+  EXPECT_EQ(state.fields.value("COVERAGE").value, QStringLiteral("/PART"));
+  EXPECT_EQ(state.fields.value("COVERAGE").appearanceStates, QStringList({"/Off", "/PART", "/Off"}));
+  EXPECT_FALSE(state.fields.value("Policy").ReadOnly());
+  EXPECT_TRUE(state.fields.value("Remarks").ReadOnly());
+}
+
+TEST(PdfFormTest, FlatteningAPageRangeKeepsTheFieldsOfOtherPages)
+{
+  const QString folder = MakeTempFolder();
+  PdfForm form = PdfForm::Open(Std(SampleForm()));
+  form.SetText(*form.FindField("addr.city"), "Springfield");
+  form.SetText(*form.FindField("Phone"), "555-0100");
+  form.FlattenPages(2, 2);
+  std::vector<std::string> names;
+  for (int field = 0; field < form.FieldCount(); ++field)
+    names.push_back(form.FieldName(field));
+  EXPECT_EQ(names, std::vector<std::string>(
+                       {"Name", "Policy", "Smoker", "Married", "COVERAGE", "Payment", "Phone", "Remarks"}));
+  form.Save(Std(folder + "flat.pdf"));
+
+  const PdfFormState state = ReadWithQpdf(folder + "flat.pdf");
+  EXPECT_EQ(state.fields.value("Phone").appearanceStates.size(), 1);
+  EXPECT_EQ(state.fields.value("Phone").value, QStringLiteral("555-0100"));
+  EXPECT_FALSE(state.fields.contains("addr.city"));
+  const QString text = ReadText(folder + "flat.pdf");
+  EXPECT_TRUE(text.contains("Springfield"));
+  // Once drawn into page 2, once by the widget left on page 3.
+  EXPECT_EQ(text.count("555-0100"), 2);
+}
+
+TEST(PdfFormTest, UnreadableInputNamesTheFile)
+{
+  const QString folder = MakeTempFolder();
+  const QByteArray sample = ReadFileBytes(SampleForm());
+  WritePasswordProtectedForm(Std(folder + "protected.pdf"));
+  const struct {
+    const char *title;
+    QByteArray bytes;
+    const char *expected;
+  } cases[] = {
+      {"empty", "", "Unable to read the PDF file"},
+      {"not a PDF", "Name=x\n", "Unable to read the PDF file"},
+      {"truncated", sample.left(sample.size() / 2), "Unable to read the PDF file"},
+      {"password-protected", ReadFileBytes(folder + "protected.pdf"), "is password-protected"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.title);
+    const QString path = folder + "input.pdf";
+    WriteFileBytes(path, c.bytes);
+    try {
+      PdfForm::Open(Std(path));
+      ADD_FAILURE() << "no exception";
+    } catch (const PdfFormError &error) {
+      EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(Std(path)), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(PdfFormTest, SavingGoesThroughATemporaryFileBesideTheTarget)
+{
+  const QString folder = MakeTempFolder();
+  const QString input = folder + "form.pdf";
+  WriteSampleForm(Std(input));
+  PdfForm form = PdfForm::Open(Std(input));
+  form.SetText(0, "Saved over its own input");
+  // The input is read lazily: writing over it must not spoil what is still to be read.
+  form.Save(Std(input));
+  EXPECT_EQ(ReadWithQpdf(input).fields.value("Name").value, QStringLiteral("Saved over its own input"));
+
+  EXPECT_THROW(form.Save(Std(folder + "missing/out.pdf")), dxp::PdfFormWriteError);
+  QDir(folder).mkdir("folder.pdf");
+  EXPECT_THROW(form.Save(Std(folder + "folder.pdf")), dxp::PdfFormWriteError);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"form.pdf"}));
+}
+
+TEST(PdfFormLinesTest, NamesValuesAndNumbersAsTheSystemReadsThem)
+{
+  const PdfFormLines lines({"Name=first", "NAME=second", "no equals sign", "=empty name", "Rate=a=b"});
+  EXPECT_EQ(lines.Name(0), "Name");
+  EXPECT_EQ(lines.Name(2), "");
+  EXPECT_EQ(lines.Value("nAmE"), "first");
+  EXPECT_EQ(lines.Value(""), "empty name");
+  EXPECT_EQ(lines.Value("Rate"), "a=b");
+  EXPECT_EQ(lines.Value("no equals sign"), "");
+
+  EXPECT_EQ(PdfFormLines::Trim("\t\r\n x y \x01"), "x y");
+  EXPECT_EQ(PdfFormLines::AsciiUpper("größe_radio_1"), "GRößE_RADIO_1");
+
+  const struct {
+    const char *text;
+    std::optional<int> number;
+  } numbers[] = {{" 12 ", 12},
+                 {"+3", 3},
+                 {"-1", -1},
+                 {"", std::nullopt},
+                 {"1.5", std::nullopt},
+                 {"x1", std::nullopt},
+                 {"+-1", std::nullopt},
+                 {"99999999999", std::nullopt}};
+  for (const auto &n : numbers)
+    EXPECT_EQ(PdfFormLines::WholeNumber(n.text), n.number) << n.text;
+
+  const PdfFormLines::Target radio = PdfFormLines::SplitRadioMarker("Cover_Radio_ 2", "f.pdf");
+  EXPECT_EQ(radio.name, "COVER");
+  EXPECT_EQ(radio.position, 2);
+  const PdfFormLines::Target plain = PdfFormLines::SplitRadioMarker("Cover", "f.pdf");
+  EXPECT_EQ(plain.name, "Cover");
+  EXPECT_EQ(plain.position, 1);
+  EXPECT_THROW(PdfFormLines::SplitRadioMarker("Cover_RADIO_two", "f.pdf"), PdfFormError);
+  EXPECT_THROW(PdfFormLines::FieldNumber("Cover", "f.pdf"), PdfFormError);
+}
+
+} // namespace
