@@ -208,14 +208,7 @@ bool TFormFieldEdit::ToggleOption()
 
 bool TFormFieldEdit::event(QEvent *event)
 {
-  if (event->type() == QEvent::ShortcutOverride) {
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (IsForwardedKey(key->key()) || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-      event->accept();
-      return true;
-    }
-  }
-  return QLineEdit::event(event);
+  return TQVLDextrelControl::ClaimsKey(event) || QLineEdit::event(event);
 }
 
 bool TFormFieldEdit::focusNextPrevChild(bool)

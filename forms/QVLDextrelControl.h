@@ -93,6 +93,9 @@ public:
   // The unit rectangle the viewport shows.
   dxp::TRect VisibleUnits();
 
+  // True for a shortcut check of Tab, Shift+Tab, Page Up, Page Down, F2 or F8, which the viewer and
+  // its editor claim before any shortcut or Qt's focus chain sees them; the event is accepted.
+  static bool ClaimsKey(QEvent *event);
   // Keys the editor passes on: Page Up, Page Down, F2, F8 and Ctrl+Tab.
   void HandleKey(QKeyEvent *event);
   void HandleKeyRelease(QKeyEvent *event);

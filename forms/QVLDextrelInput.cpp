@@ -213,17 +213,21 @@ void TQVLDextrelControl::PreviousPage()
 
 // Keys --------------------------------------------------------------------------------------------
 
+bool TQVLDextrelControl::ClaimsKey(QEvent *event)
+{
+  if (event->type() != QEvent::ShortcutOverride)
+    return false;
+  const int key = static_cast<QKeyEvent *>(event)->key();
+  const bool claimed = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageUp ||
+                       key == Qt::Key_PageDown || key == Qt::Key_F2 || key == Qt::Key_F8;
+  if (claimed)
+    event->accept();
+  return claimed;
+}
+
 bool TQVLDextrelControl::event(QEvent *event)
 {
-  if (event->type() == QEvent::ShortcutOverride) {
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
-        key == Qt::Key_F2 || key == Qt::Key_F8) {
-      event->accept();
-      return true;
-    }
-  }
-  return QAbstractScrollArea::event(event);
+  return ClaimsKey(event) || QAbstractScrollArea::event(event);
 }
 
 bool TQVLDextrelControl::focusNextPrevChild(bool)
