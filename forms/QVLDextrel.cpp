@@ -25,11 +25,6 @@ void TQVLDextrel::SetDataPath(const QString &path)
   fConfig = std::make_unique<TIniFile>(fDataPath + QStringLiteral("config.ini"));
 }
 
-bool TQVLDextrel::UseCircleFields() const
-{
-  return fConfig && fConfig->ReadInteger(QStringLiteral("UseCircleFields"), fName, 0) != 0;
-}
-
 // Loading ----------------------------------------------------------------------------------------
 
 void TQVLDextrel::LoadForm(const QString &name)
@@ -69,6 +64,7 @@ void TQVLDextrel::LoadKinds()
 
 void TQVLDextrel::EmptyForm()
 {
+  FormEmptying();
   fLogic.clear();
   fPages.clear();
   fPage = 0;
@@ -100,6 +96,7 @@ void TQVLDextrel::SetPage(int n)
     return;
   fPage = n;
   fScrollPos = QPoint(0, 0);
+  PageShown();
   DoPageChange();
   Invalidate();
 }
@@ -184,6 +181,11 @@ void TQVLDextrel::SetFilledCheckboxes(bool value)
 }
 
 // Screen -----------------------------------------------------------------------------------------
+
+void TQVLDextrel::SetMagnification(int value)
+{
+  fMagnification = value < 20 ? 100 : std::min(value, 2000);
+}
 
 void TQVLDextrel::PrepareCanvas(dxp::Canvas &canvas) const
 {
