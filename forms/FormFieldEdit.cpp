@@ -3,7 +3,7 @@
 #include "forms/FormField.h"
 #include "forms/QVLDextrelControl.h"
 
-#include "common/StrSupp.h"
+#include "common/StringSupport.h"
 #include "platform/AsciiText.h"
 #include "platform/CanvasFonts.h"
 

@@ -2,7 +2,7 @@
 #include "forms/QVLDextrel.h"
 
 #include "common/General.h"
-#include "common/StrSupp.h"
+#include "common/StringSupport.h"
 #include "platform/AsciiText.h"
 #include "platform/Exception.h"
 
