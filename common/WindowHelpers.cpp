@@ -116,6 +116,19 @@ private:
   TCursor fSaved;
 };
 
+// The controls a window holds, in creation order: its child widgets and, below each one that is not a
+// window or a sized frame, that one's controls.
+void CollectControls(const QWidget *holder, QList<QWidget *> &controls)
+{
+  for (QWidget *child : holder->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow())
+      continue;
+    controls.append(child);
+    if (!child->property(kSizedFrameProperty).toBool())
+      CollectControls(child, controls);
+  }
+}
+
 } // namespace
 
 TCursor ScreenCursor()
@@ -164,23 +177,6 @@ void MarkAsSizedFrame(QWidget *frame)
 {
   frame->setProperty(kSizedFrameProperty, true);
 }
-
-namespace {
-
-// The controls a window holds, in creation order: its child widgets and, below each one that is not a
-// window or a sized frame, that one's controls.
-void CollectControls(const QWidget *holder, QList<QWidget *> &controls)
-{
-  for (QWidget *child : holder->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-    if (child->isWindow())
-      continue;
-    controls.append(child);
-    if (!child->property(kSizedFrameProperty).toBool())
-      CollectControls(child, controls);
-  }
-}
-
-} // namespace
 
 void DoSizeWin(QWidget *window)
 {
