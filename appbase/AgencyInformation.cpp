@@ -1,5 +1,6 @@
 #include "appbase/AgencyInformation.h"
 
+#include "common/SortedList.h"
 #include "common/StringSupport.h"
 #include "platform/IniFile.h"
 
@@ -121,7 +122,7 @@ bool TAgencyInformationStorage::AgencyInfoSet() const
 TAgencyInformation *TAgencyInformationStorage::GetLocationInfo(int index) const
 {
   if (index < 0 || index >= LocationCount())
-    return nullptr;
+    RaiseListIndexError(index);
   return fLocations[static_cast<size_t>(index)].get();
 }
 

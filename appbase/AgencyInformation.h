@@ -56,7 +56,7 @@ public:
   // True when the name, first address line, city, state, zip code, phone and producer id are all set.
   bool AgencyInfoSet() const;
   // The location entry at an index (one is added by each load), or the first entry for any
-  // location identifier; null when there is none.
+  // location identifier. An index outside the list raises EListError.
   TAgencyInformation *GetLocationInfo(int index) const;
   TAgencyInformation *GetLocationInfo(const QString &locationId) const;
   void SetCurrentLocation(const QString &) {}

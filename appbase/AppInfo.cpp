@@ -34,7 +34,10 @@ void TAppInfoDeleter::operator()(TAppInfo *app) const
   delete app;
 }
 
-TAppInfo::TAppInfo() : fCursorList{Qt::ArrowCursor}, fAppPaths(std::make_unique<TAppPaths>()) {}
+TAppInfo::TAppInfo()
+    : fCursorList(std::make_unique<TCursorList>(ScreenCursor())), fAppPaths(std::make_unique<TAppPaths>())
+{
+}
 
 TAppInfo::~TAppInfo()
 {
@@ -44,7 +47,7 @@ TAppInfo::~TAppInfo()
 void TAppInfo::ReleaseOwnedParts()
 {
   fAppPaths.reset();
-  fCursorList.clear();
+  fCursorList.reset();
   fLogList.reset();
   fLoggerObj.reset();
 }
@@ -234,16 +237,12 @@ void TAppInfo::SetTimeStampLogEntries(bool on)
     fLoggerObj->SetTimeStamp(on);
 }
 
-void TAppInfo::ChangeCursor(Qt::CursorShape cursor)
+void TAppInfo::ChangeCursor(TCursor cursor)
 {
-  fCursorList.push_back(cursor);
-  ApplyCursor(cursor);
+  fCursorList->Push(cursor);
 }
 
 void TAppInfo::RemoveCurrentCursor()
 {
-  if (fCursorList.size() <= 1)
-    return;
-  fCursorList.pop_back();
-  ApplyCursor(fCursorList.back());
+  fCursorList->Pop();
 }

@@ -3,6 +3,7 @@
 #include "appbase/AppPaths.h"
 #include "appbase/LoggerObj.h"
 #include "appbase/UserPreferences.h"
+#include "common/CursorStack.h"
 
 #include <QString>
 #include <QStringList>
@@ -85,9 +86,11 @@ public:
   void SetTimeStampLogEntries(bool on);
 
   // Screen cursors: push one on the stack and show it / take it off and show the one below. The stack's
-  // bottom entry is the arrow; it is never taken off.
-  void ChangeCursor(Qt::CursorShape cursor);
+  // bottom entry is the cursor that showed when the object was created; taking it off raises EListError.
+  // The message boxes save and restore the same screen cursor.
+  void ChangeCursor(TCursor cursor);
   void RemoveCurrentCursor();
+  const TCursorList &CursorList() const { return *fCursorList; }
 
 protected:
   TAppInfo();
@@ -103,8 +106,6 @@ protected:
   virtual void DefineGeneralSettings() = 0;
   virtual void CreateAndLoadUserPreferences() = 0;
   virtual void CreateAndLoadAppSettings() = 0;
-  // Shows a screen cursor; the user interface's application class puts it on the screen.
-  virtual void ApplyCursor(Qt::CursorShape) {}
 
   // Chooses LogFile: the program's name with ".log", in the maker's log folder when it exists, else the
   // program folder, unless the preferences name an existing alternate log folder.
@@ -121,7 +122,7 @@ protected:
 private:
   void ReleaseOwnedParts();
 
-  std::vector<Qt::CursorShape> fCursorList;
+  std::unique_ptr<TCursorList> fCursorList;
   QString fAppLogPrefix;
   std::unique_ptr<QStringList> fLogList;
   bool fSuspendLogList = false;

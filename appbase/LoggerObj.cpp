@@ -189,7 +189,7 @@ void TLoggerObj::AddToLog(const QStringList &lines, bool append)
   if (!fEnabled)
     return;
   if (!append)
-    fLogList.clear();
+    ClearLog();
   fLogList += lines;
   Flush(static_cast<int>(lines.size()));
 }
@@ -234,26 +234,35 @@ void TLoggerObj::SaveToDisk()
 {
   if (fDenyDiskWrite || fFileName.isEmpty() || !fEnabled || fLogList.isEmpty())
     return;
-  const QByteArray bytes = EncodeLines(fLogList);
-  if (fAppend && QFileInfo::exists(fFileName))
-    AppendToFile(bytes);
-  else
-    WriteWholeFile(bytes);
+  const bool written = fAppend && QFileInfo::exists(fFileName) ? AppendNewLines() : WriteWholeFile();
+  if (written)
+    fLinesOnDisk = fLogList.size();
 }
 
-void TLoggerObj::WriteWholeFile(const QByteArray &bytes)
+bool TLoggerObj::WriteWholeFile()
 {
-  if (CanCreateFile(fFileName))
-    dxp::WriteFileAtomically(fFileName, bytes);
+  if (!CanCreateFile(fFileName))
+    return false;
+  dxp::WriteFileAtomically(fFileName, EncodeLines(fLogList));
+  return true;
 }
 
-void TLoggerObj::AppendToFile(const QByteArray &bytes)
+// Only the lines that no save has written yet go to the end of the file, all of them in one write. A
+// line that a crash cut off at the end of the file is ended first, so the new lines start whole.
+bool TLoggerObj::AppendNewLines()
 {
+  if (fLinesOnDisk >= fLogList.size())
+    return true;
   QFile file(fFileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-    return;
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+    return false;
+  QByteArray bytes;
+  if (file.size() > 0 && file.seek(file.size() - 1) && file.peek(1) != "\n")
+    bytes = "\r\n";
+  bytes += EncodeLines(fLogList.mid(fLinesOnDisk));
   if (file.write(bytes) != bytes.size())
     throw Exception(QStringLiteral("Unable to write to ") + fFileName);
+  return true;
 }
 
 void TLoggerObj::LogToStrings(QStringList &lines, bool append) const
@@ -266,4 +275,5 @@ void TLoggerObj::LogToStrings(QStringList &lines, bool append) const
 void TLoggerObj::ClearLog()
 {
   fLogList.clear();
+  fLinesOnDisk = 0;
 }

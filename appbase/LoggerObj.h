@@ -22,7 +22,8 @@ std::optional<TMachineInfo> ReadMachineInfo();
 
 // The program's diagnostic log: keeps every line of the run in memory and writes them to a text file in
 // the ANSI code page, each line ended by CR LF. Without append mode every save rewrites the whole file
-// (a temporary file renamed over the old one), so the file always holds the complete log so far.
+// (a temporary file renamed over the old one), so the file always holds the complete log so far. In
+// append mode a save adds to the end of an existing file only the lines that no save has written yet.
 // A new log begins with a block that describes the machine, the user and the program's version.
 class TLoggerObj {
 public:
@@ -79,8 +80,9 @@ public:
 
 private:
   void LogMachineInfo();
-  void WriteWholeFile(const QByteArray &bytes);
-  void AppendToFile(const QByteArray &bytes);
+  // Each gives false when the file cannot be created or opened (the lines then wait for the next save).
+  bool WriteWholeFile();
+  bool AppendNewLines();
 
   QString fFileName;
   bool fTimeStamp = true;
@@ -93,6 +95,7 @@ private:
   bool fEnabled = true;
   bool fAppend = false;
   bool fDenyDiskWrite = false;
+  qsizetype fLinesOnDisk = 0; // lines of fLogList that a save has written
 };
 
 // The program file's full path, and the path the log takes by default: the same with the extension

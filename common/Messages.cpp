@@ -29,10 +29,10 @@ TModalResult Show(const TMessageRequest &request)
   const TMessageHandler &handler = CurrentHandler();
   if (!handler)
     return WriteToStandardError(request);
-  // A box never raises: a failing handler counts as a box nobody answered.
+  // A box never raises: a handler failing in any way counts as a box nobody answered.
   try {
     return handler(request);
-  } catch (const std::exception &) {
+  } catch (...) {
     return UnansweredResult(buttons);
   }
 }
@@ -109,7 +109,14 @@ QString ExceptionMessageText(const QString &message, const QString &extra, const
 
 void ExceptionMessage(const QString &message, const QString &extra, const std::exception &error)
 {
-  ErrorMessage(ExceptionMessageText(message, extra, error));
+  // Reading the error's text runs code of the error's own class: that must not escape the box either.
+  QString text;
+  try {
+    text = ExceptionMessageText(message, extra, error);
+  } catch (...) {
+    text = message;
+  }
+  ErrorMessage(text);
 }
 
 bool YesNo(const QString &message)

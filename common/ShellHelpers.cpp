@@ -78,7 +78,12 @@ QString GetMyDocumentsFolder()
 
 QString qvlGetTempPath(const QString &defaultFolder)
 {
-  QString folder = dxp::FolderPath(dxp::Folder::Temp);
+  QString folder;
+  try {
+    folder = dxp::FolderPath(dxp::Folder::Temp);
+  } catch (const Exception &) {
+    // Someone else's folder or a link in its place: the caller's default serves instead.
+  }
   if (folder.isEmpty())
     folder = defaultFolder;
   CheckAddTrailingBackSlash(folder);

@@ -28,7 +28,8 @@ int LaunchProgram(const QString &file, const QString &parameters, int showCmd);
 // Folders (each ends with "/") -----------------------------------------------------------------------
 
 QString GetMyDocumentsFolder();
-// The private temporary folder; the default folder (with "/" added) only if the platform names none.
+// The private temporary folder; the default folder (with "/" added, an empty one staying empty) when the
+// platform names none or the private folder cannot be used. Never raises.
 QString qvlGetTempPath(const QString &defaultFolder);
 // The per-user settings folder (the "local application data" of the system).
 QString GetLocalAppData();

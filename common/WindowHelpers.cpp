@@ -116,6 +116,19 @@ private:
   TCursor fSaved;
 };
 
+// The controls a window holds, in creation order: its child widgets and, below each one that is not a
+// window or a sized frame, that one's controls.
+void CollectControls(const QWidget *holder, QList<QWidget *> &controls)
+{
+  for (QWidget *child : holder->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow())
+      continue;
+    controls.append(child);
+    if (!child->property(kSizedFrameProperty).toBool())
+      CollectControls(child, controls);
+  }
+}
+
 } // namespace
 
 TCursor ScreenCursor()
@@ -167,17 +180,16 @@ void MarkAsSizedFrame(QWidget *frame)
 
 void DoSizeWin(QWidget *window)
 {
+  QList<QWidget *> controls;
+  CollectControls(window, controls);
   int largestBottom = 0;
   int largestRight = 0;
-  const QList<QWidget *> children = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-  for (QWidget *child : children) {
-    if (child->isWindow())
+  for (QWidget *control : controls) {
+    if (control->property(kSizedFrameProperty).toBool())
+      DoSizeWin(control);
+    if (!control->isVisibleTo(control->parentWidget()))
       continue;
-    if (child->property(kSizedFrameProperty).toBool())
-      DoSizeWin(child);
-    if (!child->isVisibleTo(window))
-      continue;
-    const QRect bounds = child->geometry();
+    const QRect bounds = control->geometry();
     largestBottom = std::max(largestBottom, bounds.y() + bounds.height());
     largestRight = std::max(largestRight, bounds.x() + bounds.width());
   }

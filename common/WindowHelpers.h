@@ -40,8 +40,10 @@ void DefaultCursor();
 // Moves a window to the middle of its screen.
 void CenterForm(QWidget *form);
 // Sizes a window (or a frame) so that its client area ends 3 pixels beyond the lowest and the
-// rightmost of its visible child widgets. A child marked with MarkAsSizedFrame is sized the same way
-// first, so its new size counts.
+// rightmost of the controls it holds: every widget below it, nested panels included, except what lies
+// inside a frame marked with MarkAsSizedFrame (such a frame is sized the same way first, so its new size
+// counts). Each control counts with its geometry in its own parent and with its own visibility, as the
+// form designer holds them, so a control nested in a panel counts at its place in the panel.
 void DoSizeWin(QWidget *window);
 void SizeForm(QWidget *form);
 void MarkAsSizedFrame(QWidget *frame);

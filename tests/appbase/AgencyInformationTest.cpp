@@ -1,6 +1,7 @@
 #include "appbase/AgencyInformation.h"
 #include "AppbaseTestSupport.h"
 #include "TestEnv.h"
+#include "common/SortedList.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -107,13 +108,20 @@ TEST(AgencyInformationStorageTest, EachLoadAddsALocation)
   const QString file = MakeTempFolder(QStringLiteral("agency")) + QStringLiteral("qvldextr.ini");
   WriteFileBytes(file, kFullIni);
   TAgencyInformationStorage storage(file, QString());
-  EXPECT_EQ(storage.GetLocationInfo(QStringLiteral("any")), nullptr);
+  EXPECT_THROW(storage.GetLocationInfo(QStringLiteral("any")), EListError);
   storage.LoadAppSettings();
   storage.SetName(QStringLiteral("Changed"));
   storage.LoadAppSettings();
   EXPECT_EQ(storage.LocationCount(), 2);
   EXPECT_EQ(storage.GetLocationInfo(QStringLiteral("elsewhere")), storage.GetLocationInfo(0));
-  EXPECT_EQ(storage.GetLocationInfo(2), nullptr);
+  for (const int outside : {2, -1}) {
+    try {
+      storage.GetLocationInfo(outside);
+      ADD_FAILURE() << "no error for " << outside;
+    } catch (const EListError &e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("List index out of bounds (%1)").arg(outside));
+    }
+  }
   EXPECT_EQ(storage.Name(), QStringLiteral("Harbor Mutual Agency"));
   EXPECT_EQ(storage.GetPrimaryLocationID(), QString());
 }

@@ -195,6 +195,40 @@ TEST_F(LoggerTest, AppendModeAddsToAnExistingFileWithoutAHead)
   EXPECT_EQ(ReadFileBytes(file), QByteArray("old line\r\n2026-12-12 08:37:12.045 new\r\n"));
 }
 
+// Each save in append mode adds only the lines not yet written, in whole lines: a line that a crash cut
+// off at the end of the file is ended before the new ones.
+TEST_F(LoggerTest, AppendModeWritesEachLineOnce)
+{
+  struct Case {
+    QByteArray before;
+    QByteArray head; // what the file holds before the new lines
+  };
+  const Case cases[] = {
+      {"old line\r\n", "old line\r\n"},
+      {"old li", "old li\r\n"},
+      {"old line\n", "old line\n"},
+  };
+  for (const Case &c : cases) {
+    const QString file = logFolder + QStringLiteral("each.log");
+    WriteFileBytes(file, c.before);
+    TLoggerObj logger;
+    logger.SetFileName(file);
+    logger.SetAppend(true);
+    logger.SetTimeStamp(false);
+    logger.AddToLog(QStringLiteral("one"));
+    logger.AddToLog(QStringLiteral("two"));
+    logger.SaveToDisk();
+    logger.SaveToDisk();
+    logger.AddToLog(QStringLiteral("three"));
+    logger.SaveToDisk();
+    EXPECT_EQ(ReadFileBytes(file), c.head + "one\r\ntwo\r\nthree\r\n") << c.before.constData();
+    logger.ClearLog();
+    logger.AddToLog(QStringList{QStringLiteral("four")}, true);
+    logger.SaveToDisk();
+    EXPECT_EQ(ReadFileBytes(file), c.head + "one\r\ntwo\r\nthree\r\nfour\r\n") << c.before.constData();
+  }
+}
+
 TEST_F(LoggerTest, PlainLinesAreAddedAsTheyAre)
 {
   TLoggerObj logger;

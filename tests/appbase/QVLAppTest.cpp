@@ -158,10 +158,11 @@ TEST_F(AppObjectTest, StartsOnAnEmptyHomeWithSampleData)
   EXPECT_EQ(app->UserPreferences()->LogListLength, 1000);
   EXPECT_FALSE(app->UserPreferences()->UseAppLogFile);
 
-  const QString version = GetVersionInfo(ProgramFilePath(), viFileVersion);
-  ASSERT_FALSE(version.isEmpty());
-  EXPECT_EQ(app->VersionNumber(), app->ExtractMajorVersionNumber(version));
-  EXPECT_EQ(app->BuildNumber(), app->ExtractBuildNumber(version));
+  // The program file's version is the build's; the figures below follow from it.
+  ASSERT_EQ(GetVersionInfo(ProgramFilePath(), viFileVersion), QStringLiteral("4.2.0"));
+  EXPECT_EQ(app->VersionNumber(), QStringLiteral("4.2"));
+  EXPECT_EQ(app->BuildNumber(), QString());
+  EXPECT_EQ(app->FullVersionNumber(), QStringLiteral("4.2"));
 
   EXPECT_EQ(app->Agency()->Name(), QStringLiteral("Harbor Mutual"));
   EXPECT_EQ(app->Agency()->City(), QStringLiteral("Keene"));
@@ -187,14 +188,17 @@ TEST_F(AppObjectTest, LoadsTheUsersOfTheSampleDataFolder)
     ASSERT_FALSE(bytes.isEmpty()) << file;
     WriteFileBytes(program + QStringLiteral("Data/") + QLatin1String(file), bytes);
   }
-  const std::vector<TAgencyContact> expected =
-      ReadUsersSource(QStringLiteral(DX_SOURCE_DIR "/data/tables/Users.txt"));
-  ASSERT_FALSE(expected.empty());
+  // The users of data/tables/Users.txt.
+  const struct {
+    int key;
+    const char *fullName;
+  } expected[] = {{1, "Margaret Alvarez"}, {2, "Tom Becker"}, {3, "Priya Natarajan"},
+                  {4, "Jose Oliveira"},    {5, "Dana"},       {8, "Lee Whitcombe-Hart"}};
   auto app = CreateApp();
   ASSERT_NE(app->Users(), nullptr);
-  ASSERT_EQ(app->Users()->Items().Count(), static_cast<qsizetype>(expected.size()));
-  for (const TAgencyContact &user : expected)
-    EXPECT_EQ(app->Users()->GetNameByKey(user.Key()), user.GetFullName()) << user.Key();
+  ASSERT_EQ(app->Users()->Items().Count(), static_cast<qsizetype>(std::size(expected)));
+  for (const auto &user : expected)
+    EXPECT_EQ(app->Users()->GetNameByKey(user.key), QString::fromLatin1(user.fullName)) << user.key;
 }
 
 TEST_F(AppObjectTest, WritesItsLogBesideTheProgram)
@@ -214,7 +218,7 @@ TEST_F(AppObjectTest, WritesItsLogBesideTheProgram)
                     QStringLiteral("[MachineInfo]"),
                     QStringLiteral("---< MachineInfo >---"),
                     QStringLiteral("Application=") + ProgramFilePath(),
-                    QStringLiteral("ApplicationVersion=") + GetVersionInfo(ProgramFilePath(), viFileVersion),
+                    QStringLiteral("ApplicationVersion=4.2.0"),
                     QStringLiteral("UserDomain=corp.example"),
                     QStringLiteral("ComputerName=desk7"),
                     QStringLiteral("UserName=ann"),
@@ -489,6 +493,27 @@ TEST_F(AppObjectTest, VersionNumbers)
     app->SetVersionForTest(version);
     EXPECT_EQ(app->FullVersionNumber(), QString::fromLatin1(c.full)) << c.version;
   }
+}
+
+// The stack starts with the cursor that showed when the object was made, changes the screen cursor, and
+// refuses to take off its bottom entry.
+TEST_F(AppObjectTest, CursorStackDrivesTheScreenCursor)
+{
+  SetScreenCursor(crHourGlass);
+  auto app = CreateApp();
+  EXPECT_EQ(app->CursorList().CursorStack.GetElement(0), crHourGlass);
+  app->ChangeCursor(crCross);
+  EXPECT_EQ(ScreenCursor(), crCross);
+  app->ChangeCursor(crIBeam);
+  EXPECT_EQ(ScreenCursor(), crIBeam);
+  app->RemoveCurrentCursor();
+  EXPECT_EQ(ScreenCursor(), crCross);
+  app->RemoveCurrentCursor();
+  EXPECT_EQ(ScreenCursor(), crHourGlass);
+  EXPECT_THROW(app->RemoveCurrentCursor(), EListError);
+  EXPECT_EQ(ScreenCursor(), crHourGlass);
+  EXPECT_EQ(app->CursorList().CursorStack.GetNumItems(), 1);
+  SetScreenCursor(crDefault);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,11 +26,38 @@ TEST(Folders, MakerFolderAndTempFolder)
   const QString maker = GetLocalAppDataQVL();
   EXPECT_EQ(maker, GetLocalAppData() + "Quillmere Software/");
   EXPECT_TRUE(QFileInfo(maker).isDir());
+  // The test run's TMPDIR is the folder "tmp" of its home.
   const QString temp = qvlGetTempPath("c:\\temp\\");
-  EXPECT_TRUE(temp.endsWith('/'));
+  EXPECT_EQ(temp, dxtest::TestHome() + QStringLiteral("/tmp/dextrel-%1/").arg(::getuid()));
   EXPECT_TRUE(QFileInfo(temp).isDir());
-  EXPECT_EQ(temp, dxp::FolderPath(dxp::Folder::Temp));
   EXPECT_TRUE(GetMyDocumentsFolder().endsWith('/'));
+}
+
+// A private folder that cannot be used is no error: the caller's default takes its place.
+TEST(Folders, TempFolderFallsBackToTheDefault)
+{
+  const QByteArray savedTmpDir = qgetenv("TMPDIR");
+  struct Case {
+    const char *inPlace; // what sits where the private folder belongs
+    QString defaultFolder;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"file", QStringLiteral("/var/tmp/fallback"), QStringLiteral("/var/tmp/fallback/")},
+      {"link", QStringLiteral("/var/tmp/fallback/"), QStringLiteral("/var/tmp/fallback/")},
+      {"file", QString(), QString()},
+  };
+  for (const Case &c : cases) {
+    const QString tmpDir = dxtest::MakeTempFolder(QStringLiteral("tmpdir"));
+    const QString privateFolder = tmpDir + QStringLiteral("dextrel-%1").arg(::getuid());
+    if (QByteArray(c.inPlace) == "file")
+      dxtest::WriteFileBytes(privateFolder, "not a folder");
+    else
+      QFile::link(dxtest::MakeTempFolder(QStringLiteral("elsewhere")), privateFolder);
+    qputenv("TMPDIR", tmpDir.toLocal8Bit());
+    EXPECT_EQ(qvlGetTempPath(c.defaultFolder), c.expected) << c.inPlace;
+  }
+  qputenv("TMPDIR", savedTmpDir);
 }
 
 TEST(CreateCopyOfFile, CopiesReplacesAndReportsFailure)

@@ -164,6 +164,33 @@ TEST(SizeForm, MarkedFramesAreSizedFirst)
   EXPECT_EQ(form.size(), QSize(20 + 83 + 3, 30 + 43 + 3));
 }
 
+// Controls inside a panel belong to the form too: each counts with its place in the panel, not on the
+// form; a control counts by its own visibility, also inside a hidden panel.
+TEST(SizeForm, NestedControlsCountWithTheirGeometryInTheirParent)
+{
+  struct Case {
+    QRect panel;
+    bool panelHidden;
+    QRect nested;
+    QSize expected;
+  };
+  const Case cases[] = {
+      {QRect(20, 30, 100, 100), false, QRect(0, 600, 80, 40), QSize(123, 643)},
+      {QRect(20, 30, 500, 500), false, QRect(0, 0, 80, 40), QSize(523, 533)},
+      {QRect(0, 0, 10, 10), true, QRect(5, 5, 300, 200), QSize(308, 208)},
+  };
+  for (const Case &c : cases) {
+    QWidget form;
+    auto *panel = new QWidget(&form);
+    panel->setGeometry(c.panel);
+    panel->setHidden(c.panelHidden);
+    auto *nested = new QPushButton("Go", panel);
+    nested->setGeometry(c.nested);
+    DoSizeWin(&form);
+    EXPECT_EQ(form.size(), c.expected) << c.nested.y();
+  }
+}
+
 TEST(CenterForm, PlacesTheWindowInTheMiddleOfItsScreen)
 {
   QWidget form;
