@@ -15,8 +15,8 @@ TEST(TableCrash, EveryKilledAppendOrUpdateLeavesAnOpenableTableOfWholeRows)
   dxcrash::CrashDriver driver(QStringLiteral(DX_CRASH_DRIVER));
   const QString folder = dxtest::MakeTempFolder(QStringLiteral("crash"));
   const dxcrash::TableCounts counts =
-      dxcrash::KillTableWriter(driver, folder, 120, 20261213, 10ms, QStringLiteral(DX_CRASH_CHECK_SCRIPT));
-  EXPECT_EQ(counts.kills, 120);
+      dxcrash::KillTableWriter(driver, folder, 300, 20261213, 10ms, QStringLiteral(DX_CRASH_CHECK_SCRIPT));
+  EXPECT_EQ(counts.kills, 300);
   EXPECT_EQ(counts.unopenable, 0) << counts.problems.join(u'\n').toStdString();
   EXPECT_EQ(counts.halfWritten, 0) << counts.problems.join(u'\n').toStdString();
   EXPECT_TRUE(counts.read.error.isEmpty()) << counts.read.error.toStdString();
