@@ -44,12 +44,12 @@ void TQVLDextrel::SetupPrinterCoordinates(TQVLOutputBase &device)
 
 void TQVLDextrel::Print(int startPage, int endPage)
 {
+  PrintJobScope scope(*this);
   startPage = std::max(startPage, 1);
   if (startPage > PageCount())
     return;
   if (endPage <= 0 || endPage > PageCount())
     endPage = PageCount();
-  PrintJobScope scope(*this);
   fPrinterAdjust = 1.0;
   TQVLOutputCanvas *alternate = fAlternateOutputCanvas;
   if (alternate) {
