@@ -285,8 +285,8 @@ void TQVLDextrel::DrawFormField(TFormField &field, dxp::Canvas &canvas, TPageOut
 {
   const bool printing = output != TPageOutput::Screen;
   SetupCanvasFontForDraw(field, canvas);
-  field.SetTextLength(GetScreenFieldLength(field, canvas));
   if (!printing) {
+    field.SetTextLength(GetScreenFieldLength(field, canvas));
     if (!field.IsCircleField() && !(field.ReadOnly() && fReadOnlysGetFormBackground)) {
       const bool highlight = fHighlightRequiredFields && (field.Required() || FieldUsedInLogic(field));
       canvas.SetBrush(dxp::CanvasBrush{highlight ? 0xFFE0FFu : fFieldBkColor, dxp::BrushStyle::Solid});

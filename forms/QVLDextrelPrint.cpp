@@ -33,6 +33,31 @@ private:
   const int fTop;
 };
 
+// Gives each field of the page the number of characters of its value that fit on screen, counted
+// in the field's own font, for the time the page is drawn.
+class ScreenLengths {
+public:
+  ScreenLengths(const TQVLDextrel &viewer, const TFormPage &page, dxp::Canvas &canvas) : fPage(page)
+  {
+    const dxp::CanvasFont font = canvas.Font();
+    for (TFormField *field : fPage.Fields()) {
+      viewer.SetupCanvasFontForDraw(*field, canvas);
+      field->SetTextLength(viewer.GetScreenFieldLength(*field, canvas));
+    }
+    canvas.SetFont(font);
+  }
+  ScreenLengths(const ScreenLengths &) = delete;
+  ScreenLengths &operator=(const ScreenLengths &) = delete;
+  ~ScreenLengths()
+  {
+    for (TFormField *field : fPage.Fields())
+      field->SetTextLength(0);
+  }
+
+private:
+  const TFormPage &fPage;
+};
+
 } // namespace
 
 void TQVLDextrel::SetupPrinterCoordinates(TQVLOutputBase &device)
@@ -86,6 +111,7 @@ void TQVLDextrel::Print(int startPage, int endPage)
     if (progress)
       progress->SetPage(p - startPage + 1);
     SetupPrinterCoordinates(device);
+    const ScreenLengths lengths(*this, GetPages(p), *device.Canvas());
     if (!DrawPage(*this, *device.Canvas(), GetPages(p), how))
       return;
     if (p != endPage)

@@ -10,6 +10,7 @@ dx_add_test(output_test
     ${CMAKE_CURRENT_LIST_DIR}/QVLOutputCanvasTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelPrintTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QVLOutputPDFTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelExportTest.cpp
   LIBS dx_output)
 target_compile_definitions(output_test PRIVATE DX_DATA_DIR="${DX_DATA_DIR}")
 add_dependencies(output_test dxprint)
