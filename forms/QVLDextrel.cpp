@@ -347,10 +347,12 @@ bool TQVLDextrel::LoadDataFromFile(const QString &fileName)
   if (!QFileInfo::exists(fileName))
     return false;
   for (const QString &line : dxp::ReadTextFile(fileName).lines) {
+    // A line without "=" names no field, whatever its text.
     const qsizetype eq = line.indexOf(QLatin1Char('='));
-    const QString name = eq < 0 ? line : line.left(eq);
-    const QString value = eq < 0 ? QString() : line.mid(eq + 1);
-    TFormField *field = GetFieldByName(name);
+    if (eq < 0)
+      continue;
+    const QString value = line.mid(eq + 1);
+    TFormField *field = GetFieldByName(line.left(eq));
     if (!field)
       continue;
     if (field->IsCircleField())

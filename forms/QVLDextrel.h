@@ -104,8 +104,9 @@ public:
   void DrawFormField(TFormField &field, dxp::Canvas &canvas, TPageOutput output);
 
   // A plain value file of "name=value" lines. Loading gives each named field its value (circle
-  // fields are circled by a non-blank value) and tells whether the file existed; saving appends a
-  // line per field to the file's lines, which must exist (raises Exception otherwise).
+  // fields are circled by a non-blank value; a line without "=" names no field) and tells whether
+  // the file existed; saving appends a line per field to the file's lines, which must exist (raises
+  // Exception otherwise).
   bool LoadDataFromFile(const QString &fileName);
   bool SaveDataToFile(const QString &fileName);
 

@@ -3,11 +3,9 @@
 #include "common/AgencyContacts.h"
 #include "common/General.h"
 #include "platform/Exception.h"
-#include "platform/StoredPath.h"
 #include "platform/TextFile.h"
+#include "tools/dxtables/TableFiles.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSet>
 
 namespace {
@@ -15,13 +13,6 @@ namespace {
 [[noreturn]] void RaiseLineError(const QString &path, qsizetype line, const QString &problem)
 {
   throw Exception(QStringLiteral("%1, line %2: %3").arg(path).arg(line + 1).arg(problem));
-}
-
-void RemoveExisting(const QString &path)
-{
-  const QString found = dxp::ResolvePath(path);
-  if (!found.isEmpty() && !QFile::remove(found))
-    throw Exception(QStringLiteral("Cannot replace %1").arg(found));
 }
 
 } // namespace
@@ -55,12 +46,7 @@ std::vector<TAgencyContact> ReadUsersSource(const QString &path)
 
 void WriteUsersTable(const std::vector<TAgencyContact> &users, const QString &dataPath)
 {
-  QString folder = dataPath;
-  CheckAddTrailingBackSlash(folder);
-  if (!QDir().mkpath(folder))
-    throw Exception(QStringLiteral("Cannot create the folder %1").arg(folder));
-  RemoveExisting(folder + QStringLiteral("Users.dbf"));
-  RemoveExisting(folder + QStringLiteral("Users.mdx"));
+  const QString folder = PrepareTableFolder(dataPath, QStringLiteral("Users.dbf"));
   TCBDatabase store;
   CreateAgencyUsersTable(store, folder);
   TAgencyContacts table(store, folder);
