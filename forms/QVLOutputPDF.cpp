@@ -51,7 +51,7 @@ int TQVLOutputPDF_WPDF::GetVerticalPixels() const
 
 void TQVLOutputPDF_WPDF::SetCanvas()
 {
-  fCanvas = fPageCanvas.get();
+  fCanvas = fPages ? &fPages->Canvas() : nullptr;
 }
 
 void TQVLOutputPDF_WPDF::CheckPrependFile() const
@@ -78,36 +78,27 @@ void TQVLOutputPDF_WPDF::InternalStart()
       throw Exception(CannotWrite(fFileName, fDrawn->errorString()));
     pages = fDrawn.get();
   }
-  fWriter = std::make_unique<QPdfWriter>(pages);
-  fWriter->setResolution(Resolution());
-  fWriter->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-  fWriter->setTitle(fTitle);
-  fWriter->setCreator(QGuiApplication::applicationName());
-  fPainter = std::make_unique<QPainter>();
-  if (!fPainter->begin(fWriter.get()))
-    throw Exception(CannotWrite(fFileName, QStringLiteral("the PDF writer did not start")));
-  fPageCanvas = std::make_unique<dxp::CanvasPainter>(*fPainter);
+  fPages = std::make_unique<TPdfPageSurface>(
+      *pages, Resolution(),
+      QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                  QPageLayout::Point),
+      fTitle, CannotWrite(fFileName, QStringLiteral("the PDF writer did not start")));
   fPageNumber = 1;
 }
 
 void TQVLOutputPDF_WPDF::InternalNewPage()
 {
-  if (!fWriter)
+  if (!fPages)
     return;
-  fWriter->newPage();
+  fPages->NewPage();
   ++fPageNumber;
   SetCanvas();
 }
 
 void TQVLOutputPDF_WPDF::FinishDrawing()
 {
-  fPageCanvas.reset();
   fCanvas = nullptr;
-  if (fPainter)
-    fPainter->end();
-  fPainter.reset();
-  fWriter.reset();
+  fPages.reset();
 }
 
 void TQVLOutputPDF_WPDF::InternalQuit()

@@ -2,16 +2,12 @@
 
 #include "forms/QVLOutputCanvas.h"
 
-#include <QPainter>
-#include <QPdfWriter>
+#include "forms/PdfPageSurface.h"
+
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <memory>
-
-namespace dxp {
-class CanvasPainter;
-}
 
 // An output device whose pages become the pages of a PDF file. A PDF job cannot be cancelled:
 // Abort does nothing and Aborted is always false.
@@ -69,12 +65,10 @@ private:
   QString fPrependFile;
   QString fTitle;
   int fPageNumber = 0;
-  // Destroyed in reverse: the canvas, the painter (which ends the page), the writer, the files.
+  // Destroyed in reverse: the pages (which end the document), then the files.
   std::unique_ptr<QSaveFile> fTarget;
   std::unique_ptr<QTemporaryFile> fDrawn;
-  std::unique_ptr<QPdfWriter> fWriter;
-  std::unique_ptr<QPainter> fPainter;
-  std::unique_ptr<dxp::CanvasPainter> fPageCanvas;
+  std::unique_ptr<TPdfPageSurface> fPages;
 };
 
 // The PDF device at the printer's resolution (600 pixels per inch without a printer).

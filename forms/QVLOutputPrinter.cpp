@@ -69,27 +69,22 @@ void TQVLOutputPrinter::InternalStart()
   if (!fSpool->open())
     throw Exception(
         QStringLiteral("Cannot make the print file for \"%1\": %2").arg(fPrinterName, fSpool->errorString()));
-  fWriter = std::make_unique<QPdfWriter>(fSpool.get());
-  fWriter->setResolution(fResolution);
-  fWriter->setPageLayout(fLayout);
-  fWriter->setTitle(fTitle);
-  fPainter = std::make_unique<QPainter>();
-  if (!fPainter->begin(fWriter.get()))
-    throw Exception(QStringLiteral("Cannot start printing on \"%1\".").arg(fPrinterName));
-  fPageCanvas = std::make_unique<dxp::CanvasPainter>(*fPainter);
+  fPages =
+      std::make_unique<TPdfPageSurface>(*fSpool, fResolution, fLayout, fTitle,
+                                        QStringLiteral("Cannot start printing on \"%1\".").arg(fPrinterName));
   fPageNumber = 1;
 }
 
 void TQVLOutputPrinter::SetCanvas()
 {
-  fCanvas = fPageCanvas.get();
+  fCanvas = fPages ? &fPages->Canvas() : nullptr;
 }
 
 void TQVLOutputPrinter::InternalNewPage()
 {
-  if (!fWriter || fAborted)
+  if (!fPages || fAborted)
     return;
-  fWriter->newPage();
+  fPages->NewPage();
   ++fPageNumber;
   SetCanvas();
 }
@@ -102,12 +97,8 @@ void TQVLOutputPrinter::InternalSetOrientation(TPrinterOrientation orient)
 
 void TQVLOutputPrinter::FinishDrawing()
 {
-  fPageCanvas.reset();
   fCanvas = nullptr;
-  if (fPainter)
-    fPainter->end();
-  fPainter.reset();
-  fWriter.reset();
+  fPages.reset();
 }
 
 void TQVLOutputPrinter::InternalAbort()

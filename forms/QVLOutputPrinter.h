@@ -1,18 +1,14 @@
 #pragma once
 
+#include "forms/PdfPageSurface.h"
 #include "forms/QVLOutputCanvas.h"
 
 #include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryFile>
 
 #include <memory>
 
 class QPrinter;
-namespace dxp {
-class CanvasPainter;
-}
 
 // The process-wide printer that the print dialogs and the printer device share. It starts on the
 // default printer (none when no printer is installed).
@@ -64,7 +60,5 @@ private:
   int fPageNumber = 0;
   bool fAborted = false;
   std::unique_ptr<QTemporaryFile> fSpool;
-  std::unique_ptr<QPdfWriter> fWriter;
-  std::unique_ptr<QPainter> fPainter;
-  std::unique_ptr<dxp::CanvasPainter> fPageCanvas;
+  std::unique_ptr<TPdfPageSurface> fPages;
 };

@@ -10,6 +10,7 @@ target_link_libraries(dx_pdfprepend PUBLIC qpdf::libqpdf)
 
 add_library(dx_output STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AbortForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfPageSurface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelExport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelPrint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVLOutputCanvas.cpp
