@@ -20,6 +20,12 @@ QPrinter &SystemPrinter()
 
 namespace {
 
+QString &SelectedPrinterName()
+{
+  static QString name;
+  return name;
+}
+
 // The printer's own resolution: the highest its driver offers (Qt's high resolution is a fixed
 // 1200 whatever the printer).
 int ResolutionOf(const QPrinter &printer)
@@ -29,6 +35,12 @@ int ResolutionOf(const QPrinter &printer)
 }
 
 } // namespace
+
+void SelectSystemPrinter(const QString &name)
+{
+  SelectedPrinterName() = name;
+  SystemPrinter().setPrinterName(name);
+}
 
 int SystemPrinterResolution()
 {
@@ -45,7 +57,7 @@ TQVLOutputPrinter::~TQVLOutputPrinter() = default;
 void TQVLOutputPrinter::ChoosePrinter()
 {
   QPrinter &printer = SystemPrinter();
-  fPrinterName = printer.printerName();
+  fPrinterName = SelectedPrinterName().isEmpty() ? printer.printerName() : SelectedPrinterName();
   if (fPrinterName.isEmpty())
     throw Exception(QStringLiteral("No printer is installed: the form cannot be printed."));
   const QPrinterInfo info = QPrinterInfo::printerInfo(fPrinterName);

@@ -13,6 +13,9 @@ class QPrinter;
 // The process-wide printer that the print dialogs and the printer device share. It starts on the
 // default printer (none when no printer is installed).
 QPrinter &SystemPrinter();
+// Makes the named printer the system printer; a name that the print server does not know is kept,
+// so the next job fails naming it.
+void SelectSystemPrinter(const QString &name);
 // Pixels per inch of the system printer as its driver describes it; 600 without a printer.
 int SystemPrinterResolution();
 

@@ -89,7 +89,7 @@ QString Run(const Options &o)
     return QStringLiteral("wrote %1").arg(*o.pdf);
   }
   if (!o.printer->isEmpty())
-    SystemPrinter().setPrinterName(*o.printer);
+    SelectSystemPrinter(*o.printer);
   viewer.Print(o.first, o.last);
   return QStringLiteral("printed %1 on %2").arg(viewer.FormName(), SystemPrinter().printerName());
 }

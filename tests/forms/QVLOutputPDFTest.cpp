@@ -153,3 +153,18 @@ TEST(QVLOutputPDF, SampleFormsRenderIntoTheBuildTree)
     EXPECT_TRUE(QFile::exists(renders + form + "-1.png"));
   }
 }
+
+TEST(QVLOutputPrinter, WithoutAPrintServerPrintingFailsClearlyAndPdfStillWorks)
+{
+  const QString folder = dxtest::MakeTempFolder("noprinter");
+  qputenv("CUPS_SERVER", (folder + "no-server.sock").toUtf8());
+  const Result anyPrinter = DxPrint({"DX101", "--print"});
+  const Result named = DxPrint({"DX101", "--print", "Front_Desk"});
+  const Result pdf = DxPrint({"DX101", "--pdf", folder + "still.pdf"});
+  qunsetenv("CUPS_SERVER");
+  EXPECT_EQ(anyPrinter.code, 1);
+  EXPECT_TRUE(anyPrinter.out.contains("No printer is installed")) << qPrintable(anyPrinter.out);
+  EXPECT_EQ(named.code, 1);
+  EXPECT_TRUE(named.out.contains("\"Front_Desk\"")) << qPrintable(named.out);
+  EXPECT_EQ(pdf.code, 0) << qPrintable(pdf.out);
+}
