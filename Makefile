@@ -23,12 +23,7 @@ build-fuzz: build-dev
 	cmake --build build/fuzz -j $(JOBS)
 
 run: build-release
-	@if [ -x build/release/bin/dextrel ]; then \
-	  cd build/release/bin && ./dextrel; \
-	else \
-	  echo "Everything is built (build/release/bin, sample data in build/release/bin/Data)."; \
-	  echo "The program dextrel is not there yet."; \
-	fi
+	@cd build/release/bin && ./dextrel
 
 test-unit: build-dev
 	cd build/dev && ctest --output-on-failure -j $(CTEST_JOBS)

@@ -2,17 +2,22 @@
 
 # dx_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # A GoogleTest program whose main creates the QApplication, runs offscreen and gives every run
-# fresh HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR folders.
+# fresh HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR folders. Every source sees the one printer of
+# QString (tests/support/QStringPrinter.h), so failures show text.
 function(dx_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE dx_testsupport ${T_LIBS})
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/QStringPrinter.h)
   target_compile_definitions(${name} PRIVATE
     DX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" DX_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
 endfunction()
+
+# The fuzz runner script, copied at configure time so that a missing script fails the configure step.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/RunFuzzer.cmake ${CMAKE_BINARY_DIR}/cmake/RunFuzzer.cmake COPYONLY)
 
 # dx_add_fuzzer(NAME SOURCES fuzz_x.cpp LIBS lib CORPUS dir [dir...] [RUNS n])
 # With clang (DX_FUZZ) a libFuzzer program run for a bounded number of runs over its corpus;
@@ -32,7 +37,7 @@ function(dx_add_fuzzer name)
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
               ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> -DWORK=${work}
               "-DCORPUS=${F_CORPUS}" -DRUNS=${F_RUNS}
-              -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzer.cmake)
+              -P ${CMAKE_BINARY_DIR}/cmake/RunFuzzer.cmake)
   else()
     add_executable(${name}_replay ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
     target_link_libraries(${name}_replay PRIVATE ${F_LIBS})

@@ -17,21 +17,22 @@ TMessageHandler &CurrentHandler()
 
 TModalResult WriteToStandardError(const TMessageRequest &request)
 {
-  const QByteArray line = (MessageCaption(request.kind) + QStringLiteral(": ") + request.text).toUtf8();
+  const QString caption = request.caption.isEmpty() ? MessageCaption(request.kind) : request.caption;
+  const QByteArray line = (caption + QStringLiteral(": ") + request.text).toUtf8();
   std::fprintf(stderr, "%s\n", line.constData());
   return UnansweredResult(request.buttons);
 }
 
-TModalResult Show(TMsgDlgType kind, const QString &text, TMsgDlgButtons buttons)
+TModalResult Show(const TMessageRequest &request)
 {
-  const TMessageRequest request{kind, text, buttons};
+  const TMsgDlgButtons buttons = request.buttons;
   const TMessageHandler &handler = CurrentHandler();
   if (!handler)
     return WriteToStandardError(request);
-  // A box never raises: a failing handler counts as a box nobody answered.
+  // A box never raises: a handler failing in any way counts as a box nobody answered.
   try {
     return handler(request);
-  } catch (const std::exception &) {
+  } catch (...) {
     return UnansweredResult(buttons);
   }
 }
@@ -80,7 +81,7 @@ QString MessageCaption(TMsgDlgType kind)
 
 void DoShowMessage(const QString &message, TMsgDlgType kind)
 {
-  Show(kind, message, TMsgDlgButtons::mbOK);
+  Show({kind, message, TMsgDlgButtons::mbOK});
 }
 
 void InfoMessage(const QString &message)
@@ -108,17 +109,29 @@ QString ExceptionMessageText(const QString &message, const QString &extra, const
 
 void ExceptionMessage(const QString &message, const QString &extra, const std::exception &error)
 {
-  ErrorMessage(ExceptionMessageText(message, extra, error));
+  // Reading the error's text runs code of the error's own class: that must not escape the box either.
+  QString text;
+  try {
+    text = ExceptionMessageText(message, extra, error);
+  } catch (...) {
+    text = message;
+  }
+  ErrorMessage(text);
 }
 
 bool YesNo(const QString &message)
 {
-  return Show(TMsgDlgType::mtConfirmation, message, TMsgDlgButtons::mbYesNo) == mrYes;
+  return Show({TMsgDlgType::mtConfirmation, message, TMsgDlgButtons::mbYesNo}) == mrYes;
+}
+
+bool WarningYesNo(const QString &caption, const QString &message)
+{
+  return Show({TMsgDlgType::mtWarning, message, TMsgDlgButtons::mbYesNo, caption, true}) == mrYes;
 }
 
 TModalResult YesNoCancel(const QString &message)
 {
-  return Show(TMsgDlgType::mtConfirmation, message, TMsgDlgButtons::mbYesNoCancel);
+  return Show({TMsgDlgType::mtConfirmation, message, TMsgDlgButtons::mbYesNoCancel});
 }
 
 TScopedMessageHandler::TScopedMessageHandler(QList<TModalResult> script) : fScript(std::move(script))

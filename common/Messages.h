@@ -22,6 +22,8 @@ struct TMessageRequest {
   TMsgDlgType kind = TMsgDlgType::mtInformation;
   QString text;
   TMsgDlgButtons buttons = TMsgDlgButtons::mbOK;
+  QString caption = {}; // empty: the caption of its kind
+  bool defaultNo = false; // a Yes/No question whose default answer is No
 };
 
 using TMessageHandler = std::function<TModalResult(const TMessageRequest &)>;
@@ -46,6 +48,8 @@ void ExceptionMessage(const QString &message, const QString &extra, const std::e
 QString ExceptionMessageText(const QString &message, const QString &extra, const std::exception &error);
 // True only when Yes was chosen.
 bool YesNo(const QString &message);
+// A warning question with its own caption and No as the default answer; true only when Yes was chosen.
+bool WarningYesNo(const QString &caption, const QString &message);
 // mrYes, mrNo or mrCancel.
 TModalResult YesNoCancel(const QString &message);
 

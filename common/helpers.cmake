@@ -6,19 +6,19 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/DxVersion.h.in ${PROJECT_BINARY_DIR}/ge
 
 add_library(dx_common STATIC
   ${CMAKE_CURRENT_LIST_DIR}/General.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StrSupp.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Sortlist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StringSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SortedList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Messages.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QVL_General.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VersionInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellLaunch.cpp)
 target_include_directories(dx_common PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(dx_common PUBLIC dx_platform Qt6::Core)
 
 add_library(dx_common_ui STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/WinUIGen.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WinGen.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Cursrlst.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StrSuppUI.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RxPlacemnt.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/WindowHelpers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShellHelpers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CursorStack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextEllipsis.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormPlacement.cpp)
 target_include_directories(dx_common_ui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(dx_common_ui PUBLIC dx_common Qt6::Widgets)

@@ -7,6 +7,8 @@ set(DX_FORMMAP_ROWS_DIR ${CMAKE_CURRENT_BINARY_DIR}/formmap)
 file(GLOB dx_form_descriptions CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/forms/*.dxf)
 set(DX_FORMMAP_ROWS)
 set(dx_form_stamps)
+# Ninja makes the folders of a rule's outputs, Make does not.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/forms)
 foreach(description ${dx_form_descriptions})
   get_filename_component(base ${description} NAME_WE)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/forms/${base}.built)

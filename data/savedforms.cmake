@@ -15,14 +15,17 @@ add_dependencies(sample_data sample_formmap)
 # Each data/savedforms/*.afd (kept with LF line ends) becomes a saved form with CR LF line ends in the
 # sample data folder's "Saved Forms".
 set(DX_SAVED_FORMS_DIR "${DX_DATA_DIR}/Saved Forms")
+# Copied at configure time, so that a missing script fails the configure step.
+set(dx_crlf_copy ${CMAKE_CURRENT_BINARY_DIR}/CrLfCopy.cmake)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/savedforms/CrLfCopy.cmake ${dx_crlf_copy} COPYONLY)
 file(GLOB dx_saved_form_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/savedforms/*.afd)
 set(dx_saved_forms)
 foreach(source ${dx_saved_form_sources})
   get_filename_component(name ${source} NAME)
   add_custom_command(OUTPUT "${DX_SAVED_FORMS_DIR}/${name}"
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} "-DTARGET=${DX_SAVED_FORMS_DIR}/${name}"
-            -P ${CMAKE_CURRENT_LIST_DIR}/savedforms/CrLfCopy.cmake
-    DEPENDS ${source} ${CMAKE_CURRENT_LIST_DIR}/savedforms/CrLfCopy.cmake
+            -P ${dx_crlf_copy}
+    DEPENDS ${source} ${dx_crlf_copy}
     COMMENT "Sample saved form ${name}")
   list(APPEND dx_saved_forms "${DX_SAVED_FORMS_DIR}/${name}")
 endforeach()

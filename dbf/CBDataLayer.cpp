@@ -93,8 +93,7 @@ int TCBDataLayer::GetNewKey()
   while (table.Seek(QString::number(candidate), FKeyFieldTagName)) {
     ++candidate;
     if (++attempts >= MaxNewKeyAttempts)
-      throw ECBDBError(
-          QStringLiteral("Max attempts exceeded on new record key for %1").arg(table.GetFullName()));
+      throw ECBDBError(QStringLiteral("Max attempts exceeded on new record key for %1").arg(table.Name()));
   }
   return candidate;
 }

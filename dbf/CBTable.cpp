@@ -1,7 +1,7 @@
 #include "dbf/CBTable.h"
 
 #include "common/General.h"
-#include "common/StrSupp.h"
+#include "common/StringSupport.h"
 #include "dbf/CBDatabase.h"
 #include "dbf/CBLimits.h"
 #include "platform/AsciiText.h"
@@ -471,7 +471,8 @@ void TCBTable::LoadDBTagList()
     info->Name = tag->Alias();
     info->Expression = tag->Expression();
     info->Unique = tag->Unique();
-    // Kept so that a table cloned from this one sorts as this one does.
+    // Read from the table on purpose, rather than left false as for a description of its own: a
+    // table cloned from this one (CloneStructure) must sort as this one does, not the other way.
     info->Descending = tag->Descending();
     info->Location = location++;
     info->PC4TagInfo = tag;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Sortlist.h"
+#include "common/SortedList.h"
 #include "dbf/CBDataLayer.h"
 
 #include <QString>

@@ -15,7 +15,4 @@ add_library(dx_dbfengine STATIC
   ${CMAKE_CURRENT_LIST_DIR}/engine/Values.cpp
 )
 target_include_directories(dx_dbfengine PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(dx_dbfengine PUBLIC Qt6::Core)
-if(TARGET dx_platform)
-  target_link_libraries(dx_dbfengine PUBLIC dx_platform)
-endif()
+target_link_libraries(dx_dbfengine PUBLIC dx_platform Qt6::Core)

@@ -1,5 +1,6 @@
 #include "forms/DextrelLogic.h"
 
+#include "forms/FormField.h"
 #include "forms/LogicItems.h"
 #include "forms/QVLDextrel.h"
 
@@ -21,4 +22,53 @@ void TDextrelLogic::Load(TQVLDextrel &viewer, const QString &folder)
         rule->Fields().append(field);
     viewer.Logic().push_back(std::move(rule));
   }
+}
+
+bool TDextrelLogic::Satisfied()
+{
+  switch (fLogicType) {
+  case flAtLeastOne:
+    return CheckLogicTypeAtLeastOne();
+  case flIfAnyThenAll:
+    return CheckLogicIfAnyThenAll();
+  }
+  return false;
+}
+
+QString TDextrelLogic::GetWarning() const
+{
+  switch (fLogicType) {
+  case flAtLeastOne:
+    return QStringLiteral("At least one of the following fields must have a value:");
+  case flIfAnyThenAll:
+    return QStringLiteral(
+        "If any of the following fields have a value you must complete the other fields in the list:");
+  }
+  return QString();
+}
+
+// A rule without fields is never satisfied and keeps the failed field it had.
+bool TDextrelLogic::CheckLogicTypeAtLeastOne()
+{
+  if (fFields.isEmpty())
+    return false;
+  if (std::any_of(fFields.begin(), fFields.end(), [](const TFormField *f) { return f->HasValue(); }))
+    return true;
+  fFailedField = fFields.first();
+  return false;
+}
+
+bool TDextrelLogic::CheckLogicIfAnyThenAll()
+{
+  if (fFields.isEmpty())
+    return true;
+  fFailedField = nullptr;
+  qsizetype filled = 0;
+  for (TFormField *field : fFields) {
+    if (field->HasValue())
+      ++filled;
+    else if (!fFailedField)
+      fFailedField = field;
+  }
+  return filled == 0 || filled == fFields.size();
 }

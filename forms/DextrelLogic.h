@@ -18,12 +18,24 @@ public:
   const QList<TFormField *> &Fields() const { return fFields; }
   const QString &Description() const { return fDescription; }
   void SetDescription(const QString &value) { fDescription = value; }
+  // The field the last evaluation found wanting, or none.
+  TFormField *FailedField() const { return fFailedField; }
+
+  // Evaluates the rule by its type; a type this version does not know is not satisfied. A field has
+  // a value when it is a circled circle field, or any other field whose trimmed text is not empty.
+  bool Satisfied();
+  // The message that introduces the rule's fields when it fails; empty for an unknown type.
+  QString GetWarning() const;
 
   // Reads the rules file of the viewer's form: one rule per record, its field keys looked up among
   // the viewer's fields (keys that match no field are dropped). A form without the file has no rules.
   static void Load(TQVLDextrel &viewer, const QString &folder);
 
 private:
+  bool CheckLogicTypeAtLeastOne();
+  bool CheckLogicIfAnyThenAll();
+
+  TFormField *fFailedField = nullptr;
   TDextrelLogicType fLogicType = flAtLeastOne;
   QList<TFormField *> fFields;
   QString fDescription;

@@ -130,6 +130,20 @@ void TFormField::SelectRadio()
   fText = QStringLiteral("X");
 }
 
+bool TFormField::HasValue() const
+{
+  return IsCircleField() ? fCircled : !dxp::SysTrim(fText).isEmpty();
+}
+
+QList<TFormField *> TFormField::RingMembers() const
+{
+  QList<TFormField *> members;
+  for (TFormField *member = fPrevious; member && member != this && !members.contains(member);
+       member = member->fPrevious)
+    members.append(member);
+  return members;
+}
+
 void TFormField::SetCircled(bool value)
 {
   fCircled = value;

@@ -40,6 +40,11 @@ public:
   // Sets the type, then redoes the circle caption.
   void SetType(TFormFieldType value);
   bool IsCircleField() const { return fFieldType == fftCircle; }
+  // A circle field has a value when circled, any other field when its trimmed text is not empty.
+  bool HasValue() const;
+  // The other members of the radio ring, following Previous from this field; the walk stops at a
+  // missing link, at this field, or at a member met before.
+  QList<TFormField *> RingMembers() const;
 
   QPoint InsertPt() const { return fInsertPt; }
   void SetInsertPt(QPoint value) { fInsertPt = value; }

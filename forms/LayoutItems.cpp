@@ -275,7 +275,6 @@ QString TImageItem::Describe() const
 QString TUserImageItem::Describe() const
 {
   return QStringLiteral("%1 title=%2 folder=%3 editbutton=%4 canedit=%5")
-      .arg(ListingRect(fRect), ListingQuote(fTitle), ListingQuote(fSaveFolder))
-      .arg(fEditButtonLocation)
-      .arg(ListingFlag(fCanEdit));
+      .arg(ListingRect(fRect), ListingQuote(fTitle), ListingQuote(fSaveFolder),
+           QString::number(fEditButtonLocation), ListingFlag(fCanEdit));
 }

@@ -14,13 +14,13 @@ class TQVLDextrel;
 // lists a kind takes it from here: the page model loads the kinds in row order (then the fields and
 // the rules), so the rows stand in paint order, later kinds painting over earlier ones.
 struct TLayoutKindRow {
-  const char *Word;       // the kind's word in listings
-  TLayoutSection Section; // the section of each page that holds the kind's lines
-  std::unique_ptr<TFormItems> (*NewReader)(const QString &folder);
+  const char *fWord;       // the kind's word in listings
+  TLayoutSection fSection; // the section of each page that holds the kind's lines
+  std::unique_ptr<TFormItems> (*fNewReader)(const QString &folder);
   // Creates every graphic of the kind for the viewer's current form.
-  void (*Load)(TQVLDextrel &viewer, const QString &folder);
+  void (*fLoad)(TQVLDextrel &viewer, const QString &folder);
   // An item's values as listings show them.
-  QString (*Describe)(const TFormItem &item);
+  QString (*fDescribe)(const TFormItem &item);
 };
 
 std::span<const TLayoutKindRow> LayoutKinds();

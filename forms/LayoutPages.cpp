@@ -37,11 +37,11 @@ int MarkerPage(QStringView trimmed)
 // blank around it, in any case), and the readers of some sections stop at the first page that does
 // not hold their own keyword bare.
 struct TSectionRow {
-  TLayoutSection section;
-  const char *keyword;
-  qint8 endsAt; // a TLayoutSection, or -1 for the end of the page
-  bool endOnlyWhenBare;
-  bool pageNeedsBare;
+  TLayoutSection fSection;
+  const char *fKeyword;
+  qint8 fEndsAt; // a TLayoutSection, or -1 for the end of the page
+  bool fEndOnlyWhenBare;
+  bool fPageNeedsBare;
 };
 
 constexpr TSectionRow kSections[] = {
@@ -56,7 +56,7 @@ constexpr TSectionRow kSections[] = {
 constexpr bool SectionsInOrder()
 {
   for (size_t i = 0; i < std::size(kSections); ++i)
-    if (size_t(kSections[i].section) != i)
+    if (size_t(kSections[i].fSection) != i)
       return false;
   return std::size(kSections) == size_t(TLayoutSection::UserImages) + 1;
 }
@@ -67,30 +67,17 @@ const TSectionRow &Row(TLayoutSection section)
   return kSections[size_t(section)];
 }
 
-// The system's trim (every character up to U+0020 at both ends) without a copy: the readers look at
-// every line of a file this way.
-QStringView TrimmedView(QStringView text)
-{
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text[begin].unicode() <= 0x20)
-    ++begin;
-  while (end > begin && text[end - 1].unicode() <= 0x20)
-    --end;
-  return text.mid(begin, end - begin);
-}
-
 } // namespace
 
 QLatin1String SectionKeyword(TLayoutSection section)
 {
-  return QLatin1String(Row(section).keyword);
+  return QLatin1String(Row(section).fKeyword);
 }
 
 bool IsSectionKeyword(QStringView trimmed)
 {
   return std::any_of(std::begin(kSections), std::end(kSections),
-                     [&](const TSectionRow &row) { return trimmed == QLatin1String(row.keyword); });
+                     [&](const TSectionRow &row) { return trimmed == QLatin1String(row.fKeyword); });
 }
 
 void RaiseLayoutLineError(const QString &source, qsizetype lineIndex, const QString &what)
@@ -103,10 +90,10 @@ TLayoutPages::TLayoutPages(const QStringList &lines)
   fKinds.resize(lines.size());
   QStringList keywords;
   for (const TSectionRow &row : kSections)
-    keywords.append(QString::fromLatin1(row.keyword));
+    keywords.append(QString::fromLatin1(row.fKeyword));
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString &line = lines.at(i);
-    const QStringView trimmed = TrimmedView(line);
+    const QStringView trimmed = dxp::SysTrimmedView(line);
     TLineKind &kind = fKinds[i];
     kind.blank = trimmed.isEmpty();
     for (qint8 k = 0; k < qint8(keywords.size()); ++k) {
@@ -156,8 +143,8 @@ bool TLayoutPages::HoldsBareKeyword(const QList<qsizetype> &page, TLayoutSection
 QList<qsizetype> TLayoutPages::Section(const QList<qsizetype> &page, TLayoutSection section) const
 {
   const TSectionRow &row = Row(section);
-  qint8 end = row.endsAt; // -1: the end of the page
-  if (row.endOnlyWhenBare && !HoldsBareKeyword(page, TLayoutSection(end)))
+  qint8 end = row.fEndsAt; // -1: the end of the page
+  if (row.fEndOnlyWhenBare && !HoldsBareKeyword(page, TLayoutSection(end)))
     end = -1;
   QList<qsizetype> result;
   qsizetype at = 0;
@@ -177,7 +164,7 @@ void ForEachSectionLine(const QString &source, const QStringList &lines, TLayout
                         const std::function<void(qsizetype, int)> &parseLine)
 {
   TLayoutPages pages(lines);
-  const bool needsKeyword = Row(section).pageNeedsBare;
+  const bool needsKeyword = Row(section).fPageNeedsBare;
   for (int n = 1;; ++n) {
     const QList<qsizetype> page = pages.Page(n, source);
     if (page.isEmpty())

@@ -11,10 +11,10 @@
 void SetupPrintMapping(dxp::Canvas &canvas, const TPrintMapping &mapping)
 {
   canvas.SetMapMode(dxp::MapMode::Isotropic);
-  canvas.SetWindowOrg(QPoint(-mapping.LeftOffset, -mapping.TopOffset));
+  canvas.SetWindowOrg(QPoint(-mapping.fLeftOffset, -mapping.fTopOffset));
   canvas.SetWindowExt(QSize(8000, 10800));
-  canvas.SetViewportExt(QSize(int(std::nearbyint(mapping.DevicePixels.width() * mapping.Adjust)),
-                              int(std::nearbyint(mapping.DevicePixels.height() * mapping.Adjust))));
+  canvas.SetViewportExt(QSize(int(std::nearbyint(mapping.fDevicePixels.width() * mapping.fAdjust)),
+                              int(std::nearbyint(mapping.fDevicePixels.height() * mapping.fAdjust))));
 }
 
 namespace {
@@ -47,14 +47,14 @@ void MarkOutput(TFormGraphic &graphic, TPageOutput output)
 void DrawGraphic(TQVLDextrel &viewer, dxp::Canvas &canvas, TFormGraphic &graphic, const TPageDrawing &how)
 {
   if (auto *field = dynamic_cast<TFormField *>(&graphic)) {
-    if (!how.Fields)
+    if (!how.fFields)
       return;
-    MarkOutput(graphic, how.Output);
-    if (how.Output != TPageOutput::Screen)
-      field->SetNoCircleText(!how.Layout);
-    viewer.DrawFormField(*field, canvas, how.Output);
-  } else if (how.Layout) {
-    MarkOutput(graphic, how.Output);
+    MarkOutput(graphic, how.fOutput);
+    if (how.fOutput != TPageOutput::Screen)
+      field->SetNoCircleText(!how.fLayout);
+    viewer.DrawFormField(*field, canvas, how.fOutput);
+  } else if (how.fLayout) {
+    MarkOutput(graphic, how.fOutput);
     graphic.Draw(canvas);
   }
 }
@@ -63,24 +63,24 @@ void DrawGraphic(TQVLDextrel &viewer, dxp::Canvas &canvas, TFormGraphic &graphic
 
 bool DrawPage(TQVLDextrel &viewer, dxp::Canvas &canvas, const TFormPage &page, const TPageDrawing &how)
 {
-  if (how.Mapping)
-    SetupPrintMapping(canvas, *how.Mapping);
+  if (how.fMapping)
+    SetupPrintMapping(canvas, *how.fMapping);
   std::optional<PrintMarks> marks;
-  if (how.Output != TPageOutput::Screen)
+  if (how.fOutput != TPageOutput::Screen)
     marks.emplace(page);
   for (const auto &graphic : page) {
-    if (how.Proceed && !how.Proceed())
+    if (how.fProceed && !how.fProceed())
       return false;
-    if (!how.GraphicFailed) {
+    if (!how.fGraphicFailed) {
       DrawGraphic(viewer, canvas, *graphic, how);
       continue;
     }
     try {
       DrawGraphic(viewer, canvas, *graphic, how);
     } catch (const Exception &e) {
-      how.GraphicFailed(*graphic, e.Message());
+      how.fGraphicFailed(*graphic, e.Message());
     } catch (const std::exception &e) {
-      how.GraphicFailed(*graphic, QString::fromLocal8Bit(e.what()));
+      how.fGraphicFailed(*graphic, QString::fromLocal8Bit(e.what()));
     }
   }
   return true;

@@ -25,11 +25,6 @@ void TQVLDextrel::SetDataPath(const QString &path)
   fConfig = std::make_unique<TIniFile>(fDataPath + QStringLiteral("config.ini"));
 }
 
-bool TQVLDextrel::UseCircleFields() const
-{
-  return fConfig && fConfig->ReadInteger(QStringLiteral("UseCircleFields"), fName, 0) != 0;
-}
-
 // Loading ----------------------------------------------------------------------------------------
 
 void TQVLDextrel::LoadForm(const QString &name)
@@ -61,14 +56,15 @@ void TQVLDextrel::LoadKinds()
 {
   fPage = 0;
   for (const TLayoutKindRow &kind : LayoutKinds())
-    if (fLoadSeperators || kind.Section != TLayoutSection::Seperators)
-      kind.Load(*this, fDataPath);
+    if (fLoadSeperators || kind.fSection != TLayoutSection::Seperators)
+      kind.fLoad(*this, fDataPath);
   TFormField::Load(*this, fDataPath);
   TDextrelLogic::Load(*this, fDataPath);
 }
 
 void TQVLDextrel::EmptyForm()
 {
+  FormEmptying();
   fLogic.clear();
   fPages.clear();
   fPage = 0;
@@ -100,6 +96,7 @@ void TQVLDextrel::SetPage(int n)
     return;
   fPage = n;
   fScrollPos = QPoint(0, 0);
+  PageShown();
   DoPageChange();
   Invalidate();
 }
@@ -185,6 +182,11 @@ void TQVLDextrel::SetFilledCheckboxes(bool value)
 
 // Screen -----------------------------------------------------------------------------------------
 
+void TQVLDextrel::SetMagnification(int value)
+{
+  fMagnification = value < 20 ? 100 : std::min(value, 2000);
+}
+
 void TQVLDextrel::PrepareCanvas(dxp::Canvas &canvas) const
 {
   if (fMagnification == 0)
@@ -220,7 +222,7 @@ void TQVLDextrel::Paint(dxp::Canvas &canvas)
   QStringList errors;
   TPageDrawing screen;
   // A graphic that cannot be drawn is left out; its error is reported once, not at every repaint.
-  screen.GraphicFailed = [this, &errors](const TFormGraphic &graphic, const QString &message) {
+  screen.fGraphicFailed = [this, &errors](const TFormGraphic &graphic, const QString &message) {
     if (!fReportedPaintErrors.contains(&graphic))
       errors.append(message);
     fReportedPaintErrors.insert(&graphic);

@@ -71,12 +71,50 @@ public:
   // Every user picture of every page, appended to dest in page and paint order.
   void GetUserImages(QList<TAcordFormUserImage *> &dest) const;
 
-  // The form's "UseCircleFields" setting in "config.ini".
+  // The form's settings in "config.ini" of the forms folder, read anew at every call; a missing or
+  // unreadable file, section or key gives the default (ViewerSettings.cpp).
   bool UseCircleFields() const;
+  bool UsesEStamp() const;
+  QString FlattenedPDFFileName() const;
+  QString InstructionPDFFileName() const;
+  QString EStampByLineField() const;
+  bool UsesFlattenedPDF() const { return !FlattenedPDFFileName().isEmpty(); }
+  bool UsesInstructionPDF() const { return !InstructionPDFFileName().isEmpty(); }
+  // The page, X and Y of "eStampPosition", three whole numbers separated by commas (blanks around
+  // them ignored). Raises Exception naming "config.ini", the form and the value when it is not that.
+  void GetEStampCoordinates(int &page, int &x, int &y) const;
+  // The field's name in the form's PDF: the value under its name (a radio button: the part before the
+  // first "_", the rest appended again) in the section "<form>_PDFMap", else the name itself.
+  QString GetPDFFieldName(const TFormField &field) const;
+
+  // Values and flags of the loaded fields by name; unknown names read as empty and are ignored when
+  // set. An uncircled circle field counts as blank. GetFieldEditable gives the field's read-only flag
+  // (true: read-only; false for an unknown name) and SetFieldEditable sets it, as their callers expect.
+  bool AllFieldsAreBlank() const;
+  QString GetFieldValue(const QString &name) const;
+  void SetFieldValue(const QString &name, const QString &value);
+  void ClearFields();
+  bool GetFieldEditable(const QString &name) const;
+  void SetFieldEditable(const QString &name, bool value);
+  // Sets the read-only flag of every field now loaded; fields loaded later are not affected.
+  bool ReadOnly() const { return fReadOnly; }
+  void SetReadOnly(bool value);
+
+  // Output check (ViewerRules.cpp): required fields page by page, then the field rules. A failure
+  // shows the requirements dialog, switches the highlight on, puts the focus on the field concerned
+  // and answers false; true when EnforceRequirements is off or everything is complete.
+  bool OKToPrint();
+  bool CheckLogic();
+  void ShowRequiredFieldWarning(const QString &message, const QStringList *items, const QString &single);
+  static QStringList CreateDescriptionStringsForField(const QList<TFormField *> &fields);
+  // Puts the editor on the field, making its page current and scrolling it into view; the window of
+  // the control does it, the model alone has no editor.
+  virtual void SetFocusToField(TFormField *field);
 
   // Screen mapping and painting.
   int Magnification() const { return fMagnification; }
-  virtual void SetMagnification(int value) { fMagnification = value; }
+  // The value comes from a user-editable file: below 20 it reads as 100, above 2000 as 2000.
+  virtual void SetMagnification(int value);
   QSize ClientSize() const { return fClientSize; }
   void SetClientSize(QSize size) { fClientSize = size; }
   QPoint ScrollPos() const { return fScrollPos; }
@@ -169,6 +207,10 @@ protected:
   // Asks the hosting window for a repaint; nothing without one.
   virtual void Invalidate() {}
   void DoPageChange();
+  // Called by SetPage after a new page became current (scroll position 0), before OnPageChange.
+  virtual void PageShown() {}
+  // Called when the pages are about to be freed, so nothing keeps one of their fields.
+  virtual void FormEmptying() {}
 
 private:
   void LoadKinds();
@@ -194,6 +236,7 @@ private:
   bool fPrintFormFieldsOnly = false;
   QString fFillTextForFields;
   bool fLoadSeperators = false;
+  bool fReadOnly = false;
   std::unique_ptr<TIniFile> fConfig;
   std::vector<std::unique_ptr<TFormPage>> fPages;
   int fPage = 0;

@@ -240,6 +240,7 @@ const char *JustificationName(TJustification j)
 
 } // namespace
 
+// One arg call for all values: a value holding "%n" is never taken for a place of a later one.
 QString TTextItem::Describe() const
 {
   QString underline;
@@ -247,14 +248,9 @@ QString TTextItem::Describe() const
     underline += (style & csUnderline) ? u'_' : u'.';
   return QStringLiteral("y=%1 x=%2 width=%3 just=%4 font=%5 size=%6 bold=%7 italic=%8 white=%9 color=%10 "
                         "previous=%11 text=%12 underline=%13")
-      .arg(fY)
-      .arg(ListingQuote(fX))
-      .arg(fWidth)
-      .arg(QLatin1String(JustificationName(fJustification)))
-      .arg(ListingQuote(FFontName))
-      .arg(double(fFontSize), 0, 'g', 9)
-      .arg(ListingFlag(fBold), ListingFlag(fItalic), ListingFlag(fWhite))
-      .arg(FFontColor)
-      .arg(fPrevious)
-      .arg(ListingQuote(fText), ListingQuote(underline));
+      .arg(QString::number(fY), ListingQuote(fX), QString::number(fWidth),
+           QLatin1String(JustificationName(fJustification)), ListingQuote(FFontName),
+           QString::number(double(fFontSize), 'g', 9), ListingFlag(fBold), ListingFlag(fItalic),
+           ListingFlag(fWhite), QString::number(FFontColor), QString::number(fPrevious), ListingQuote(fText),
+           ListingQuote(underline));
 }

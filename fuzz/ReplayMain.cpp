@@ -33,6 +33,9 @@ int main(int argc, char **argv)
           count += RunFile(entry.path());
     } else if (std::filesystem::exists(arg)) {
       count += RunFile(arg);
+    } else {
+      std::fprintf(stderr, "no such corpus file or folder: %s\n", argv[i]);
+      return 1;
     }
   }
   std::printf("replayed %d inputs\n", count);

@@ -1,21 +1,17 @@
 # The readers of a form's definition files take any bytes. Besides the committed seeds, the definition
-# files of the sample forms (made by the development build) are part of each corpus.
+# files of the sample forms are part of each corpus: the development build makes them (sample_forms), and
+# the fuzz build takes them from the development build's data folder, so that one must be built first
+# (a missing folder fails the fuzz run).
 set(dx_sample_defs ${DX_SAMPLE_DATA_DIR}/DefFiles)
+set(depends)
+if(NOT DX_FUZZ)
+  set(depends DEPENDS sample_forms)
+endif()
 foreach(kind crd crf lgc)
-  set(corpus ${CMAKE_CURRENT_LIST_DIR}/corpus/${kind})
-  if(DX_FUZZ AND NOT EXISTS ${dx_sample_defs})
-    message(STATUS "fuzz_${kind}: no sample definition files in ${dx_sample_defs}; committed seeds only")
-  else()
-    list(APPEND corpus ${dx_sample_defs})
-  endif()
-  set(depends)
-  if(TARGET sample_forms)
-    set(depends DEPENDS sample_forms)
-  endif()
   dx_add_fuzzer(fuzz_${kind}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_${kind}.cpp
     LIBS dx_forms
-    CORPUS ${corpus}
+    CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/${kind} ${dx_sample_defs}
     RUNS 20000
     ${depends})
 endforeach()

@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   // Decoded once: the readers' own decoding is the text-file reader's, which has its own target.
   const QStringList lines = dxp::DecodeTextBytes(bytes).lines;
   for (const TLayoutKindRow &kind : LayoutKinds()) {
-    const std::unique_ptr<TFormItems> items = kind.NewReader(QString());
+    const std::unique_ptr<TFormItems> items = kind.fNewReader(QString());
     Read(*items, lines);
     for (const auto &item : items->Items()) {
-      kind.Describe(*item);
+      kind.fDescribe(*item);
       if (const auto *text = dynamic_cast<const TTextItem *>(item.get())) {
         Check(text->FontStyles().size() == text->Text().size());
         Check(text->Previous() == text->Key() - 1);

@@ -74,7 +74,18 @@ qsizetype AsciiIndexOfIgnoreCase(QStringView text, QStringView part, qsizetype f
 
 QString SysTrim(QStringView text)
 {
-  return SysTrimLeft(SysTrimRight(text));
+  return SysTrimmedView(text).toString();
+}
+
+QStringView SysTrimmedView(QStringView text)
+{
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  while (start < end && IsTrimmed(text[start]))
+    ++start;
+  while (end > start && IsTrimmed(text[end - 1]))
+    --end;
+  return text.sliced(start, end - start);
 }
 
 QString SysTrimLeft(QStringView text)

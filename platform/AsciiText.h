@@ -17,6 +17,8 @@ qsizetype AsciiIndexOfIgnoreCase(QStringView text, QStringView part, qsizetype f
 
 // The system's Trim: drops every character up to U+0020 at both ends (QString::trimmed does not).
 QString SysTrim(QStringView text);
+// The same without a copy, for readers that trim every line of a file.
+QStringView SysTrimmedView(QStringView text);
 QString SysTrimLeft(QStringView text);
 QString SysTrimRight(QStringView text);
 

@@ -11,18 +11,6 @@ struct ParsedKey {
   QString value;
 };
 
-// SysTrim without a copy: lines are trimmed many times while the index is built.
-QStringView TrimmedView(QStringView text)
-{
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && text[start].unicode() <= 0x20)
-    ++start;
-  while (end > start && text[end - 1].unicode() <= 0x20)
-    --end;
-  return text.sliced(start, end - start);
-}
-
 bool IsQuote(QChar c)
 {
   return c == u'"' || c == u'\'';
@@ -97,7 +85,7 @@ void IniDocument::Reindex()
   fSectionIndex.clear();
   Section *current = nullptr;
   for (qsizetype i = 0; i < fLines.size(); ++i) {
-    const QStringView trimmed = TrimmedView(fLines[i]);
+    const QStringView trimmed = SysTrimmedView(fLines[i]);
     const QString header = SectionHeaderName(trimmed);
     if (!header.isNull()) {
       if (current)
@@ -169,7 +157,7 @@ QStringList IniDocument::KeyNames(QStringView section) const
 qsizetype IniDocument::InsertionLine(const Section &section) const
 {
   qsizetype line = section.end;
-  while (line > section.header + 1 && TrimmedView(fLines[line - 1]).isEmpty())
+  while (line > section.header + 1 && SysTrimmedView(fLines[line - 1]).isEmpty())
     --line;
   return line;
 }
@@ -219,7 +207,7 @@ bool IniDocument::DeleteKey(QStringView section, QStringView key)
   const QString upper = AsciiUpper(CleanName(key));
   for (qsizetype i = s->end - 1; i > s->header; --i) {
     ParsedKey parsed;
-    if (ParseKeyLine(TrimmedView(fLines[i]), parsed) && AsciiUpper(parsed.name) == upper)
+    if (ParseKeyLine(SysTrimmedView(fLines[i]), parsed) && AsciiUpper(parsed.name) == upper)
       fLines.remove(i);
   }
   Reindex();

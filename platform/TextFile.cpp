@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,23 +138,97 @@ void CopyAttributes(int fd, const QByteArray &target)
     const int ignored = ::fchown(fd, st.st_uid, st.st_gid);
 }
 
+// Temporaries of a save lie beside the target as ".<name>.dxtmp-XXXXXX" and are locked while they are
+// written: one that nobody holds was left by a save that was killed, and the next save of the same
+// target removes it.
+constexpr char kTempMarker[] = ".dxtmp-";
+constexpr qsizetype kTempNameRoom = 200; // keeps the temporary's name within NAME_MAX
+constexpr qsizetype kTempRandomLength = 6;
+
+QByteArray FolderOf(const QByteArray &target)
+{
+  const qsizetype slash = target.lastIndexOf('/');
+  return slash < 0 ? QByteArray("./") : target.left(slash + 1);
+}
+
+QByteArray TempPrefixOf(const QByteArray &target)
+{
+  const qsizetype slash = target.lastIndexOf('/');
+  return '.' + target.mid(slash + 1).left(kTempNameRoom) + kTempMarker;
+}
+
+bool SameFile(const struct stat &a, const struct stat &b)
+{
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary at path when no save holds it.
+void RemoveWhenStale(const QByteArray &path)
+{
+  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::lstat(path.constData(), &named) == 0 && SameFile(held, named))
+    ::unlink(path.constData());
+  ::close(fd);
+}
+
+void RemoveStaleTemporaries(const QByteArray &target)
+{
+  const QByteArray folder = FolderOf(target);
+  const QByteArray prefix = TempPrefixOf(target);
+  DIR *dir = ::opendir(folder.constData());
+  if (dir == nullptr)
+    return;
+  while (const dirent *entry = ::readdir(dir)) {
+    const QByteArrayView name(entry->d_name);
+    if (name.size() == prefix.size() + kTempRandomLength && name.startsWith(prefix))
+      RemoveWhenStale(folder + name.toByteArray());
+  }
+  ::closedir(dir);
+}
+
+// A new temporary for target, locked; -1 when none can be made.
+int CreateTemporary(const QByteArray &target, QByteArray &path)
+{
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    path = FolderOf(target) + TempPrefixOf(target) + QByteArray(kTempRandomLength, 'X');
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0)
+      return -1;
+    struct stat st {};
+    // Another save may have taken it for stale before it was locked: then it is gone, try again.
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+      return fd;
+    ::close(fd);
+  }
+  return -1;
+}
+
 // Writes a temporary file beside the target, syncs it and renames it over the target; every step
-// is checked (a short write on a full disk must not be renamed over good data).
+// is checked (a short write on a full disk must not be renamed over good data). errno tells why a
+// save failed.
 bool ReplaceFile(const QByteArray &target, QByteArrayView bytes)
 {
   if (IsSpecialFile(target))
     return false;
-  QByteArray temp = target + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  RemoveStaleTemporaries(target);
+  QByteArray temp;
+  const int fd = CreateTemporary(target, temp);
   if (fd < 0)
     return false;
   CopyAttributes(fd, target);
   const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (written && closed && ::rename(temp.constData(), target.constData()) == 0)
-    return true;
-  ::unlink(temp.constData());
-  return false;
+  const bool renamed = written && ::rename(temp.constData(), target.constData()) == 0;
+  const int error = errno;
+  if (!renamed)
+    ::unlink(temp.constData());
+  ::close(fd); // the data is on disk already (fsync); the lock is held until the rename is done
+  errno = error;
+  return renamed;
 }
 
 [[noreturn]] void RaiseWriteError(const QString &path)

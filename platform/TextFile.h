@@ -27,11 +27,13 @@ QByteArray EncodeTextLines(const QStringList &lines, TextEncoding encoding = Tex
 
 // Writes lines to a temporary file beside the target and renames it over the target, so a failure
 // never leaves a half-written file. Raises Exception "Unable to write to <file>" on failure.
+// The temporary is named ".<name>.dxtmp-XXXXXX"; one that a killed save left behind is removed by the
+// next save of the same target.
 void WriteTextFile(const QString &path, const QStringList &lines,
                    TextEncoding encoding = TextEncoding::Cp1252);
 
-// Writes bytes to a temporary file beside the target and renames it over the target.
-// Raises Exception "Unable to write to <file>" on failure.
+// Writes bytes to a temporary file beside the target and renames it over the target, as WriteTextFile.
+// Raises Exception "Unable to write to <file>" on failure (errno then tells why).
 void WriteFileAtomically(const QString &path, QByteArrayView bytes);
 
 } // namespace dxp

@@ -8,7 +8,4 @@ add_library(dx_platform_gui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CanvasRecorder.cpp
 )
 target_include_directories(dx_platform_gui PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(dx_platform_gui PUBLIC Qt6::Gui)
-if(TARGET dx_platform)
-  target_link_libraries(dx_platform_gui PUBLIC dx_platform)
-endif()
+target_link_libraries(dx_platform_gui PUBLIC dx_platform Qt6::Gui)

@@ -11,7 +11,7 @@ packages=(
   fonts-liberation2
   clang libclang-rt-14-dev
   poppler-utils python3 python3-dbfread libdbd-xbase-perl
-  cups-daemon cups-client python3-aiosmtpd dbus-daemon pdftk-java
+  cups-daemon cups-client python3-aiosmtpd openssl dbus-daemon pdftk-java
   xdg-utils
 )
 

@@ -152,8 +152,9 @@ public:
                                 const std::vector<TagInfo> &tags);
 
   // Group locks: Table::LockAddAll queues a whole-table lock; LockGroup takes every queued lock
-  // (all or none) and gives true on success; UnlockGroup releases the locks of every table of this
-  // engine; ClearLockQueue forgets the queued requests.
+  // (all or none) and gives true on success; UnlockGroup writes every table's pending record and
+  // releases the locks of every table of this engine (raising afterwards when a record could not be
+  // written); ClearLockQueue forgets the queued requests.
   bool LockGroup();
   void UnlockGroup();
   void ClearLockQueue();
@@ -166,11 +167,16 @@ private:
 };
 
 // One open table. Moving between records reads the record from the file into the record buffer;
-// assigning a field writes the record at once (and updates the tags); at end of file the record
-// buffer reads blank and assignments raise eState.
+// assigning a field, Delete and Recall change the buffer only. The record is written whole, and the
+// tags updated, when it is flushed: before any move or seek, by AppendBlank, Unlock, Flush, Close and
+// the maintenance operations. A process killed before that leaves the record as it was (a new record
+// absent), never part-filled. A failed flush raises and drops the change (a new record is dropped).
+// At end of file the record buffer reads blank and assignments raise eState.
+// Opening trusts the header's record count: bytes past it (a record a killed process did not finish,
+// a missing or misplaced end-of-file mark) are not read, and are cut by the next write.
 class Table {
 public:
-  ~Table(); // closes quietly (releases locks; the files are always up to date)
+  ~Table(); // closes quietly (writes a pending record when it can, releases locks)
   Table(const Table &) = delete;
   Table &operator=(const Table &) = delete;
 
@@ -180,8 +186,9 @@ public:
   bool IsReadOnly() const;
   bool IsExclusive() const;
 
-  // Closes the table (writes a pending production index, releases locks). Further calls raise
-  // eState, except IsOpen and FileName.
+  // Closes the table (writes a pending record, releases locks); raises when the record cannot be
+  // written, the table being closed all the same. Further calls raise eState, except IsOpen and
+  // FileName.
   void Close();
   // Closes the table and deletes its .dbf, .dbt and .mdx files.
   void Remove();
@@ -193,7 +200,7 @@ public:
   void Pack();
   // Rewrites the memo file with only the memos the records refer to.
   void MemoCompress();
-  // Forces pending writes to the files (and to disk when the engine's FileFlush() is on).
+  // Writes a pending record, then forces the data to disk when the engine's FileFlush() is on.
   void Flush();
 
   // Navigation follows the selected tag, or record order when none is selected.
@@ -205,13 +212,14 @@ public:
   void GoBof();
   bool Eof() const;
   bool Bof() const;
-  long RecordCount() const;      // as the header on disk says now
+  long RecordCount() const;      // as the header on disk says now, with a new record not yet written
   long RecordNumber() const;     // RecordCount() + 1 at end of file
   QByteArrayView Record() const; // the record buffer: deleted flag byte then the fields
   int RecordWidth() const;
 
-  // Appends a blank record and makes it current; it stays locked until Unlock. Raises on failure
-  // (eLock when the append lock is held elsewhere after all attempts, eWrite).
+  // Makes a new blank record current (written when it is flushed; until then no other user can add
+  // one); it stays locked until Unlock. Raises eLock when the append lock is held elsewhere after
+  // all attempts. A file longer than the header's count is cut here.
   void AppendBlank();
   void Delete(); // marks the current record deleted (it stays in the tags until Pack)
   void Recall(); // clears the mark
@@ -221,7 +229,8 @@ public:
   bool LockRecord(long recordNumber);
   bool LockAll();
   void LockAddAll(); // queues a whole-table lock for Engine::LockGroup
-  bool Unlock();     // releases every lock this table holds; true unless releasing failed
+  bool Unlock();     // writes a pending record and releases every lock this table holds (also when the
+                     // record cannot be written, which raises)
 
   // Fields, numbered from 1; names compare ignoring ASCII case. nullptr when there is none.
   int FieldCount() const;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,11 @@ Engine::Engine() : m(std::make_unique<Members>()) {}
 Engine::~Engine()
 {
   for (Table::Members *table : m->openTables) {
+    try {
+      table->FlushRecord();
+    } catch (const DbfError &) {
+      // The record being filled could not be written; the table is closed all the same.
+    }
     table->open = false;
     table->memo.fd.Reset();
     table->headerMap.Unmap();
@@ -425,12 +431,23 @@ bool Engine::LockGroup()
 
 void Engine::UnlockGroup()
 {
+  // Each table's record being filled is written first, as Table::Unlock does; the locks go in any case.
+  std::exception_ptr failure;
   for (Table::Members *table : m->openTables) {
+    try {
+      table->FlushRecord();
+    } catch (const DbfError &) {
+      failure = failure ? failure : std::current_exception();
+    }
+    table->appendLockHeld = false;
     if (!table->exclusive && !table->readOnly) {
       ReleaseLock(table->fd.Get(), kAppendByte, kAllRecordsLength + 1);
     }
     table->lockedAll = false;
     table->lockedRecords.clear();
+  }
+  if (failure) {
+    std::rethrow_exception(failure);
   }
 }
 

@@ -133,12 +133,12 @@ QString Field::Memo() const
 
 namespace {
 
-// Puts bytes into a field's place in the record buffer and writes the record.
+// Puts bytes into a field's place in the record buffer; the record is written when it is flushed.
 void Store(Table::Members &table, const FieldLayout &field, std::string_view bytes)
 {
   table.RequireCurrent();
   std::memcpy(table.record.data() + 1 + field.offset, bytes.data(), bytes.size());
-  table.WriteRecord();
+  table.recordChanged = true;
 }
 
 } // namespace
@@ -281,7 +281,7 @@ void Field::MemoAssign(QByteArrayView value)
     return;
   }
   table.RequireCurrent();
-  const uint32_t block = table.WriteMemo(MemoBlockOf(Raw()), value);
+  const uint32_t block = table.WriteMemo(value);
   const std::string reference =
       block == 0 ? std::string(size_t(field.length), ' ') : FormatNumber(double(block), field.length, 0);
   Store(table, field, reference);

@@ -1,5 +1,7 @@
 #include "dbf/engine/Internal.h"
 
+#include "platform/TextFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -143,19 +145,12 @@ QString CompanionPath(const QString &dbfPath, const char *extension)
 
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
 {
-  const QString temporary = path + QStringLiteral(".tmp~");
-  UniqueFd fd(::open(PathBytes(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!fd.Valid()) {
+  try {
+    dxp::WriteFileAtomically(path, bytes);
+    return true;
+  } catch (const Exception &) {
     return false;
   }
-  const bool written =
-      WriteAt(fd.Get(), bytes.constData(), size_t(bytes.size()), 0) && ::fsync(fd.Get()) == 0;
-  fd.Reset();
-  if (!written || ::rename(PathBytes(temporary).constData(), PathBytes(path).constData()) != 0) {
-    ::unlink(PathBytes(temporary).constData());
-    return false;
-  }
-  return true;
 }
 
 bool TryLock(int fd, short type, int64_t start, int64_t length)

@@ -55,7 +55,8 @@ QByteArray PathBytes(const QString &path);
 // extension in the case found on disk ("x.dbt", else "x.DBT", else any case), or lower case when none.
 QString CompanionPath(const QString &dbfPath, const char *extension);
 bool FileExists(const QString &path);
-// Writes bytes to a new file beside path and renames it over path.
+// Writes bytes to a new file beside path and renames it over path (dxp::WriteFileAtomically); false
+// with errno set on failure.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
 
 // Locks on the .dbf file: open-file-description locks, so that two opens in one process contend
@@ -221,6 +222,11 @@ struct Table::Members {
   long recNo = 1;
   bool eof = true;
   bool bof = true;
+  // A record is written once, whole, when it is flushed (before moving, unlocking, flushing or
+  // closing), so that a process killed while it fills a record leaves it as it was or whole.
+  bool recordChanged = false;  // the record buffer holds changes not yet written
+  bool appendPending = false;  // the current record is new: nothing of it is in the file yet
+  bool appendLockHeld = false; // the append lock, held from AppendBlank until the new record is written
 
   std::vector<std::unique_ptr<Tag>> tags;
   Tag *selected = nullptr;
@@ -241,7 +247,17 @@ struct Table::Members {
   void ReadHeaderAndFields(int64_t fileSize);
   void LoadRecord(long number);
   void BlankRecord();
-  void WriteRecord();      // the record buffer to the current record, tags updated
+  // Writes a changed or new current record whole (tags updated); on failure the change is dropped
+  // and, for a new record, the end-of-file mark is put back where the header's count ends.
+  void FlushRecord();
+  void WriteNewRecord();
+  void WriteChangedRecord();
+  void DropNewRecord();
+  // Cuts what lies past the header's count (a record a killed process did not finish, a missing
+  // or misplaced end-of-file mark), unless another user is adding a record.
+  void CutTail();
+  bool HoldsAppendLock() const { return exclusive || lockedAll || appendLockHeld; }
+  void ReleaseAppendLock();
   void WriteHeaderCount(); // count, date and change stamp
   void WriteStamp();
   long DiskCount() const;
@@ -256,7 +272,7 @@ struct Table::Members {
   void OpenMemo();
   void CreateMemoFile(const QString &memoPath, bool dBase4) const;
   QByteArray ReadMemo(uint32_t block) const;
-  uint32_t WriteMemo(uint32_t oldBlock, QByteArrayView bytes);
+  uint32_t WriteMemo(QByteArrayView bytes); // new blocks; 0 for an empty memo
   void CompressMemo();
 
   // Tags (Tags.cpp).

@@ -163,7 +163,7 @@ QByteArray Table::Members::ReadMemo(uint32_t block) const
   return text;
 }
 
-uint32_t Table::Members::WriteMemo(uint32_t oldBlock, QByteArrayView bytes)
+uint32_t Table::Members::WriteMemo(QByteArrayView bytes)
 {
   if (!memo.fd.Valid()) {
     Fail(eMemo, QStringLiteral("it has no memo file."));
@@ -176,23 +176,11 @@ uint32_t Table::Members::WriteMemo(uint32_t oldBlock, QByteArrayView bytes)
   }
   const QByteArray stored = MemoBlocks(bytes, memo.dBase4, memo.blockSize);
   const uint32_t blocks = uint32_t(stored.size() / memo.blockSize);
-  if (oldBlock != 0) {
-    const QByteArray old = ReadMemo(oldBlock);
-    // What the old memo surely occupies: its text with the dBASE IV header, or with one end mark.
-    const qsizetype occupied = old.size() + (memo.dBase4 ? 8 : 1);
-    const uint32_t oldBlocks = uint32_t((occupied + memo.blockSize - 1) / memo.blockSize);
-    if (blocks <= oldBlocks) {
-      if (!WriteAt(memo.fd.Get(), stored.constData(), size_t(stored.size()),
-                   int64_t(oldBlock) * memo.blockSize)) {
-        Fail(eWrite,
-             QStringLiteral("its memo file %1 cannot be written: %2").arg(memo.path, std::strerror(errno)));
-      }
-      return oldBlock;
-    }
-  }
   const int64_t size = FileSize(memo.fd.Get());
   const uint32_t end = uint32_t((size + memo.blockSize - 1) / memo.blockSize);
-  // New memos go at the end of the file: a next-free word pointing elsewhere is not trusted.
+  // Memos always go to new blocks at the end of the file, never over the old memo: until the record
+  // that refers to them is written, the record keeps its old memo whole. MemoCompress gives the old
+  // blocks back. A next-free word pointing elsewhere is not trusted.
   const uint32_t block = std::max(end, 1U);
   char next[4];
   PutLe32(next, block + blocks);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -46,7 +47,11 @@ Table::Table(Engine &owner) : m(std::make_unique<Members>())
 
 Table::~Table()
 {
-  Close();
+  try {
+    Close();
+  } catch (const DbfError &) {
+    // The record being filled could not be written; the table is closed all the same.
+  }
 }
 
 Engine &Table::Owner() const
@@ -79,6 +84,12 @@ void Table::Close()
   if (!m->open) {
     return;
   }
+  std::exception_ptr failure;
+  try {
+    m->FlushRecord();
+  } catch (const DbfError &) {
+    failure = std::current_exception();
+  }
   auto &tables = m->engine->openTables;
   tables.erase(std::remove(tables.begin(), tables.end(), m.get()), tables.end());
   m->open = false;
@@ -89,7 +100,11 @@ void Table::Close()
   m->memo.fd.Reset();
   m->headerMap.Unmap();
   m->records.clear();
+  m->appendLockHeld = false;
   m->fd.Reset(); // closing the description releases its locks
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
 }
 
 void Table::Remove()
@@ -174,6 +189,7 @@ void Table::MemoCompress()
   if (!m->exclusive) {
     m->Fail(eLock, QStringLiteral("the memo file can only be compressed with the table open exclusively."));
   }
+  m->FlushRecord();
   m->CompressMemo();
   Top();
 }
@@ -181,6 +197,7 @@ void Table::MemoCompress()
 void Table::Flush()
 {
   m->RequireOpen();
+  m->FlushRecord();
   if (!m->readOnly) {
     m->Sync(m->fd.Get());
     m->Sync(m->memo.fd.Get());
@@ -265,6 +282,7 @@ void Table::Go(long recordNumber)
 void Table::GoEof()
 {
   m->RequireOpen();
+  m->FlushRecord();
   m->recNo = m->count + 1;
   m->eof = true;
   m->BlankRecord();
@@ -291,7 +309,7 @@ bool Table::Bof() const
 long Table::RecordCount() const
 {
   m->RequireOpen();
-  return m->DiskCount();
+  return m->appendPending ? m->count : m->DiskCount();
 }
 
 long Table::RecordNumber() const
@@ -315,61 +333,50 @@ int Table::RecordWidth() const
 void Table::AppendBlank()
 {
   m->RequireWritable();
-  const bool shared = !m->exclusive;
+  m->FlushRecord();
+  const bool shared = !m->exclusive && !m->lockedAll;
   if (shared &&
       !LockWithRetries(m->fd.Get(), F_WRLCK, kAppendByte, 1, m->engine->lockAttempts, m->engine->lockDelay)) {
     m->Fail(eLock, QStringLiteral("no record can be added: another user is adding one."));
   }
-  struct AppendLock {
-    int fd;
-    bool held;
-    bool keep;
-    ~AppendLock()
-    {
-      if (held && !keep) {
-        ReleaseLock(fd, kAppendByte, 1);
-      }
-    }
-  } appendLock{m->fd.Get(), shared, m->lockedAll};
-  m->SyncWithFile();
+  m->appendLockHeld = shared;
+  try {
+    m->SyncWithFile();
+    m->CutTail();
+  } catch (const DbfError &) {
+    m->ReleaseAppendLock();
+    throw;
+  }
   const long number = m->count + 1;
-  if (shared && !m->lockedAll && !TryLock(m->fd.Get(), F_WRLCK, kRecordBase + number, 1)) {
+  if (shared && !TryLock(m->fd.Get(), F_WRLCK, kRecordBase + number, 1)) {
+    m->ReleaseAppendLock();
     m->Fail(eLock, QStringLiteral("the new record %1 is locked by another user.").arg(number));
   }
-  if (shared && !m->lockedAll) {
+  if (shared) {
     m->lockedRecords.insert(number);
   }
-  QByteArray blank(m->recordWidth, ' ');
-  blank.append(char(0x1A));
-  const int64_t offset = m->headerLength + int64_t(number - 1) * m->recordWidth;
-  if (!WriteAt(m->fd.Get(), blank.constData(), size_t(blank.size()), offset)) {
-    const int error = errno;
-    [[maybe_unused]] const int ignored = ::ftruncate(m->fd.Get(), offset + 1);
-    m->Fail(eWrite, QStringLiteral("no record can be added: %1").arg(std::strerror(error)));
-  }
+  // The new record is written when it is flushed; until then the file does not change.
   m->count = number;
-  m->records.append(blank.constData(), m->recordWidth);
-  m->WriteHeaderCount();
+  m->records.append(QByteArray(m->recordWidth, ' '));
   m->recNo = number;
   m->eof = false;
   m->bof = false;
   m->BlankRecord();
-  m->UpdateTags(number);
-  m->ReplaceStaleMdx();
+  m->appendPending = true;
 }
 
 void Table::Delete()
 {
   m->RequireCurrent();
   m->record[0] = '*';
-  m->WriteRecord();
+  m->recordChanged = true;
 }
 
 void Table::Recall()
 {
   m->RequireCurrent();
   m->record[0] = ' ';
-  m->WriteRecord();
+  m->recordChanged = true;
 }
 
 bool Table::Deleted() const
@@ -415,11 +422,21 @@ void Table::LockAddAll()
 bool Table::Unlock()
 {
   m->RequireOpen();
-  if (!m->exclusive && !m->readOnly) {
-    ReleaseLock(m->fd.Get(), kAppendByte, kAllRecordsLength + 1);
+  const auto release = [this] {
+    if (!m->exclusive && !m->readOnly) {
+      ReleaseLock(m->fd.Get(), kAppendByte, kAllRecordsLength + 1);
+    }
+    m->lockedRecords.clear();
+    m->lockedAll = false;
+    m->appendLockHeld = false;
+  };
+  try {
+    m->FlushRecord();
+  } catch (const DbfError &) {
+    release();
+    throw;
   }
-  m->lockedRecords.clear();
-  m->lockedAll = false;
+  release();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dxdbf {
 
@@ -142,9 +143,11 @@ void Table::Members::ReadHeaderAndFields(int64_t fileSize)
                        .arg(offset + 1)
                        .arg(recordWidth));
   }
-  // A trailing end-of-file byte is absorbed by the integer division.
-  if ((fileSize - headerLength) / recordWidth != count) {
-    Fail(eCorrupt, QStringLiteral("the header gives %1 records, but the file size (%2 bytes) disagrees.")
+  // The header's count is the truth: a process killed while adding a record leaves the file longer
+  // (part or all of the record, the end-of-file mark missing or after it). That tail is not read and
+  // is cut on the next write. A file too short for its count has lost records.
+  if ((fileSize - headerLength) / recordWidth < count) {
+    Fail(eCorrupt, QStringLiteral("the header gives %1 records, but the file size (%2 bytes) holds fewer.")
                        .arg(count)
                        .arg(fileSize));
   }
@@ -191,6 +194,7 @@ long Table::Members::DiskCount() const
 void Table::Members::SyncWithFile()
 {
   RequireOpen();
+  FlushRecord();
   if (exclusive) {
     return;
   }
@@ -246,9 +250,57 @@ void Table::Members::WriteHeaderCount()
   WriteStamp();
 }
 
-void Table::Members::WriteRecord()
+void Table::Members::FlushRecord()
 {
-  RequireCurrent();
+  if (!recordChanged && !appendPending) {
+    return;
+  }
+  const bool appending = std::exchange(appendPending, false);
+  recordChanged = false;
+  try {
+    // A production index with key pages of another program would be stale once the record is in.
+    ReplaceStaleMdx();
+    if (appending) {
+      WriteNewRecord();
+    } else {
+      WriteChangedRecord();
+    }
+  } catch (const DbfError &) {
+    if (appending) {
+      DropNewRecord();
+    } else {
+      LoadRecord(recNo);
+    }
+    throw;
+  }
+}
+
+void Table::Members::WriteNewRecord()
+{
+  const int64_t offset = headerLength + int64_t(recNo - 1) * recordWidth;
+  QByteArray bytes = record;
+  bytes.append(char(0x1A));
+  if (!WriteAt(fd.Get(), bytes.constData(), size_t(bytes.size()), offset)) {
+    const int error = errno;
+    // A full disk takes part of the record: the mark goes back where the header's count ends.
+    const char eofMark = 0x1A;
+    [[maybe_unused]] const bool restored =
+        WriteAt(fd.Get(), &eofMark, 1, offset) && ::ftruncate(fd.Get(), offset + 1) == 0;
+    Fail(eWrite, QStringLiteral("record %1 cannot be added: %2").arg(recNo).arg(std::strerror(error)));
+  }
+  if (FileSize(fd.Get()) > offset + int64_t(bytes.size()) &&
+      ::ftruncate(fd.Get(), offset + int64_t(bytes.size())) != 0) {
+    Fail(eWrite, QStringLiteral("the file cannot be shortened: %1").arg(SystemError()));
+  }
+  records.replace(qsizetype(recNo - 1) * recordWidth, recordWidth, record);
+  // Only now does the record count: a kill before this leaves a tail that is not read.
+  WriteHeaderCount();
+  UpdateTags(recNo);
+  ReleaseAppendLock();
+}
+
+void Table::Members::WriteChangedRecord()
+{
   const int64_t offset = headerLength + int64_t(recNo - 1) * recordWidth;
   if (!WriteAt(fd.Get(), record.constData(), size_t(recordWidth), offset)) {
     Fail(eWrite, QStringLiteral("record %1 cannot be written: %2").arg(recNo).arg(SystemError()));
@@ -256,7 +308,52 @@ void Table::Members::WriteRecord()
   records.replace(qsizetype(recNo - 1) * recordWidth, recordWidth, record);
   WriteStamp();
   UpdateTags(recNo);
-  ReplaceStaleMdx();
+  CutTail();
+}
+
+void Table::Members::DropNewRecord()
+{
+  const long number = recNo;
+  count = number - 1;
+  records.truncate(qsizetype(count) * recordWidth);
+  recNo = count + 1;
+  eof = true;
+  BlankRecord();
+  if (lockedRecords.erase(number) > 0) {
+    ReleaseLock(fd.Get(), kRecordBase + number, 1);
+  }
+  ReleaseAppendLock();
+}
+
+void Table::Members::ReleaseAppendLock()
+{
+  if (appendLockHeld && !lockedAll) {
+    ReleaseLock(fd.Get(), kAppendByte, 1);
+  }
+  appendLockHeld = false;
+}
+
+void Table::Members::CutTail()
+{
+  const bool held = HoldsAppendLock();
+  const int64_t size = FileSize(fd.Get());
+  if (size == headerLength + int64_t(count) * recordWidth + 1 || size < 0) {
+    return;
+  }
+  // A record another user is adding lies past the count until they are done: theirs to finish.
+  if (!held && !TryLock(fd.Get(), F_WRLCK, kAppendByte, 1)) {
+    return;
+  }
+  const int64_t end = headerLength + int64_t(DiskCount()) * recordWidth;
+  const char eofMark = 0x1A;
+  const bool cut = WriteAt(fd.Get(), &eofMark, 1, end) && ::ftruncate(fd.Get(), end + 1) == 0;
+  const int error = errno;
+  if (!held) {
+    ReleaseLock(fd.Get(), kAppendByte, 1);
+  }
+  if (!cut) {
+    Fail(eWrite, QStringLiteral("the end of the file cannot be written: %1").arg(std::strerror(error)));
+  }
 }
 
 void Table::Members::Sync(int descriptor) const

@@ -1,6 +1,5 @@
 #include "common/General.h"
 
-#include "DxVersion.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
@@ -222,12 +221,6 @@ TEST(CommandLine, ProgramSwitches)
 TEST(CommandLine, OwnCommandLineHasNoSwitch)
 {
   EXPECT_FALSE(CheckCommandLineSwitch("/NOQSM"));
-}
-
-TEST(Version, GeneratedHeaderMatchesItsParts)
-{
-  EXPECT_EQ(QStringLiteral(DX_VERSION_STRING),
-            QStringLiteral("%1.%2.%3").arg(DX_VERSION_MAJOR).arg(DX_VERSION_MINOR).arg(DX_VERSION_PATCH));
 }
 
 } // namespace

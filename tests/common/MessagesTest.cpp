@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -81,6 +82,32 @@ TEST(Messages, AFailingHandlerCountsAsUnanswered)
   EXPECT_EQ(YesNoCancel("x"), mrCancel);
   EXPECT_NO_THROW(ErrorMessage("x"));
   SetMessageHandler(saved);
+}
+
+// Whatever a box's handler throws, no message-box function lets it through.
+TEST(Messages, NoBoxLetsAnyFailureThrough)
+{
+  struct NotAnException {};
+  const std::function<void()> throwers[] = {
+      [] { throw std::runtime_error("no display"); },
+      [] { throw Exception(QStringLiteral("own")); },
+      [] { throw 42; },
+      [] { throw NotAnException{}; },
+  };
+  for (const std::function<void()> &thrower : throwers) {
+    const TMessageHandler saved = SetMessageHandler([&thrower](const TMessageRequest &) -> TModalResult {
+      thrower();
+      return mrOk;
+    });
+    EXPECT_NO_THROW(InfoMessage("x"));
+    EXPECT_NO_THROW(WarningMessage("x"));
+    EXPECT_NO_THROW(ErrorMessage("x"));
+    EXPECT_NO_THROW(DoShowMessage("x", TMsgDlgType::mtError));
+    EXPECT_NO_THROW(ExceptionMessage("x", "y", std::runtime_error("z")));
+    EXPECT_FALSE(YesNo("x"));
+    EXPECT_EQ(YesNoCancel("x"), mrCancel);
+    SetMessageHandler(saved);
+  }
 }
 
 TEST(Messages, ExceptionMessageText)

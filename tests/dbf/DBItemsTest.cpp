@@ -1,104 +1,27 @@
-// Data layers and keyed item lists: new keys, loading, adding, updating and removing by key, the
+// Keyed item lists: loading, adding, updating and removing by key, the
 // handlers, and failed appends and locks that must write nothing.
-#include "TableTestSupport.h"
-#include "TestEnv.h"
-
-#include "dbf/DBItems.h"
+#include "ContactListFixture.h"
 
 #include <gtest/gtest.h>
 
-using dbftest::AppendKeys;
-using dbftest::CreateKeyTable;
+using namespace dbftest;
 
-namespace {
-
-template <typename F> QString MessageOf(F &&call)
+TEST(DBItems, NewKeyGivesUpAfterFiveHundredAttemptsNamingTheTableFile)
 {
-  try {
-    call();
-  } catch (const Exception &e) {
-    return e.Message();
-  }
-  return QStringLiteral("<no error>");
-}
-
-class TContact : public TKeyItem {
-public:
-  QString FirstName;
-};
-
-// A list whose descendant copies the records itself.
-class TContacts : public TDBItems {
-public:
-  using TDBItems::TDBItems;
-
-protected:
-  void GetRecord(TKeyItem &item) override
-  {
-    auto &contact = static_cast<TContact &>(item);
-    contact.SetKey(DataSource().GetLongField(QStringLiteral("KEY")));
-    contact.FirstName = DataSource().GetStringField(QStringLiteral("FNAME")).trimmed();
-  }
-  void SetRecord(TKeyItem &item) override
-  {
-    auto &contact = static_cast<TContact &>(item);
-    DataSource().SetLongField(contact.Key(), QStringLiteral("KEY"));
-    DataSource().SetStringField(contact.FirstName, QStringLiteral("FNAME"));
-  }
-  std::unique_ptr<TKeyItem> CreateItemObject() override { return std::make_unique<TContact>(); }
-};
-
-struct Fixture {
-  TCBDatabase db;
-  QString folder = dxtest::MakeTempFolder();
-
-  // A table with these keys, closed, and a list on it.
-  std::unique_ptr<TContacts> ListWithKeys(const QList<int> &keys)
-  {
-    TCBTable &table = CreateKeyTable(db, folder);
-    AppendKeys(table, keys);
-    db.RemoveTable(table.Alias());
-    return std::make_unique<TContacts>(db, folder, QStringLiteral("Users.dbf"));
-  }
-
-  // The keys of the undeleted records in record order, read by a second store.
-  QList<int> KeysOnDisk()
-  {
-    TCBDatabase reader;
-    int alias = 0;
-    TCBTable &table = reader.AddTable(QStringLiteral("Users.dbf"), folder, true, alias);
-    QList<int> keys;
-    for (table.First(); !table.Eof(); table.Next())
-      if (!table.RecordDeleted())
-        keys.append(table.GetLongField(QStringLiteral("KEY")));
-    return keys;
-  }
-};
-
-QList<int> LoadedKeys(const TDBItems &list)
-{
+  // With the key tag descending the search starts above the lowest key and meets only taken ones.
+  Fixture f;
+  TCBTable &table =
+      dbftest::CreateTable(f.db, f.folder, QStringLiteral("Users.dbf"),
+                           {{"KEY", 'N', 8, 0}, {"FNAME", 'C', 20, 0}}, {{"KEYTAG", "KEY", "", false, true}});
   QList<int> keys;
-  for (qsizetype i = 0; i < list.Items().Count(); ++i)
-    keys.append(list.Items().GetByIndex(i)->Key());
-  return keys;
-}
-
-} // namespace
-
-TEST(DBItems, NewKeyStartsAboveTheHighestKeyAndSkipsTakenOnes)
-{
-  struct Case {
-    QList<int> keys;
-    int expected;
-  } cases[] = {
-      {{}, 1}, {{1, 2, 3, 7}, 8}, {{7, 3, 1, 2}, 8}, {{5}, 6}, {{1, 3, 2, 5, 4}, 6},
-  };
-  for (const Case &c : cases) {
-    Fixture f;
-    auto list = f.ListWithKeys(c.keys);
-    list->Open();
-    EXPECT_EQ(list->GetNewKey(), c.expected);
-  }
+  for (int key = 1; key <= 500; ++key)
+    keys.append(key);
+  AppendKeys(table, keys);
+  f.db.RemoveTable(table.Alias());
+  TContacts list(f.db, f.folder, QStringLiteral("Users.dbf"));
+  list.Open();
+  EXPECT_EQ(MessageOf([&] { list.GetNewKey(); }),
+            QStringLiteral("Max attempts exceeded on new record key for Users.dbf"));
 }
 
 TEST(DBItems, NewKeyOfATableWithoutKeyFieldIsRefused)
@@ -325,37 +248,4 @@ TEST(DBItems, AFailedLockRaisesAndWritesNothing)
   EXPECT_EQ(LoadedKeys(*list), (QList<int>{1, 2}));
   holder.GoToRecord(2);
   EXPECT_EQ(holder.GetStringField(QStringLiteral("FNAME")).trimmed(), QStringLiteral("N2"));
-}
-
-TEST(DBItems, ResettingTheFolderOrNameRegistersAgain)
-{
-  Fixture f;
-  auto list = f.ListWithKeys({1});
-  list->Open();
-  const QString second = dxtest::MakeTempFolder(QStringLiteral("second"));
-  TCBTable &other = CreateKeyTable(f.db, second);
-  AppendKeys(other, {5, 6});
-  f.db.RemoveTable(other.Alias());
-
-  list->ResetDataPath(second);
-  EXPECT_TRUE(list->IsOpen());
-  EXPECT_EQ(list->DataSource().GetRecordCount(), 2);
-  list->ResetTableName(QStringLiteral("Users.dbf"));
-  EXPECT_FALSE(list->IsOpen());
-  EXPECT_TRUE(MessageOf([&] {
-                list->ResetTableName(QStringLiteral("Missing.dbf"));
-              }).startsWith(QStringLiteral("Cannot add table to database that does not exist")));
-  EXPECT_TRUE(MessageOf([&] {
-                TContacts none(f.db, f.folder, QStringLiteral("None.dbf"));
-              }).startsWith(QStringLiteral("Cannot add table to database that does not exist")));
-}
-
-TEST(DBItems, DestroyingTheListUnregistersItsTable)
-{
-  Fixture f;
-  auto list = f.ListWithKeys({1});
-  list->Load();
-  ASSERT_EQ(f.db.TableCount(), 1);
-  list.reset();
-  EXPECT_EQ(f.db.TableCount(), 0);
 }

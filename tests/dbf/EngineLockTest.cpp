@@ -89,6 +89,9 @@ TEST(EngineLocks, ChangesOfOneUserReachTheOther)
   EXPECT_EQ(users.a->FieldByName(u"NAME")->Str().trimmed(), QStringLiteral("late"));
   users.b->Go(1);
   users.b->FieldByName(u"KEY")->AssignInt(50);
+  // The other user sees the change once the record is written.
+  EXPECT_TRUE(users.a->Seek(u"1"));
+  users.b->Flush();
   EXPECT_FALSE(users.a->Seek(u"1"));
   EXPECT_TRUE(users.a->Seek(u"50"));
   users.a->Bottom();
@@ -126,6 +129,24 @@ TEST(EngineLocks, GroupLockTakesAllOrNone)
   EXPECT_FALSE(users.b->LockRecord(2));
   users.first.UnlockGroup();
   EXPECT_TRUE(users.b->LockRecord(2));
+}
+
+TEST(EngineLocks, GroupUnlockWritesTheRecordBeingAddedBeforeOthersMayAdd)
+{
+  TwoUsers users;
+  users.a->LockAddAll();
+  ASSERT_TRUE(users.first.LockGroup());
+  users.a->AppendBlank();
+  users.a->FieldByName(u"KEY")->AssignInt(7);
+  users.first.UnlockGroup();
+  EXPECT_EQ(users.b->RecordCount(), 4);
+  users.b->AppendBlank();
+  users.b->FieldByName(u"KEY")->AssignInt(8);
+  users.b->Unlock();
+  users.b->Go(4);
+  EXPECT_EQ(users.b->FieldByName(u"KEY")->Int(), 7);
+  users.b->Go(5);
+  EXPECT_EQ(users.b->FieldByName(u"KEY")->Int(), 8);
 }
 
 } // namespace

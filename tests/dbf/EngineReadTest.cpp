@@ -157,14 +157,12 @@ TEST(EngineRead, MemosCrossingBlocksInBothLayouts)
   }
 }
 
-// Each broken file is refused with a message naming it, and is left exactly as it was.
+// Each broken file is refused with a message naming it, and is left exactly as it was. (A file
+// longer than its header's count is not broken: the tail is not read.)
 TEST(EngineRead, BrokenFilesRaiseAndStayUnchanged)
 {
   const std::vector<FieldSpec> fields = {{"NAME", 'C', 4, 0}, {"NUM", 'N', 3, 0}};
   const std::vector<Row> rows = {{{"ab", "1"}, false}, {{"cd", "2"}, true}};
-  auto withTail = [&](const QByteArray &tail) {
-    return dbftest::TableBytes(fields, rows, {0x03, 0, false}) + tail;
-  };
   struct Case {
     const char *name;
     QByteArray bytes;
@@ -173,10 +171,8 @@ TEST(EngineRead, BrokenFilesRaiseAndStayUnchanged)
   const Case cases[] = {
       {"record length 0", dbftest::TableBytes(fields, rows, {0x03, 0, true, 0}), dxdbf::eCorrupt},
       {"one record more in the header", dbftest::TableBytes(fields, rows, {0x03, 1}), dxdbf::eCorrupt},
-      {"one record less in the header", dbftest::TableBytes(fields, rows, {0x03, -1}), dxdbf::eCorrupt},
       {"record length disagrees with the fields", dbftest::TableBytes(fields, rows, {0x03, 0, true, 9}),
        dxdbf::eCorrupt},
-      {"a whole record more", withTail("         "), dxdbf::eCorrupt},
       {"truncated header", dbftest::TableBytes(fields, rows).left(40), dxdbf::eCorrupt},
       {"no field terminator", dbftest::TableBytes(fields, rows, {0x03, 0, true, -1, false, false}),
        dxdbf::eCorrupt},

@@ -237,6 +237,7 @@ TEST(EngineWrite, DeleteRecallPackAndZap)
   }
   table->Go(3);
   table->Recall();
+  table->Flush();
   EXPECT_EQ(dbftest::ReadWithDbfread(path), QStringList({"1", "3", "4", "6", "7"}));
   table->Pack();
   EXPECT_EQ(table->RecordCount(), 5);

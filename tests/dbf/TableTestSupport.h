@@ -43,10 +43,3 @@ void AppendKeys(TCBTable &table, const QList<int> &keys);
 QJsonObject ReadWithDbfread(const QString &path);
 
 } // namespace dbftest
-
-// Readable texts in the test output.
-#include <ostream>
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-  *os << '"' << text.toStdString() << '"';
-}

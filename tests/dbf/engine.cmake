@@ -1,5 +1,5 @@
 # The DBF engine: fixtures written byte by byte, read-back by an independent reader, tags, locks.
-dx_add_test(dx_dbf_engine_tests
+dx_add_test(dx_dbfengine_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EngineFixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EngineReadTest.cpp
@@ -7,4 +7,5 @@ dx_add_test(dx_dbf_engine_tests
     ${CMAKE_CURRENT_LIST_DIR}/EngineTagTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EngineLockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EngineExpressionTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EngineCrashSafetyTest.cpp
   LIBS dx_dbfengine)

@@ -12,8 +12,8 @@ TEST(LayoutKinds, EverySectionIsReadByOneKindWithItsOwnWord)
   QSet<QString> words;
   QList<TLayoutSection> sections;
   for (const TLayoutKindRow &kind : LayoutKinds()) {
-    words.insert(QLatin1String(kind.Word));
-    sections.append(kind.Section);
+    words.insert(QLatin1String(kind.fWord));
+    sections.append(kind.fSection);
   }
   EXPECT_EQ(words.size(), LayoutKinds().size());
   for (int s = int(TLayoutSection::Shading); s <= int(TLayoutSection::UserImages); ++s)

@@ -53,8 +53,8 @@ QImage RenderPaper(TQVLDextrel &viewer, int page)
   dxp::CanvasPainter canvas(painter);
   canvas.SetViewportOrg(QPoint(kDpi / 4, kDpi / 10));
   TPageDrawing paper;
-  paper.Output = TPageOutput::Paper;
-  paper.Mapping = TPrintMapping{QSize(8 * kDpi, qRound(10.8 * kDpi))};
+  paper.fOutput = TPageOutput::Paper;
+  paper.fMapping = TPrintMapping{QSize(8 * kDpi, qRound(10.8 * kDpi))};
   DrawPage(viewer, canvas, viewer.GetPages(page), paper);
   return image;
 }
@@ -249,9 +249,9 @@ TEST(PageDrawing, EachOutputDrawsItsPartsOfThePage)
     const auto viewer = PartsViewer();
     CanvasRecorder canvas;
     TPageDrawing how;
-    how.Output = c.output;
-    how.Layout = c.layout;
-    how.Fields = c.fields;
+    how.fOutput = c.output;
+    how.fLayout = c.layout;
+    how.fFields = c.fields;
     EXPECT_TRUE(DrawPage(*viewer, canvas, viewer->GetPages(1), how)) << c.name;
     EXPECT_EQ(canvas.Texts().join(QString()), c.texts) << c.name;
     EXPECT_EQ(canvas.RecordsOf(Op::Polyline).size(), c.outline ? 1 : 0) << c.name;
@@ -273,9 +273,9 @@ TEST(PageDrawing, AStoppedJobEndsThePageAndErrorsPassOnUnlessCaught)
   const auto viewer = PartsViewer();
   CanvasRecorder canvas;
   TPageDrawing paper;
-  paper.Output = TPageOutput::Paper;
+  paper.fOutput = TPageOutput::Paper;
   int asked = 0;
-  paper.Proceed = [&asked] { return ++asked < 2; };
+  paper.fProceed = [&asked] { return ++asked < 2; };
   EXPECT_FALSE(DrawPage(*viewer, canvas, viewer->GetPages(1), paper));
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(canvas.RecordsOf(Op::Polyline).size(), 1);
@@ -286,13 +286,13 @@ TEST(PageDrawing, AStoppedJobEndsThePageAndErrorsPassOnUnlessCaught)
   form.layout = fx::OnePage({"FORM TEXT", R"("1000XX", 3.0, 1.00, "O", 0, "no previous text")",
                              R"("1000XX", 5.0, 1.00, "L", 0, "good text")"});
   const auto broken = fx::LoadViewer(form);
-  paper.Proceed = nullptr;
+  paper.fProceed = nullptr;
   canvas.Clear();
   EXPECT_THROW(DrawPage(*broken, canvas, broken->GetPages(1), paper), Exception);
   for (const auto &g : broken->GetPages(1))
     EXPECT_FALSE(g->PaperOutputIntended());
   QStringList failed;
-  paper.GraphicFailed = [&failed](const TFormGraphic &, const QString &m) { failed.append(m); };
+  paper.fGraphicFailed = [&failed](const TFormGraphic &, const QString &m) { failed.append(m); };
   canvas.Clear();
   EXPECT_TRUE(DrawPage(*broken, canvas, broken->GetPages(1), paper));
   EXPECT_EQ(failed.size(), 1);

@@ -51,10 +51,11 @@ TEST(QVLDextrel, ScreenMappingCentresTheFormInAWideWindow)
     EXPECT_EQ(mapped.WindowExt(), c.windowExt) << c.magnification;
     EXPECT_EQ(mapped.WindowOrg(), c.windowOrg) << c.magnification;
   }
-  viewer.SetMagnification(0);
-  CanvasRecorder untouched;
-  viewer.PrepareCanvas(untouched);
-  EXPECT_EQ(untouched.MapMode(), dxp::MapMode::Text);
+  // A magnification from a user-editable file below 20 reads as 100, a huge one as 2000.
+  for (const auto &[given, taken] : {std::pair{0, 100}, {-40, 100}, {19, 100}, {20, 20}, {1000000, 2000}}) {
+    viewer.SetMagnification(given);
+    EXPECT_EQ(viewer.Magnification(), taken) << given;
+  }
 }
 
 TEST(QVLDextrel, SetPageClampsAndSignalsChanges)
@@ -241,7 +242,7 @@ TEST(QVLDextrel, ExtremeDefinitionsLoadAndPaintWithoutOverflow)
   CanvasRecorder canvas;
   viewer->Paint(canvas);
   TPageDrawing pdf;
-  pdf.Output = TPageOutput::Pdf;
+  pdf.fOutput = TPageOutput::Pdf;
   DrawPage(*viewer, canvas, viewer->GetPages(1), pdf);
   EXPECT_GT(canvas.Records().size(), 5);
 

@@ -1,4 +1,4 @@
-dx_add_test(formdefs_test
+dx_add_test(dx_formdefs_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FormItemsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LayoutItemsTest.cpp

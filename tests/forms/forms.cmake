@@ -1,4 +1,4 @@
-dx_add_test(forms_test
+dx_add_test(dx_forms_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ModelFixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormPageTest.cpp

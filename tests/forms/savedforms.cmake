@@ -1,5 +1,5 @@
 # Saved-form data files and the form map; the sample data folder's saved forms; the form-map maker.
-dx_add_test(forms_savedforms_tests
+dx_add_test(dx_formdata_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ModelFixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SavedFormFixtures.cpp
@@ -8,4 +8,4 @@ dx_add_test(forms_savedforms_tests
     ${CMAKE_CURRENT_LIST_DIR}/SavedFormSamplesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ViewerValueFileTest.cpp
   LIBS dx_formdata dx_tables_tool)
-add_dependencies(forms_savedforms_tests sample_data)
+add_dependencies(dx_formdata_test sample_data)

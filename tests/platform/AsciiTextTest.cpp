@@ -82,6 +82,7 @@ TEST(AsciiText, TrimDropsEveryControlAndBlank)
   };
   for (const Case &c : cases) {
     EXPECT_EQ(SysTrim(c.text), c.both);
+    EXPECT_EQ(SysTrimmedView(c.text), c.both);
     EXPECT_EQ(SysTrimLeft(c.text), c.left);
     EXPECT_EQ(SysTrimRight(c.text), c.right);
   }

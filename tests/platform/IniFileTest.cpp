@@ -316,6 +316,16 @@ TEST_F(IniFile, FailedWritesRaiseAndKeepTheOldFile)
   EXPECT_EQ(TIniFile(path).ReadString("S", "A", ""), QStringLiteral("1"));
 }
 
+TEST_F(IniFile, AWriteRemovesTheTemporaryAKilledWriteLeft)
+{
+  const QString path = Write("crash.ini", "[S]\r\nA=1\r\n");
+  dxtest::WriteFileBytes(folder + ".crash.ini.dxtmp-Ab12Cd", "[S]\r\nA=");
+  TIniFile(path).WriteString("S", "A", "2");
+  EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*crash*")}, QDir::Files | QDir::Hidden),
+            QStringList({"crash.ini"}));
+  EXPECT_EQ(TIniFile(path).ReadString("S", "A", ""), QStringLiteral("2"));
+}
+
 TEST_F(IniFile, PermissionsAreRespected)
 {
   if (::geteuid() == 0)

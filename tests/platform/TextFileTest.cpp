@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -219,4 +221,25 @@ TEST(TextFile, ReplacingAFileKeepsItsPermissions)
   const QFile::Permissions permissions = QFile::permissions(path);
   EXPECT_TRUE(permissions.testFlags(QFile::ReadOwner | QFile::WriteOwner));
   EXPECT_FALSE(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+}
+
+TEST(TextFile, ASaveRemovesTheTemporariesKilledSavesOfTheSameFileLeft)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  const QStringList stale = {".saved.txt.dxtmp-a1B2c3", ".saved.txt.dxtmp-zzzzzz"};
+  const QStringList kept = {".saved.txt.dxtmp-held00", ".other.txt.dxtmp-a1B2c3", ".saved.txt.dxtmp-1234567",
+                            "saved.txt.dxtmp-a1B2c3",  "saved.txt.bak",           ".saved.txt.tmp-a1B2c3"};
+  for (const QString &name : stale + kept)
+    dxtest::WriteFileBytes(folder + name, "partial");
+  // A save still running in another process holds its temporary locked.
+  const int held = ::open(QFile::encodeName(folder + kept.first()).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  WriteTextFile(folder + QStringLiteral("saved.txt"), {QStringLiteral("new")});
+  ::close(held);
+  QStringList expected = kept;
+  expected.append(QStringLiteral("saved.txt"));
+  expected.sort();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+  EXPECT_EQ(dxtest::ReadFileBytes(folder + QStringLiteral("saved.txt")), QByteArray("new\r\n"));
 }

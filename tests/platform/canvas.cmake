@@ -1,4 +1,4 @@
-dx_add_test(canvas_tests
+dx_add_test(dx_platform_gui_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CanvasMappingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CanvasFontsTest.cpp

@@ -1,4 +1,4 @@
-dx_add_test(dx_platform_core_tests
+dx_add_test(dx_platform_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Cp1252Test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AsciiTextTest.cpp

@@ -212,16 +212,16 @@ TEST(FormDescription, EveryKindOfTheLayoutIsBuiltAndListed)
 {
   // One line of each kind; a kind without a line here fails, so every new kind is built and listed.
   const QHash<QString, QString> samples = {
-      {"seperator", "4,1,4,8"}, {"image", "1,1,2,2,dot.png"}, {"userimage", "5,1,6,3,Stamp,S,0,1"},
+      {"seperator", "4,1,4,8"}, {"image", "1,1,2,2,dot.png"}, {"userimage", "5,1,6,3,Stamp %4,S,0,1"},
       {"shade", "1,1,2,8,25"},  {"box", "1,1,2,8,1"},         {"text", "\"800NN\",3,1,\"L\",0,\"Name\""},
   };
   std::vector<TLayoutKindRow> kinds(LayoutKinds().begin(), LayoutKinds().end());
   std::stable_sort(kinds.begin(), kinds.end(),
-                   [](const TLayoutKindRow &a, const TLayoutKindRow &b) { return a.Section < b.Section; });
-  QStringList layout = {QStringLiteral("SIDE 1")};
+                   [](const TLayoutKindRow &a, const TLayoutKindRow &b) { return a.fSection < b.fSection; });
+  QStringList layout = {QStringLiteral("!QVL FONT=Sans %9"), QStringLiteral("SIDE 1")};
   for (const TLayoutKindRow &kind : kinds) {
-    ASSERT_TRUE(samples.contains(QLatin1String(kind.Word))) << "no sample line for " << kind.Word;
-    layout << SectionKeyword(kind.Section) << samples.value(QLatin1String(kind.Word));
+    ASSERT_TRUE(samples.contains(QLatin1String(kind.fWord))) << "no sample line for " << kind.fWord;
+    layout << SectionKeyword(kind.fSection) << samples.value(QLatin1String(kind.fWord));
   }
   Parts p;
   p.layout = layout.join(u'\n');
@@ -232,12 +232,15 @@ TEST(FormDescription, EveryKindOfTheLayoutIsBuiltAndListed)
 
   const QStringList listed = DumpFolder(folder, QStringLiteral("TESTFORM"));
   EXPECT_EQ(listed, DumpDescription(form));
+  // Values holding "%n" are listed as they stand.
+  EXPECT_TRUE(listed.join(u'\n').contains(QStringLiteral("title=\"Stamp %4\"")));
+  EXPECT_TRUE(listed.join(u'\n').contains(QStringLiteral("font=\"Sans %9\" size=")));
   for (const TLayoutKindRow &kind : LayoutKinds()) {
-    const QString word = QLatin1String(kind.Word) + u' ';
+    const QString word = QLatin1String(kind.fWord) + u' ';
     EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
                             [&](const QString &line) { return line.startsWith(word); }),
               1)
-        << kind.Word;
+        << kind.fWord;
   }
 }
 

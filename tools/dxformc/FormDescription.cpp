@@ -355,7 +355,7 @@ void CheckLayout(const TReader &r, const TFormDescription &form)
   QSet<qint32> read;
   std::vector<std::unique_ptr<TFormItems>> kinds;
   for (const TLayoutKindRow &kind : LayoutKinds()) {
-    kinds.push_back(kind.NewReader(QString()));
+    kinds.push_back(kind.fNewReader(QString()));
     kinds.back()->LoadFromBytes(dxp::EncodeTextLines(form.layoutByLine), r.Path());
     for (const auto &item : kinds.back()->Items())
       read.insert(item->SourceLine());

@@ -37,13 +37,14 @@ void DumpLayout(const QStringList &lines, const QString &source, QStringList &ou
   out << QStringLiteral("font %1").arg(ListingQuote(GetHeaderFontName(lines)));
   const QByteArray bytes = dxp::EncodeTextLines(lines);
   for (const TLayoutKindRow &kind : LayoutKinds()) {
-    const std::unique_ptr<TFormItems> items = kind.NewReader(QString());
+    const std::unique_ptr<TFormItems> items = kind.fNewReader(QString());
     items->LoadFromBytes(bytes, source);
     for (const auto &item : items->Items())
-      out << QStringLiteral("%1 %2 %3").arg(QLatin1String(kind.Word), Where(*item), kind.Describe(*item));
+      out << QStringLiteral("%1 %2 %3").arg(QLatin1String(kind.fWord), Where(*item), kind.fDescribe(*item));
   }
 }
 
+// Values go in with one arg call, so that a name holding "%n" is listed as it stands.
 void DumpFields(const TFieldItems &fields, int version, QStringList &out)
 {
   out << QStringLiteral("fields count=%1 version=%2").arg(fields.Count()).arg(version);
@@ -51,19 +52,12 @@ void DumpFields(const TFieldItems &fields, int version, QStringList &out)
     const TFieldItem &f = *fields.At(i);
     out << QStringLiteral("field key=%1 page=%2 form=%3 name=%4 type=%5 %6 insert=%7,%8 next=%9 required=%10 "
                           "desc=%11 max=%12 autotab=%13 case=%14 mask=%15 code=%16")
-               .arg(f.Key())
-               .arg(f.Page())
-               .arg(ListingQuote(f.Form()), ListingQuote(f.Name()), FieldTypeName(f.FieldType()),
-                    ListingRect(f.BoundsRect()))
-               .arg(f.InsertPt().X)
-               .arg(f.InsertPt().Y)
-               .arg(f.NextRadio())
-               .arg(ListingFlag(f.Required()), ListingQuote(f.Description()))
-               .arg(f.MaxChars())
-               .arg(ListingFlag(f.AutoTab()))
-               .arg(f.CaseType())
-               .arg(f.CharMask())
-               .arg(ListingQuote(f.CodedValue()));
+               .arg(QString::number(f.Key()), QString::number(f.Page()), ListingQuote(f.Form()),
+                    ListingQuote(f.Name()), FieldTypeName(f.FieldType()), ListingRect(f.BoundsRect()),
+                    QString::number(f.InsertPt().X), QString::number(f.InsertPt().Y),
+                    QString::number(f.NextRadio()), ListingFlag(f.Required()), ListingQuote(f.Description()),
+                    QString::number(f.MaxChars()), ListingFlag(f.AutoTab()), QString::number(f.CaseType()),
+                    QString::number(f.CharMask()), ListingQuote(f.CodedValue()));
   }
 }
 

@@ -1,6 +1,6 @@
 #include "tools/dxtables/UsersTable.h"
 
-#include "common/AgencyContacts.h"
+#include "appbase/AgencyContacts.h"
 #include "common/General.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"

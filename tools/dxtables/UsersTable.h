@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/AppObjs.h"
+#include "appbase/AgencyContact.h"
 
 #include <QString>
 

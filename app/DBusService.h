@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The names under which the program serves automation on the session bus, and the activation file
+// that lets the bus start the program for a client.
+namespace dxbus {
+
+inline const QString ServiceName = QStringLiteral("com.quillmere.Dextrel");
+inline const QString FactoryPath = QStringLiteral("/com/quillmere/Dextrel");
+inline const QString FactoryInterface = QStringLiteral("com.quillmere.Dextrel.Factory");
+inline const QString ObjectPathPrefix = QStringLiteral("/com/quillmere/Dextrel/qvlDextrelAuto/");
+inline const QString ObjectInterface = QStringLiteral("com.quillmere.Dextrel.IqvlDextrelAuto");
+inline const QString ErrorUnexpected = QStringLiteral("com.quillmere.Dextrel.Error.Unexpected");
+
+// $XDG_DATA_HOME/dbus-1/services/com.quillmere.Dextrel.service ($XDG_DATA_HOME defaults to
+// ~/.local/share).
+QString ServiceFilePath();
+// The activation file's text: the service name and the program, quoted for the bus, with -Embedding.
+QString ServiceFileText(const QString &programPath);
+// Writes the activation file (its folder is created when missing). Raises Exception
+// "Unable to write to <file>" when it cannot be written.
+void WriteServiceFile(const QString &programPath);
+// Removes the activation file; a file that is not there is no error. Raises Exception
+// "Unable to remove <file>" when it stays.
+void RemoveServiceFile();
+
+} // namespace dxbus

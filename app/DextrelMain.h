@@ -1,0 +1,133 @@
+#pragma once
+
+#include "app/DextrelApp.h"
+#include "app/QuickStart.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPrinter;
+class QToolBar;
+class QToolButton;
+class TComServer;
+
+// The program's main window: an MDI frame that holds the form windows and the quick-start window,
+// carries the main menu and a small tool bar, and owns the application object for the whole run. It
+// reads the command line on its first show, opens saved-form files, switches to the one-form-only view
+// for the rating suite, closes the program in order, and passes the form events on to automation.
+class TDextrelMain : public QMainWindow {
+  Q_OBJECT
+public:
+  // How a saved-form file reaches a form window: owner, definition path, title, opening new, data file.
+  using TViewFormHandler =
+      std::function<void(TDextrelMain &, const QString &, const QString &, bool, const QString &)>;
+
+  // Creates the application object (its failure takes the start-up error path of the first show), then
+  // the window. server may be null (no automation); arguments exclude the program itself.
+  TDextrelMain(TComServer *server, QStringList arguments);
+  ~TDextrelMain() override;
+
+  // The one frame of the process, or null.
+  static TDextrelMain *Instance();
+  // Replaces how saved-form files are shown; an empty handler restores the default.
+  static void SetViewFormHandler(TViewFormHandler handler);
+
+  TQvlDextrelApp *AppInfo() const { return fApp.get(); }
+  bool ClientIsTarvokin() const { return fClientIsTarvokin; }
+  void SetClientIsTarvokin(bool on) { fClientIsTarvokin = on; }
+  bool StartupError() const { return fStartupError; }
+  bool ProgramShutDown() const { return fProgramShutDown; }
+  void SetProgramShutDown(bool on) { fProgramShutDown = on; }
+  void SetOnDXFormClosing(std::function<void()> handler) { fOnDXFormClosing = std::move(handler); }
+  void SetOnDXFormSaved(std::function<void(const QString &)> handler) { fOnDXFormSaved = std::move(handler); }
+  QMdiArea *MdiArea() const { return fMdiArea; }
+
+  // Puts a window into the MDI area as a child that frees itself when closed.
+  QMdiSubWindow *AddChildWindow(QWidget *window);
+
+  // Opens one saved-form file in a form window; an error box and false when the file does not exist.
+  bool DoOpenForms(const QString &sDataFile, bool bOpeningNew);
+  // The command line of the first show: a stamp image to import, else the saved-form files to open.
+  void CheckCommandLineToOpenForms();
+  void DoSet1FormOnlyView(bool bOn);
+  // Shows a form window's tool bar in place of the frame's own, or the frame's own again (null).
+  void SetToolBar(QToolBar *toolBar);
+  // Closes the active form window; true when there is none, else ProgramShutDown.
+  bool CloseCurrentForm();
+  bool AnyAcordFormsOpen();
+  // The number of open form windows (the quick-start window does not count).
+  int GetChildCount() const;
+  // Closes every child window; false when a form window refused.
+  bool ShutDown();
+  // An error box when there is a message (with the start-up error in parentheses), then the end.
+  void TerminateApplication(const QString &sMsg);
+  void FormClosingTrigger();
+  void FormSaveTrigger(const QString &sFileName);
+  void InternetUpdate();
+  // The initial data file of a new form of that form name.
+  QString CreateTempFileDefaultNewFormData(const QString &formName);
+
+  void ShowQuickStartScreen();
+  void HideQuickStartScreen();
+  TDextrelQuickStart *QuickStart() const { return fQuickStart; }
+  void ViewAboutBox();
+  // Closes the frame (File > Exit without a form window, quick-start Exit).
+  void mnuExitClick();
+
+Q_SIGNALS:
+  // The program is to end; the automation server agreed (or there is none).
+  void TerminateRequested();
+  // The frame was painted for the first time.
+  void FirstPainted();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void CreateApplicationObject();
+  void FormCreate();
+  void BuildToolBar();
+  void BuildMenu();
+  void FormShow();
+  void Log(const QString &entry) const;
+  // Asks the automation server whether the program may end and, when it may, says so.
+  bool RequestTerminate();
+  void BoldFieldsClick(bool checked);
+  void FileMenuOpening();
+  void PrintSetup();
+  void AppendAppLogFreed(const QString &programFolder, bool useAppLog);
+
+  TAppInfoPtr<TQvlDextrelApp> fApp;
+  TComServer *fServer = nullptr;
+  QStringList fArguments;
+  std::function<void()> fOnDXFormClosing;
+  std::function<void(const QString &)> fOnDXFormSaved;
+  bool fClientIsTarvokin = false;
+  bool fProgramStart = true;
+  bool fProgramShutDown = false;
+  bool fStartupError = false;
+  bool fShownOnce = false;
+  QString fErrorDesc;
+
+  QMdiArea *fMdiArea = nullptr;
+  QToolBar *fPanel1 = nullptr;
+  QPointer<QToolBar> fShownToolBar;
+  QToolButton *fBtnNewForm = nullptr;
+  QToolButton *fBtnOpenForm = nullptr;
+  QMenu *fFileMenu = nullptr;
+  QMenu *fOptionsMenu = nullptr;
+  QMenu *fWindowMenu = nullptr;
+  QAction *fInternetUpdate = nullptr;
+  QAction *fMainMenuExit = nullptr;
+  std::unique_ptr<QPrinter> fPrinter;
+  QPointer<TDextrelQuickStart> fQuickStart;
+};

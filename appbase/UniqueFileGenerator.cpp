@@ -1,0 +1,151 @@
+#include "appbase/UniqueFileGenerator.h"
+
+#include "appbase/AppClock.h"
+#include "common/General.h"
+#include "common/StringSupport.h"
+#include "platform/AsciiText.h"
+#include "platform/Exception.h"
+#include "platform/Folders.h"
+#include "platform/StoredPath.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kDrawsPerCandidate = 100;
+// A clock that does not move must not hang the caller: after this long the request gives up.
+constexpr std::chrono::seconds kMaxWait{3};
+
+QString CleanExtension(const QString &ext)
+{
+  QString clean = ext;
+  clean.remove(QLatin1Char('.'));
+  return clean.isEmpty() ? QStringLiteral("tmp") : clean;
+}
+
+QString WithTrailingSeparator(QString path)
+{
+  CheckAddTrailingBackSlash(path);
+  return path;
+}
+
+QString FileNamePart(const QString &fullPath)
+{
+  return fullPath.mid(fullPath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool ExistsOnDisk(const QString &path)
+{
+  return dxp::PathExistsIgnoringCase(path);
+}
+
+QString DatePart(const QDate &date, bool shortOnly)
+{
+  if (shortOnly)
+    return QString::number(date.day());
+  return QString::number(date.month()) + QString::number(date.day()) + QString::number(date.year());
+}
+
+// One time-based name from the clock, or an empty text after that many names that all exist.
+QString GetUniqueFileName(const QString &path, const QString &ext, bool shortOnly)
+{
+  const QString folder = WithTrailingSeparator(path);
+  const QString cleanExt = CleanExtension(ext);
+  for (int attempt = 0; attempt < kDrawsPerCandidate; ++attempt) {
+    const QDateTime now = AppNow();
+    const QTime time = now.time();
+    QString name = folder + DatePart(now.date(), shortOnly) + QString::number(time.hour()) +
+                   QString::number(time.minute()) + QString::number(time.second());
+    if (!shortOnly)
+      name += QString::number(time.msec());
+    name += QLatin1Char('.') + cleanExt;
+    if (!ExistsOnDisk(name))
+      return name;
+  }
+  return QString();
+}
+
+} // namespace
+
+TqvlUniqueFileGenerator &TqvlUniqueFileGenerator::GetInstance()
+{
+  static TqvlUniqueFileGenerator instance;
+  return instance;
+}
+
+QString TqvlUniqueFileGenerator::GetFileName(const QString &ext)
+{
+  QString temp;
+  try {
+    temp = dxp::FolderPath(dxp::Folder::Temp);
+  } catch (const Exception &) {
+    return QString();
+  }
+  if (temp.isEmpty())
+    return QString();
+  return DoGetFileName(temp, std::nullopt, ext, false);
+}
+
+QString TqvlUniqueFileGenerator::GetFileName(const QString &path, const QString &ext, bool shortOnly)
+{
+  return DoGetFileName(path, std::nullopt, ext, shortOnly);
+}
+
+QString TqvlUniqueFileGenerator::GetFileName(const QString &path, const QString &name, const QString &ext)
+{
+  return DoGetFileName(path, StripInvalidFileNameChars(name), ext, false);
+}
+
+void TqvlUniqueFileGenerator::Clear()
+{
+  const std::lock_guard lock(fLock);
+  fPathList.clear();
+}
+
+QSet<QString> &TqvlUniqueFileGenerator::NamesFor(const QString &path)
+{
+  return fPathList[dxp::AsciiUpper(path)];
+}
+
+QString TqvlUniqueFileGenerator::DoGetFileName(const QString &path, const std::optional<QString> &name,
+                                               const QString &ext, bool shortOnly)
+{
+  const std::lock_guard lock(fLock);
+  QSet<QString> &taken = NamesFor(path);
+  if (!name)
+    return NextTimeBasedName(path, ext, shortOnly, taken);
+
+  // The numbered form skips names handed out before as well as names on disk; when all are taken
+  // there is no name to give.
+  const QString folder = WithTrailingSeparator(path);
+  const QString cleanExt = CleanExtension(ext);
+  for (int n = 1; n <= kDrawsPerCandidate; ++n) {
+    const QString fileName =
+        *name + qvlPadLeft(QString::number(n), 3, QLatin1Char('0')) + QLatin1Char('.') + cleanExt;
+    const QString key = dxp::AsciiUpper(fileName);
+    if (taken.contains(key) || ExistsOnDisk(folder + fileName))
+      continue;
+    taken.insert(key);
+    return folder + fileName;
+  }
+  return QString();
+}
+
+// Draws until the clock gives a name that is neither on disk nor handed out before; a name taken in
+// this very moment frees itself as soon as the clock moves on.
+QString TqvlUniqueFileGenerator::NextTimeBasedName(const QString &path, const QString &ext, bool shortOnly,
+                                                   QSet<QString> &taken)
+{
+  const auto deadline = std::chrono::steady_clock::now() + kMaxWait;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const QString candidate = GetUniqueFileName(path, ext, shortOnly);
+    const QString key = dxp::AsciiUpper(FileNamePart(candidate));
+    if (!candidate.isEmpty() && !taken.contains(key)) {
+      taken.insert(key);
+      return candidate;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return QString();
+}

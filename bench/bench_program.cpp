@@ -1,0 +1,98 @@
+// Start-up of the program to its first painted frame, beside a bare Qt Widgets window started the same
+// way: each is a child process on the offscreen platform that ends at its first paint. Prints the
+// medians and their ratio.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 9;
+
+// The bare window: a main window with an MDI area that ends the process when it is first painted.
+class TFirstPaintExit : public QObject {
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (event->type() == QEvent::Paint)
+      QCoreApplication::exit(0);
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+int RunBareWindow(int argc, char **argv)
+{
+  QApplication application(argc, argv);
+  QMainWindow window;
+  auto *area = new QMdiArea(&window);
+  window.setCentralWidget(area);
+  TFirstPaintExit exitAtPaint;
+  area->viewport()->installEventFilter(&exitAtPaint);
+  window.showMaximized();
+  return QApplication::exec();
+}
+
+double StartOnce(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+{
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QElapsedTimer timer;
+  timer.start();
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    std::fprintf(stderr, "%s did not end at its first paint\n", qPrintable(program));
+    return -1;
+  }
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  if (argc > 1 && QByteArray(argv[1]) == "--bare")
+    return RunBareWindow(argc, argv);
+
+  QCoreApplication application(argc, argv);
+  const QTemporaryDir home;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("HOME"), home.path());
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+  environment.insert(QStringLiteral("DX_EXIT_AT_FIRST_PAINT"), QStringLiteral("1"));
+  environment.insert(QStringLiteral("DX_MESSAGE_LOG"), home.path() + QStringLiteral("/boxes.log"));
+  environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+
+  const QString dextrel = QStringLiteral(DX_BINARY_DIR "/bin/dextrel");
+  const QString self = QCoreApplication::applicationFilePath();
+  std::vector<double> program;
+  std::vector<double> bare;
+  for (int i = 0; i < Runs; ++i) {
+    program.push_back(StartOnce(dextrel, {QStringLiteral("/NOQSM")}, environment));
+    bare.push_back(StartOnce(self, {QStringLiteral("--bare")}, environment));
+  }
+  const double programMedian = Median(program);
+  const double bareMedian = Median(bare);
+  std::printf("start-up to the first painted frame, median of %d runs (offscreen)\n", Runs);
+  std::printf("  dextrel /NOQSM      %8.1f ms\n", programMedian);
+  std::printf("  bare Qt window      %8.1f ms\n", bareMedian);
+  std::printf("  ratio               %8.2f x (goal: within 1.5 x)\n", programMedian / bareMedian);
+  return 0;
+}

@@ -1,0 +1,198 @@
+#include "common/ShellHelpers.h"
+
+#include "common/General.h"
+#include "common/ShellLaunch.h"
+#include "platform/AsciiText.h"
+#include "platform/Exception.h"
+#include "platform/Folders.h"
+#include "platform/StoredPath.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// A web address or another URL with a scheme of two or more letters ("C:" is a drive, not a scheme).
+bool IsAddress(const QString &file)
+{
+  static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+  return scheme.match(file).hasMatch();
+}
+
+int OpenedOrNoAssociation(const QString &target, const QString &workingFolder)
+{
+  return OpenWithDesktop(target, workingFolder) ? SE_SUCCESS : SE_ERR_NOASSOC;
+}
+
+bool CopyContents(QFile &in, QSaveFile &out)
+{
+  QByteArray chunk;
+  while (!(chunk = in.read(1 << 16)).isEmpty()) {
+    if (out.write(chunk) != chunk.size())
+      return false;
+  }
+  return in.error() == QFileDevice::NoError;
+}
+
+QString WildcardOf(const QString &mask)
+{
+  return mask == u"*.*" ? QStringLiteral("*") : mask;
+}
+
+} // namespace
+
+int ShowWindowsFile(const QString &file, const QString &parameters, const QString &workingFolder, int showCmd)
+{
+  Q_UNUSED(showCmd);
+  if (file.isEmpty())
+    return SE_ERR_FNF;
+  const QString path = dxp::ResolvePath(file);
+  if (path.isEmpty())
+    return IsAddress(file) ? OpenedOrNoAssociation(file, workingFolder) : SE_ERR_FNF;
+  const TStartOutcome outcome = StartFileOrProgram(path, parameters, workingFolder);
+  if (outcome.Started)
+    return SE_SUCCESS;
+  return outcome.IsProgram ? SE_ERR_ACCESSDENIED : SE_ERR_NOASSOC;
+}
+
+int LaunchProgram(const QString &file, const QString &parameters, int showCmd)
+{
+  return ShowWindowsFile(file, parameters, QString(), showCmd);
+}
+
+QString GetMyDocumentsFolder()
+{
+  return dxp::FolderPath(dxp::Folder::Documents);
+}
+
+QString qvlGetTempPath(const QString &defaultFolder)
+{
+  QString folder;
+  try {
+    folder = dxp::FolderPath(dxp::Folder::Temp);
+  } catch (const Exception &) {
+    // Someone else's folder or a link in its place: the caller's default serves instead.
+  }
+  if (folder.isEmpty())
+    folder = defaultFolder;
+  CheckAddTrailingBackSlash(folder);
+  return folder;
+}
+
+QString GetLocalAppData()
+{
+  return dxp::FolderPath(dxp::Folder::UserConfig);
+}
+
+QString GetLocalAppDataQVL()
+{
+  const QString folder = dxp::FolderPath(dxp::Folder::Maker);
+  QDir().mkpath(folder);
+  return folder;
+}
+
+bool CreateCopyOfFile(const QString &source, const QString &target)
+{
+  const QFileInfo sourceInfo(dxp::ResolvePathOrSelf(source));
+  if (!sourceInfo.isFile())
+    return false;
+  const QFileInfo targetInfo(target);
+  if (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())
+    return true;
+  QFile in(sourceInfo.absoluteFilePath());
+  if (!in.open(QIODevice::ReadOnly))
+    return false;
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly))
+    return false;
+  if (!CopyContents(in, out)) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
+}
+
+int FileAttributes(const QString &path)
+{
+  const QFileInfo info(path);
+  int attributes = info.isDir() ? faDirectory : faArchive;
+  if (info.fileName().startsWith(u'.'))
+    attributes |= faHidden;
+  if (!info.isWritable())
+    attributes |= faReadOnly;
+  return attributes;
+}
+
+std::optional<QStringList> GetStringListOfFilesOrSubdirectories(const QString &folder, const QString &mask,
+                                                                int filter, bool withSubdirectories)
+{
+  const QString joined = dxp::StoredPath(folder + mask);
+  const qsizetype slash = joined.lastIndexOf(u'/');
+  const QString pattern = joined.mid(slash + 1);
+  const QString folderPath = slash >= 0 ? joined.left(slash + 1) : QStringLiteral("./");
+  const QString resolved = dxp::ResolvePath(folderPath);
+  if (pattern.isEmpty() || resolved.isEmpty())
+    return std::nullopt;
+
+  const QRegularExpression wildcard =
+      QRegularExpression::fromWildcard(WildcardOf(pattern), Qt::CaseInsensitive);
+  QStringList names;
+  const QDir dir(resolved);
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+  for (const QFileInfo &entry : entries) {
+    if (!wildcard.match(entry.fileName()).hasMatch())
+      continue;
+    const int attributes = FileAttributes(entry.filePath());
+    const bool kindWanted = filter == faAnyFileFilter || (attributes & filter) != 0;
+    if (kindWanted && (withSubdirectories || attributes != faDirectory))
+      names << dxp::SysTrim(entry.fileName());
+  }
+  if (names.isEmpty())
+    return std::nullopt;
+  std::sort(names.begin(), names.end(),
+            [](const QString &a, const QString &b) { return dxp::AsciiCompareIgnoreCase(a, b) < 0; });
+  return names;
+}
+
+std::optional<QStringList> GetStringListOfFiles(const QString &folder, const QString &mask)
+{
+  const QString trimmed = dxp::SysTrim(mask);
+  return GetStringListOfFilesOrSubdirectories(folder, trimmed.isEmpty() ? QStringLiteral("*.*") : mask,
+                                              faAnyFileFilter, false);
+}
+
+QWidget *FindWindowPartial(const QString &text)
+{
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  const auto found = std::find_if(windows.begin(), windows.end(), [&text](const QWidget *window) {
+    return !window->parentWidget() && dxp::AsciiIndexOfIgnoreCase(window->windowTitle().left(255), text) >= 0;
+  });
+  return found == windows.end() ? nullptr : *found;
+}
+
+void PasteFileNamesFromClipboard(QStringList *list)
+{
+  if (!list)
+    return;
+  list->clear();
+  const QClipboard *clipboard = QGuiApplication::clipboard();
+  const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+  if (!data || !data->hasUrls())
+    return;
+  for (const QUrl &url : data->urls()) {
+    if (url.isLocalFile())
+      *list << url.toLocalFile();
+  }
+}

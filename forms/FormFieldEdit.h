@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Canvas.h"
+
+#include <QLineEdit>
+
+class TFormField;
+class TQVLDextrelControl;
+
+// The one in-place editor of the viewer, laid over the field being filled. What is typed goes into
+// the field at once: its maximum length (after trimming), case conversion (the caret stays where it
+// was), character mask (characters 32 to 127) and the field's width in its font; a full field with
+// auto-tab moves on by itself. Space and the letters toggle check boxes and radio buttons; Tab, Enter,
+// Page Up, Page Down, F2, F8 and Ctrl+Tab go to the viewer. In design mode it shows the field's name
+// and cannot be typed in.
+class TFormFieldEdit : public QLineEdit {
+  Q_OBJECT
+
+public:
+  TFormFieldEdit(TQVLDextrelControl &control, QWidget *parent);
+  ~TFormFieldEdit() override;
+
+  TFormField *Field() const { return fField; }
+  // Leaves the old field (its exit event), then shows the new one with its text selected (its enter
+  // event), or hides the editor without one.
+  void SetField(TFormField *field);
+  // Places and sizes the editor over its field for the current scroll position and magnification.
+  void Reposition();
+  void ResolveEditColor(const TFormField &field);
+  dxp::WinColor Color() const { return fColor; }
+  void SetColor(dxp::WinColor value);
+  int MinEditWidth() const { return fMinEditWidth; }
+  void SetMinEditWidth(int value);
+  // The field's name in design mode, else its value, with the caret kept where it was.
+  void ShowFieldText();
+
+protected:
+  bool event(QEvent *event) override;
+  bool focusNextPrevChild(bool next) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+  void Change();
+  bool ToggleOption();
+  void SetTextKeepingCaret(const QString &text);
+
+  TQVLDextrelControl &fControl;
+  TFormField *fField = nullptr;
+  bool fChanging = false;
+  int fMinEditWidth = 0;
+  dxp::WinColor fColor = 0xFFF0F0;
+};

@@ -1,0 +1,322 @@
+#include "platform/MailTransport.h"
+
+#include "platform/Exception.h"
+#include "platform/MailAddress.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <vmime/vmime.hpp>
+
+#include <chrono>
+
+namespace dxp {
+
+namespace {
+
+const char *const kSystemCaBundle = "/etc/ssl/certs/ca-certificates.crt";
+
+std::string Utf8(const QString &text)
+{
+  return text.toStdString();
+}
+
+QString FromUtf8(const char *text)
+{
+  return QString::fromUtf8(text);
+}
+
+void CheckAddress(const QString &address, const QString &role)
+{
+  if (!IsMailAddress(address) || address.startsWith(u'-'))
+    throw Exception(QStringLiteral("The %1 \"%2\" is not a valid e-mail address.").arg(role, address));
+}
+
+QString SingleLine(QString text)
+{
+  text.replace(u'\r', u' ');
+  text.replace(u'\n', u' ');
+  return text;
+}
+
+void CheckReadable(const QString &path)
+{
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    throw Exception(
+        QStringLiteral("Unable to read the attachment %1: %2")
+            .arg(path, file.errorString().isEmpty() ? QStringLiteral("not a file") : file.errorString()));
+}
+
+std::shared_ptr<vmime::message> BuildMessage(const TMailMessage &message)
+{
+  CheckAddress(message.from, QStringLiteral("sender"));
+  vmime::messageBuilder builder;
+  builder.setExpeditor(vmime::mailbox(Utf8(message.from)));
+  for (const QString &to : message.to) {
+    CheckAddress(to, QStringLiteral("recipient"));
+    builder.getRecipients().appendAddress(std::make_shared<vmime::mailbox>(Utf8(to)));
+  }
+  builder.setSubject(vmime::text(Utf8(SingleLine(message.subject)), vmime::charsets::UTF_8));
+
+  QByteArray body;
+  for (const QString &line : message.bodyLines)
+    body += line.toUtf8() + "\r\n";
+  builder.getTextPart()->setCharset(vmime::charsets::UTF_8);
+  builder.getTextPart()->setText(
+      std::make_shared<vmime::stringContentHandler>(std::string(body.constData(), size_t(body.size()))));
+
+  for (const QString &path : message.attachments) {
+    CheckReadable(path);
+    auto attachment = std::make_shared<vmime::fileAttachment>(QFile::encodeName(path).toStdString(),
+                                                              vmime::mediaType("application/octet-stream"));
+    attachment->getFileInfo().setFilename(
+        vmime::word(Utf8(QFileInfo(path).fileName()), vmime::charsets::UTF_8));
+    builder.appendAttachment(attachment);
+  }
+  auto built = builder.construct();
+  built->getHeader()->MessageId()->setValue(vmime::messageId::generateId());
+  return built;
+}
+
+QByteArray Generate(const vmime::message &message)
+{
+  std::string bytes;
+  vmime::utility::outputStreamStringAdapter out(bytes);
+  message.generate(out);
+  return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Gives every network wait of a send the profile's limit.
+class TSendTimeout : public vmime::net::timeoutHandler {
+public:
+  explicit TSendTimeout(int seconds) : fLimit(seconds) {}
+  bool isTimeOut() override { return std::chrono::steady_clock::now() - fStart >= fLimit; }
+  void resetTimeOut() override { fStart = std::chrono::steady_clock::now(); }
+  bool handleTimeOut() override { return false; }
+
+private:
+  std::chrono::seconds fLimit;
+  std::chrono::steady_clock::time_point fStart = std::chrono::steady_clock::now();
+};
+
+class TSendTimeoutFactory : public vmime::net::timeoutHandlerFactory {
+public:
+  explicit TSendTimeoutFactory(int seconds) : fSeconds(seconds) {}
+  std::shared_ptr<vmime::net::timeoutHandler> create() override
+  {
+    return std::make_shared<TSendTimeout>(fSeconds);
+  }
+
+private:
+  int fSeconds;
+};
+
+std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>> LoadCertificates(const QString &path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(
+        QStringLiteral("Unable to read the certificate file %1: %2").arg(path, file.errorString()));
+  const QByteArray pem = file.readAll();
+  static const QByteArray begin = "-----BEGIN CERTIFICATE-----";
+  std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>> certificates;
+  for (qsizetype at = pem.indexOf(begin); at >= 0;) {
+    const qsizetype next = pem.indexOf(begin, at + begin.size());
+    const QByteArray one = pem.mid(at, next < 0 ? -1 : next - at);
+    try {
+      if (auto cert = vmime::security::cert::X509Certificate::import(
+              reinterpret_cast<const vmime::byte_t *>(one.constData()), size_t(one.size())))
+        certificates.push_back(cert);
+    } catch (const vmime::exception &) {
+      // One damaged entry of a bundle does not make the others untrusted.
+    }
+    at = next;
+  }
+  if (certificates.empty())
+    throw Exception(QStringLiteral("The certificate file %1 holds no certificate.").arg(path));
+  return certificates;
+}
+
+// Runs PasswordCommand (a program and its arguments, no shell) and takes the first line it prints.
+std::string ReadPassword(const TMailProfile &profile)
+{
+  const QStringList words = QProcess::splitCommand(profile.passwordCommand);
+  const QString failure = QStringLiteral("The PasswordCommand in the [Mail] section of %1 gave no password.")
+                              .arg(profile.fileName);
+  if (words.isEmpty())
+    throw Exception(QStringLiteral("SmtpUser is set but no PasswordCommand in the [Mail] section of %1.")
+                        .arg(profile.fileName));
+  QProcess process;
+  process.setProgram(words.first());
+  process.setArguments(words.mid(1));
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start();
+  if (!process.waitForFinished(profile.timeoutSeconds * 1000)) {
+    process.kill();
+    process.waitForFinished();
+    throw Exception(failure);
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    throw Exception(failure);
+  QByteArray output = process.readAllStandardOutput();
+  if (const qsizetype end = output.indexOf('\n'); end >= 0)
+    output.truncate(end);
+  if (output.endsWith('\r'))
+    output.chop(1);
+  if (output.isEmpty())
+    throw Exception(failure);
+  return output.toStdString();
+}
+
+QString ServerName(const QUrl &url)
+{
+  const int defaultPort = url.scheme().compare(u"smtps", Qt::CaseInsensitive) == 0 ? 465 : 25;
+  return url.host() + u':' + QString::number(url.port(defaultPort));
+}
+
+void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const QByteArray &bytes)
+{
+  const QUrl url(profile.smtpUrl);
+  const QString server = ServerName(url);
+  const bool implicitTls = url.scheme().compare(u"smtps", Qt::CaseInsensitive) == 0;
+  // The password stays in memory only; it is never written to a message.
+  const std::string password = profile.smtpUser.isEmpty() ? std::string() : ReadPassword(profile);
+  try {
+    auto session = vmime::net::session::create();
+    auto transport = session->getTransport(vmime::utility::url(
+        implicitTls ? "smtps" : "smtp", Utf8(url.host()), url.port(implicitTls ? 465 : 25)));
+    transport->setProperty("connection.tls", profile.tls != TMailTls::Off);
+    transport->setProperty("connection.tls.required", profile.tls == TMailTls::Required);
+    if (!profile.smtpUser.isEmpty()) {
+      transport->setProperty("options.need-authentication", true);
+      transport->setProperty("auth.username", Utf8(profile.smtpUser));
+      transport->setProperty("auth.password", password);
+    }
+    if (implicitTls || profile.tls != TMailTls::Off) {
+      auto verifier = std::make_shared<vmime::security::cert::defaultCertificateVerifier>();
+      verifier->setX509RootCAs(
+          LoadCertificates(profile.caFile.isEmpty() ? QString::fromLatin1(kSystemCaBundle) : profile.caFile));
+      transport->setCertificateVerifier(verifier);
+    }
+    transport->setTimeoutHandlerFactory(std::make_shared<TSendTimeoutFactory>(profile.timeoutSeconds));
+
+    vmime::mailboxList recipients;
+    for (const QString &to : message.to)
+      recipients.appendMailbox(std::make_shared<vmime::mailbox>(Utf8(to)));
+    vmime::utility::inputStreamStringAdapter input(std::string(bytes.constData(), size_t(bytes.size())));
+    transport->connect();
+    transport->send(vmime::mailbox(Utf8(message.from)), recipients, input, size_t(bytes.size()));
+    transport->disconnect();
+  } catch (const vmime::exceptions::command_error &error) {
+    throw Exception(QStringLiteral("The mail server %1 did not accept the message: %2")
+                        .arg(server, FromUtf8(error.response().c_str()).trimmed()));
+  } catch (const vmime::exceptions::operation_timed_out &) {
+    throw Exception(QStringLiteral("The mail server %1 did not answer within %2 seconds.")
+                        .arg(server)
+                        .arg(profile.timeoutSeconds));
+  } catch (const vmime::exception &error) {
+    throw Exception(QStringLiteral("Unable to send the message through the mail server %1: %2")
+                        .arg(server, FromUtf8(error.what())));
+  }
+}
+
+void SendBySendmail(const TMailProfile &profile, const TMailMessage &message, QByteArray bytes)
+{
+  // Argument list only, never a shell; "--" ends the options before the recipients.
+  QProcess process;
+  process.setProgram(profile.sendmailPath);
+  process.setArguments(
+      QStringList{QStringLiteral("-i"), QStringLiteral("-f"), message.from, QStringLiteral("--")} +
+      message.to);
+  process.start();
+  const int limit = profile.timeoutSeconds * 1000;
+  if (!process.waitForStarted(limit))
+    throw Exception(QStringLiteral("Unable to start the mail program %1: %2")
+                        .arg(profile.sendmailPath, process.errorString()));
+  // A local mail program takes lines ended by LF.
+  bytes.replace("\r\n", "\n");
+  process.write(bytes);
+  process.closeWriteChannel();
+  if (!process.waitForFinished(limit)) {
+    process.kill();
+    process.waitForFinished();
+    throw Exception(QStringLiteral("The mail program %1 did not finish within %2 seconds.")
+                        .arg(profile.sendmailPath)
+                        .arg(profile.timeoutSeconds));
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    const QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    throw Exception(QStringLiteral("The mail program %1 failed with exit code %2.%3")
+                        .arg(profile.sendmailPath)
+                        .arg(process.exitCode())
+                        .arg(detail.isEmpty() ? QString() : u' ' + detail));
+  }
+}
+
+} // namespace
+
+QByteArray ComposeMailMessage(const TMailMessage &message)
+{
+  try {
+    return Generate(*BuildMessage(message));
+  } catch (const vmime::exception &error) {
+    throw Exception(QStringLiteral("Unable to compose the message: %1").arg(FromUtf8(error.what())));
+  }
+}
+
+QString SubmitMail(const TMailProfile &profile, const TMailMessage &message)
+{
+  if (message.to.isEmpty())
+    throw Exception(QStringLiteral("The message has no recipient."));
+  const QByteArray bytes = ComposeMailMessage(message);
+  if (EffectiveTransport(profile) == TMailTransportKind::Smtp)
+    SendBySmtp(profile, message, bytes);
+  else
+    SendBySendmail(profile, message, bytes);
+  if (profile.sentMaildir.isEmpty())
+    return {};
+  try {
+    DeliverToMaildir(profile.sentMaildir, bytes);
+  } catch (const Exception &error) {
+    return QStringLiteral("The message was sent, but no copy could be kept: %1").arg(error.Message());
+  }
+  return {};
+}
+
+void DeliverToMaildir(const QString &maildir, const QByteArray &bytes)
+{
+  static QAtomicInteger<quint32> counter;
+  const QDir dir(maildir);
+  for (const char *sub : {"tmp", "new", "cur"})
+    if (!dir.mkpath(QString::fromLatin1(sub)))
+      throw Exception(
+          QStringLiteral("Unable to create the mail folder %1").arg(dir.filePath(QString::fromLatin1(sub))));
+  const QString name = QStringLiteral("%1.P%2Q%3.%4")
+                           .arg(QDateTime::currentSecsSinceEpoch())
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(counter.fetchAndAddRelaxed(1))
+                           .arg(QSysInfo::machineHostName());
+  const QString temporary = dir.filePath(QStringLiteral("tmp/") + name);
+  QFile file(temporary);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size() ||
+      !file.flush()) {
+    file.remove();
+    throw Exception(QStringLiteral("Unable to write to %1").arg(temporary));
+  }
+  file.close();
+  if (!QFile::rename(temporary, dir.filePath(QStringLiteral("new/") + name))) {
+    QFile::remove(temporary);
+    throw Exception(QStringLiteral("Unable to write to %1").arg(dir.filePath(QStringLiteral("new"))));
+  }
+}
+
+} // namespace dxp

@@ -1,0 +1,302 @@
+#include "appbase/LoggerObj.h"
+#include "AppbaseTestSupport.h"
+#include "DxVersion.h"
+#include "TestEnv.h"
+#include "platform/Exception.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace dxtest;
+
+namespace {
+
+const QString kRule = QStringLiteral("---< MachineInfo >---");
+
+QByteArray CrLfBytes(const QStringList &lines)
+{
+  QByteArray bytes;
+  for (const QString &line : lines)
+    bytes += line.toLatin1() + "\r\n";
+  return bytes;
+}
+
+QString WithoutTrailingSlash(QString folder)
+{
+  folder.chop(1);
+  return folder;
+}
+
+// The log's head for the folders and machine information the fixture installs.
+QStringList Head(const QStringList &machine, const QString &configHome, const QString &temp)
+{
+  QStringList lines{QString(), QStringLiteral("[MachineInfo]"), kRule};
+  lines << machine.mid(0, machine.size() - 3);
+  lines << QStringLiteral("Application=") + ProgramFilePath()
+        << QStringLiteral("ApplicationVersion=") + QStringLiteral(DX_VERSION_STRING);
+  lines << machine.mid(machine.size() - 3);
+  lines << QStringLiteral("WinDir=") + WithoutTrailingSlash(configHome) << QStringLiteral("TempDir=") + temp
+        << kRule + QStringLiteral("\r\n") << QStringLiteral("[Log]");
+  return lines;
+}
+
+class LoggerTest : public ::testing::Test {
+protected:
+  LoggerTest()
+      : configHome(MakeTempFolder(QStringLiteral("config"))), temp(MakeTempFolder(QStringLiteral("tmp"))),
+        logFolder(MakeTempFolder(QStringLiteral("logs"))),
+        configOverride(dxp::Folder::UserConfig, configHome), tempOverride(dxp::Folder::Temp, temp),
+        machine(TMachineInfo{QStringLiteral("corp.example"), QStringLiteral("desk7"), QStringLiteral("ann")}),
+        clock(LocalMoment(2026, 12, 12, 8, 37, 12, 45), 0)
+  {
+  }
+
+  QStringList StandardHead() const
+  {
+    return Head({QStringLiteral("UserDomain=corp.example"), QStringLiteral("ComputerName=desk7"),
+                 QStringLiteral("UserName=ann")},
+                configHome, temp);
+  }
+
+  QString configHome;
+  QString temp;
+  QString logFolder;
+  TScopedFolder configOverride;
+  TScopedFolder tempOverride;
+  TScopedMachineInfo machine;
+  TScopedClock clock;
+};
+
+TEST_F(LoggerTest, FileBytesAreAnsiWithCrLf)
+{
+  const QString file = logFolder + QStringLiteral("Dextrel.log");
+  {
+    TLoggerObj logger;
+    logger.SetFileName(file);
+    logger.AddToLog(QStringLiteral("Save Form Method"));
+    logger.AddToLog(QString());
+    logger.AddToLog(QStringLiteral("Caf\u00e9 \u2013 \u20ac \u03a9"));
+    logger.SaveToDisk();
+  }
+  QByteArray expected = CrLfBytes(StandardHead());
+  expected += "2026-12-12 08:37:12.045 Save Form Method\r\n";
+  expected += "\r\n";
+  expected += "2026-12-12 08:37:12.045 Caf\xe9 \x96 \x80 ?\r\n";
+  EXPECT_EQ(ReadFileBytes(file), expected);
+}
+
+TEST_F(LoggerTest, MachineInformationDefaults)
+{
+  struct Case {
+    std::optional<TMachineInfo> info;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {std::nullopt,
+       {QStringLiteral("Network information not available."), QStringLiteral("UserDomain=UnnamedDomain"),
+        QStringLiteral("ComputerName=UnnamedComputer"), QStringLiteral("UserName=UnnamedUser")}},
+      {TMachineInfo{},
+       {QStringLiteral("UserDomain=UnnamedDomain"), QStringLiteral("ComputerName=UnnamedComputer"),
+        QStringLiteral("UserName=UnnamedUser")}},
+      {TMachineInfo{QString(), QStringLiteral("box"), QStringLiteral("lee")},
+       {QStringLiteral("UserDomain=UnnamedDomain"), QStringLiteral("ComputerName=box"),
+        QStringLiteral("UserName=lee")}},
+  };
+  for (const Case &c : cases) {
+    const TScopedMachineInfo info(c.info);
+    TLoggerObj logger;
+    logger.AddToLog(QStringLiteral("x"));
+    QStringList expected = Head(c.lines, configHome, temp);
+    expected << QStringLiteral("2026-12-12 08:37:12.045 x");
+    EXPECT_EQ(logger.Lines(), expected);
+  }
+}
+
+TEST(LoggerTimeStampTest, Format)
+{
+  struct Case {
+    QDateTime moment;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {LocalMoment(2026, 12, 12, 8, 37, 12, 45), "2026-12-12 08:37:12.045"},
+      {LocalMoment(2026, 1, 2, 23, 59, 59, 999), "2026-01-02 23:59:59.999"},
+      {LocalMoment(2026, 12, 12, 0, 0, 0, 0), "2026-12-12"}, // exactly midnight: the date alone
+      {LocalMoment(2026, 12, 12, 0, 0, 0, 1), "2026-12-12 00:00:00.001"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(TLoggerObj::FormatTimeStamp(c.moment), QString::fromLatin1(c.expected));
+}
+
+// Every line added through AddToLog counts for the flush interval; the head's leading empty line does not.
+TEST_F(LoggerTest, FlushIntervalWritesAfterThatManyLines)
+{
+  struct Case {
+    int interval;
+    int linesInFile; // after one entry, which brings the 12-line head
+  };
+  const Case cases[] = {{0, 0}, {5, 11}, {6, 13}, {13, 0}, {12, 13}};
+  for (const Case &c : cases) {
+    const QString file = logFolder + QStringLiteral("flush%1.log").arg(c.interval);
+    TLoggerObj logger;
+    logger.SetFileName(file);
+    logger.SetFlushInterval(c.interval);
+    logger.AddToLog(QStringLiteral("x"));
+    QStringList all = StandardHead();
+    all << QStringLiteral("2026-12-12 08:37:12.045 x");
+    const QByteArray expected = c.linesInFile ? CrLfBytes(all.mid(0, c.linesInFile)) : QByteArray();
+    EXPECT_EQ(ReadFileBytes(file), expected) << "interval " << c.interval;
+    logger.SetDenyDiskWrite(true);
+  }
+}
+
+TEST_F(LoggerTest, ClearLogStartsANewHead)
+{
+  const QString file = logFolder + QStringLiteral("clear.log");
+  TLoggerObj logger;
+  logger.SetFileName(file);
+  logger.AddToLog(QStringLiteral("first"));
+  logger.SaveToDisk();
+  logger.ClearLog();
+  logger.AddToLog(QStringLiteral("second"));
+  logger.SaveToDisk();
+  QStringList expected = StandardHead();
+  expected << QStringLiteral("2026-12-12 08:37:12.045 second");
+  EXPECT_EQ(ReadFileBytes(file), CrLfBytes(expected));
+}
+
+TEST_F(LoggerTest, NothingIsAddedOrWrittenWhileDisabledOrDenied)
+{
+  const QString file = logFolder + QStringLiteral("off.log");
+  TLoggerObj logger;
+  logger.SetFileName(file);
+  logger.SetEnabled(false);
+  logger.AddToLog(QStringLiteral("x"));
+  EXPECT_TRUE(logger.Lines().isEmpty());
+  logger.SetEnabled(true);
+  logger.SetDenyDiskWrite(true);
+  logger.AddToLog(QStringLiteral("x"));
+  logger.SaveToDisk();
+  EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(LoggerTest, AppendModeAddsToAnExistingFileWithoutAHead)
+{
+  const QString file = logFolder + QStringLiteral("append.log");
+  WriteFileBytes(file, "old line\r\n");
+  TLoggerObj logger;
+  logger.SetFileName(file);
+  logger.SetAppend(true);
+  logger.AddToLog(QStringLiteral("new"));
+  logger.SaveToDisk();
+  EXPECT_EQ(ReadFileBytes(file), QByteArray("old line\r\n2026-12-12 08:37:12.045 new\r\n"));
+}
+
+// Each save in append mode adds only the lines not yet written, in whole lines: a line that a crash cut
+// off at the end of the file is ended before the new ones.
+TEST_F(LoggerTest, AppendModeWritesEachLineOnce)
+{
+  struct Case {
+    QByteArray before;
+    QByteArray head; // what the file holds before the new lines
+  };
+  const Case cases[] = {
+      {"old line\r\n", "old line\r\n"},
+      {"old li", "old li\r\n"},
+      {"old line\n", "old line\n"},
+  };
+  for (const Case &c : cases) {
+    const QString file = logFolder + QStringLiteral("each.log");
+    WriteFileBytes(file, c.before);
+    TLoggerObj logger;
+    logger.SetFileName(file);
+    logger.SetAppend(true);
+    logger.SetTimeStamp(false);
+    logger.AddToLog(QStringLiteral("one"));
+    logger.AddToLog(QStringLiteral("two"));
+    logger.SaveToDisk();
+    logger.SaveToDisk();
+    logger.AddToLog(QStringLiteral("three"));
+    logger.SaveToDisk();
+    EXPECT_EQ(ReadFileBytes(file), c.head + "one\r\ntwo\r\nthree\r\n") << c.before.constData();
+    logger.ClearLog();
+    logger.AddToLog(QStringList{QStringLiteral("four")}, true);
+    logger.SaveToDisk();
+    EXPECT_EQ(ReadFileBytes(file), c.head + "one\r\ntwo\r\nthree\r\nfour\r\n") << c.before.constData();
+  }
+}
+
+TEST_F(LoggerTest, PlainLinesAreAddedAsTheyAre)
+{
+  TLoggerObj logger;
+  logger.AddToLog({QStringLiteral("a"), QStringLiteral("b")}, false);
+  logger.AddToLog({QStringLiteral("c")}, true);
+  EXPECT_EQ(logger.Lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+  QStringList copy{QStringLiteral("z")};
+  logger.LogToStrings(copy, true);
+  EXPECT_EQ(copy.size(), 4);
+  logger.LogToStrings(copy, false);
+  EXPECT_EQ(copy, logger.Lines());
+}
+
+// A folder that cannot be written: the save is given up quietly and the lines wait for the next save.
+TEST_F(LoggerTest, UnwritableFolderKeepsTheLines)
+{
+  WriteFileBytes(logFolder + QStringLiteral("plainfile"), "x");
+  TLoggerObj logger;
+  logger.SetFileName(logFolder + QStringLiteral("plainfile/sub/Dextrel.log"));
+  logger.AddToLog(QStringLiteral("kept"));
+  EXPECT_NO_THROW(logger.SaveToDisk());
+  EXPECT_EQ(logger.Lines().size(), 13);
+  const QString file = logFolder + QStringLiteral("later.log");
+  logger.SetFileName(file);
+  logger.SaveToDisk();
+  EXPECT_TRUE(ReadFileBytes(file).endsWith("2026-12-12 08:37:12.045 kept\r\n"));
+}
+
+// Limits the size of files this process may write, so a write fails after the file was created.
+class TScopedFileSizeLimit {
+public:
+  explicit TScopedFileSizeLimit(rlim_t bytes)
+  {
+    getrlimit(RLIMIT_FSIZE, &fOld);
+    fOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = fOld;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TScopedFileSizeLimit()
+  {
+    setrlimit(RLIMIT_FSIZE, &fOld);
+    std::signal(SIGXFSZ, fOldHandler);
+  }
+
+private:
+  rlimit fOld{};
+  void (*fOldHandler)(int) = nullptr;
+};
+
+TEST_F(LoggerTest, WriteFailureIsReportedButNeverEscapesTheDestructor)
+{
+  const QString file = logFolder + QStringLiteral("full.log");
+  auto logger = std::make_unique<TLoggerObj>();
+  logger->SetFileName(file);
+  logger->AddToLog(QStringLiteral("entry"));
+  {
+    const TScopedFileSizeLimit limit(16);
+    try {
+      logger->SaveToDisk();
+      ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + file);
+    }
+    EXPECT_EQ(logger->Lines().size(), 13);
+    EXPECT_NO_THROW(logger.reset());
+  }
+  EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "appbase/UniqueFileGenerator.h"
+
+#include "AppbaseTestSupport.h"
+#include "TestEnv.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace dxtest;
+
+namespace {
+
+class UniqueFileGeneratorTest : public ::testing::Test {
+protected:
+  void SetUp() override { TqvlUniqueFileGenerator::GetInstance().Clear(); }
+  void TearDown() override { TqvlUniqueFileGenerator::GetInstance().Clear(); }
+  TqvlUniqueFileGenerator &Generator() { return TqvlUniqueFileGenerator::GetInstance(); }
+};
+
+struct TimeNameCase {
+  const char *ext;
+  bool shortOnly;
+  const char *expected;
+};
+
+TEST_F(UniqueFileGeneratorTest, TimeBasedNamesFollowTheClock)
+{
+  const TimeNameCase cases[] = {
+      {"afd", false, "1212202614305123.afd"}, // month, day, year, hour, minute, second, milliseconds
+      {"afd", true, "12143051.afd"},          // day, hour, minute, second
+      {".afd", false, "1212202614305123.afd"}, {"", true, "12143051.tmp"}, {"a.b", true, "12143051.ab"},
+  };
+  for (const TimeNameCase &c : cases) {
+    Generator().Clear();
+    const QString folder = MakeTempFolder(QStringLiteral("names"));
+    const TScopedClock clock(LocalMoment(2026, 12, 12, 14, 30, 51, 23), 0);
+    EXPECT_EQ(Generator().GetFileName(folder, QString::fromLatin1(c.ext), c.shortOnly),
+              folder + QString::fromLatin1(c.expected))
+        << c.ext << " short=" << c.shortOnly;
+  }
+}
+
+TEST_F(UniqueFileGeneratorTest, DateWithoutLeadingZeros)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("names"));
+  const TScopedClock clock(LocalMoment(2026, 3, 5, 7, 8, 9, 4), 0);
+  EXPECT_EQ(Generator().GetFileName(folder, QStringLiteral("afd"), false),
+            folder + QStringLiteral("3520267894.afd"));
+}
+
+TEST_F(UniqueFileGeneratorTest, FolderGetsItsSeparator)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("names"));
+  QString bare = folder;
+  bare.chop(1);
+  const TScopedClock clock(LocalMoment(2026, 12, 12, 14, 30, 51, 23), 0);
+  EXPECT_EQ(Generator().GetFileName(bare, QStringLiteral("afd"), true),
+            folder + QStringLiteral("12143051.afd"));
+}
+
+// The second request within the same second waits for the clock to move on.
+TEST_F(UniqueFileGeneratorTest, SameSecondNeverRepeatsAName)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("names"));
+  const TScopedClock clock(LocalMoment(2026, 12, 12, 14, 30, 51, 0), 100);
+  const QString first = Generator().GetFileName(folder, QStringLiteral("afd"), true);
+  const QString second = Generator().GetFileName(folder, QStringLiteral("afd"), true);
+  EXPECT_EQ(first, folder + QStringLiteral("12143051.afd"));
+  EXPECT_EQ(second, folder + QStringLiteral("12143052.afd"));
+}
+
+TEST_F(UniqueFileGeneratorTest, ExistingFileIsSkipped)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("names"));
+  WriteFileBytes(folder + QStringLiteral("12143051.afd"), "x");
+  const TScopedClock clock(LocalMoment(2026, 12, 12, 14, 30, 51, 0), 250);
+  EXPECT_EQ(Generator().GetFileName(folder, QStringLiteral("afd"), true),
+            folder + QStringLiteral("12143052.afd"));
+}
+
+// A clock that never moves cannot hang the caller: the request gives up with an empty text.
+TEST_F(UniqueFileGeneratorTest, StoppedClockGivesUpInsteadOfHanging)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("names"));
+  WriteFileBytes(folder + QStringLiteral("12143051.afd"), "x");
+  const TScopedClock clock(LocalMoment(2026, 12, 12, 14, 30, 51, 0), 0);
+  EXPECT_EQ(Generator().GetFileName(folder, QStringLiteral("afd"), true), QString());
+}
+
+TEST_F(UniqueFileGeneratorTest, TemporaryFolderName)
+{
+  const QString temp = MakeTempFolder(QStringLiteral("tmp"));
+  const TScopedFolder folder(dxp::Folder::Temp, temp);
+  const TScopedClock clock(LocalMoment(2026, 12, 12, 14, 30, 51, 23), 0);
+  EXPECT_EQ(Generator().GetFileName(QStringLiteral("pdf")), temp + QStringLiteral("1212202614305123.pdf"));
+}
+
+struct NumberedCase {
+  const char *name;
+  QStringList onDisk;
+  int requestsBefore; // names handed out before in this run
+  const char *expected;
+};
+
+TEST_F(UniqueFileGeneratorTest, NumberedNames)
+{
+  QStringList all;
+  for (int n = 1; n <= 100; ++n)
+    all << QStringLiteral("Quote%1.afd").arg(n, 3, 10, QLatin1Char('0'));
+  const NumberedCase cases[] = {
+      {"Quote", {}, 0, "Quote001.afd"},
+      {"Qu:o?te", {}, 0, "Quote001.afd"},
+      {"Quote", {"Quote001.afd", "Quote002.afd"}, 1, "Quote004.afd"}, // 003 was handed out before
+      {"Quote", {"QUOTE001.AFD"}, 0, "Quote002.afd"},
+      {"Quote", {}, 2, "Quote003.afd"},
+      {"Quote", all, 0, ""},
+  };
+  for (const NumberedCase &c : cases) {
+    Generator().Clear();
+    const QString folder = MakeTempFolder(QStringLiteral("numbered"));
+    for (const QString &file : c.onDisk)
+      WriteFileBytes(folder + file, "x");
+    for (int i = 0; i < c.requestsBefore; ++i)
+      Generator().GetFileName(folder, QStringLiteral("Quote"), QStringLiteral("afd"));
+    const QString expected = *c.expected ? folder + QString::fromLatin1(c.expected) : QString();
+    EXPECT_EQ(Generator().GetFileName(folder, QString::fromLatin1(c.name), QStringLiteral(".afd")), expected)
+        << c.name << " " << c.expected;
+  }
+}
+
+// Once every number is taken, every further request says so at once instead of drawing for ever.
+TEST_F(UniqueFileGeneratorTest, NumberedNamesRunOut)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("numbered"));
+  for (int n = 1; n <= 100; ++n)
+    EXPECT_FALSE(Generator().GetFileName(folder, QStringLiteral("Q"), QStringLiteral("afd")).isEmpty());
+  EXPECT_EQ(Generator().GetFileName(folder, QStringLiteral("Q"), QStringLiteral("afd")), QString());
+  EXPECT_EQ(Generator().GetFileName(folder, QStringLiteral("Q"), QStringLiteral("afd")), QString());
+  Generator().Clear();
+  EXPECT_EQ(Generator().GetFileName(folder, QStringLiteral("Q"), QStringLiteral("afd")),
+            folder + QStringLiteral("Q001.afd"));
+}
+
+TEST_F(UniqueFileGeneratorTest, EachFormOfAFolderKeepsItsOwnList)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("numbered"));
+  QString bare = folder;
+  bare.chop(1);
+  const QString expected = folder + QStringLiteral("Quote001.afd");
+  EXPECT_EQ(Generator().GetFileName(folder, QStringLiteral("Quote"), QStringLiteral("afd")), expected);
+  EXPECT_EQ(Generator().GetFileName(bare, QStringLiteral("Quote"), QStringLiteral("afd")), expected);
+  EXPECT_EQ(Generator().GetFileName(folder, QStringLiteral("Quote"), QStringLiteral("afd")),
+            folder + QStringLiteral("Quote002.afd"));
+}
+
+TEST_F(UniqueFileGeneratorTest, ManyThreadsGetDistinctNamesNotOnDisk)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("contention"));
+  WriteFileBytes(folder + QStringLiteral("other.afd"), "x");
+  constexpr int kThreads = 5;
+  constexpr int kPerThread = 10;
+  std::mutex resultsLock;
+  QStringList results;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kPerThread; ++i) {
+        const QString name =
+            TqvlUniqueFileGenerator::GetInstance().GetFileName(folder, QStringLiteral("afd"));
+        const std::lock_guard lock(resultsLock);
+        results << name;
+      }
+    });
+  }
+  for (std::thread &thread : threads)
+    thread.join();
+  ASSERT_EQ(results.size(), kThreads * kPerThread);
+  const QSet<QString> distinct(results.begin(), results.end());
+  EXPECT_EQ(distinct.size(), kThreads * kPerThread);
+  for (const QString &name : results) {
+    EXPECT_TRUE(name.startsWith(folder)) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
+  }
+}
+
+} // namespace

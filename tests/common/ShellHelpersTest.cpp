@@ -1,0 +1,206 @@
+#include "common/ShellHelpers.h"
+
+#include "TestEnv.h"
+#include "platform/Folders.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(Folders, MakerFolderAndTempFolder)
+{
+  const QString maker = GetLocalAppDataQVL();
+  EXPECT_EQ(maker, GetLocalAppData() + "Quillmere Software/");
+  EXPECT_TRUE(QFileInfo(maker).isDir());
+  // The test run's TMPDIR is the folder "tmp" of its home.
+  const QString temp = qvlGetTempPath("c:\\temp\\");
+  EXPECT_EQ(temp, dxtest::TestHome() + QStringLiteral("/tmp/dextrel-%1/").arg(::getuid()));
+  EXPECT_TRUE(QFileInfo(temp).isDir());
+  EXPECT_TRUE(GetMyDocumentsFolder().endsWith('/'));
+}
+
+// A private folder that cannot be used is no error: the caller's default takes its place.
+TEST(Folders, TempFolderFallsBackToTheDefault)
+{
+  const QByteArray savedTmpDir = qgetenv("TMPDIR");
+  struct Case {
+    const char *inPlace; // what sits where the private folder belongs
+    QString defaultFolder;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"file", QStringLiteral("/var/tmp/fallback"), QStringLiteral("/var/tmp/fallback/")},
+      {"link", QStringLiteral("/var/tmp/fallback/"), QStringLiteral("/var/tmp/fallback/")},
+      {"file", QString(), QString()},
+  };
+  for (const Case &c : cases) {
+    const QString tmpDir = dxtest::MakeTempFolder(QStringLiteral("tmpdir"));
+    const QString privateFolder = tmpDir + QStringLiteral("dextrel-%1").arg(::getuid());
+    if (QByteArray(c.inPlace) == "file")
+      dxtest::WriteFileBytes(privateFolder, "not a folder");
+    else
+      QFile::link(dxtest::MakeTempFolder(QStringLiteral("elsewhere")), privateFolder);
+    qputenv("TMPDIR", tmpDir.toLocal8Bit());
+    EXPECT_EQ(qvlGetTempPath(c.defaultFolder), c.expected) << c.inPlace;
+  }
+  qputenv("TMPDIR", savedTmpDir);
+}
+
+TEST(CreateCopyOfFile, CopiesReplacesAndReportsFailure)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  const QString source = folder + "stamp.bmp";
+  const QString target = folder + "copy.bmp";
+  dxtest::WriteFileBytes(source, QByteArray("BM new picture"));
+
+  EXPECT_TRUE(CreateCopyOfFile(source, target));
+  EXPECT_EQ(dxtest::ReadFileBytes(target), "BM new picture");
+
+  dxtest::WriteFileBytes(target, "old target");
+  EXPECT_TRUE(CreateCopyOfFile(source, target));
+  EXPECT_EQ(dxtest::ReadFileBytes(target), "BM new picture");
+
+  // A missing source fails and keeps the old target.
+  dxtest::WriteFileBytes(target, "old target");
+  EXPECT_FALSE(CreateCopyOfFile(folder + "missing.bmp", target));
+  EXPECT_EQ(dxtest::ReadFileBytes(target), "old target");
+
+  // A folder is no source; a target in a missing folder cannot be written.
+  EXPECT_FALSE(CreateCopyOfFile(folder, target));
+  EXPECT_FALSE(CreateCopyOfFile(source, folder + "no/such/folder/x.bmp"));
+  QDir(folder).mkdir("taken.bmp");
+  EXPECT_FALSE(CreateCopyOfFile(source, folder + "taken.bmp"));
+  EXPECT_TRUE(QFileInfo(folder + "taken.bmp").isDir());
+
+  // Onto itself, also by another spelling of the path: the file stays whole.
+  EXPECT_TRUE(CreateCopyOfFile(source, source));
+  EXPECT_TRUE(CreateCopyOfFile(source, folder + "./stamp.bmp"));
+  EXPECT_EQ(dxtest::ReadFileBytes(source), "BM new picture");
+}
+
+TEST(CreateCopyOfFile, UnwritableFolderKeepsTheOldTarget)
+{
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "root writes everywhere";
+  const QString folder = dxtest::MakeTempFolder();
+  const QString source = dxtest::MakeTempFolder() + "a.txt";
+  dxtest::WriteFileBytes(source, "new");
+  dxtest::WriteFileBytes(folder + "b.txt", "old");
+  ::chmod(QFile::encodeName(folder).constData(), 0500);
+  EXPECT_FALSE(CreateCopyOfFile(source, folder + "b.txt"));
+  ::chmod(QFile::encodeName(folder).constData(), 0700);
+  EXPECT_EQ(dxtest::ReadFileBytes(folder + "b.txt"), "old");
+}
+
+TEST(GetStringListOfFiles, MatchesTheMaskIgnoringCase)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  EXPECT_FALSE(GetStringListOfFiles(folder, "*.*").has_value()); // empty folder: no list at all
+  for (const char *name : {"b.afd", "A.AFD", "notes.txt", "README", ".hidden.afd"})
+    dxtest::WriteFileBytes(folder + name, "x");
+  dxtest::MakeTempFolder(); // a sibling, not inside
+  QDir(folder).mkdir("Sub.afd");
+  QDir(folder).mkdir(".Hidden");
+
+  struct Case {
+    QString mask;
+    QStringList names;
+  };
+  const Case cases[] = {
+      {"*.afd", {".hidden.afd", "A.AFD", "b.afd"}},
+      // A folder with a further attribute (hidden) is not a plain folder and is listed.
+      {"*.*", {".Hidden", ".hidden.afd", "A.AFD", "b.afd", "notes.txt", "README"}},
+      {"  ", {".Hidden", ".hidden.afd", "A.AFD", "b.afd", "notes.txt", "README"}},
+      {"*.pdf", {}},
+      {"readme", {"README"}},
+      {".h*", {".Hidden", ".hidden.afd"}},
+  };
+  for (const Case &c : cases) {
+    const std::optional<QStringList> names = GetStringListOfFiles(folder, c.mask);
+    if (c.names.isEmpty())
+      EXPECT_FALSE(names.has_value()) << c.mask.toStdString();
+    else
+      EXPECT_EQ(names.value_or(QStringList{"<none>"}), c.names) << c.mask.toStdString();
+  }
+}
+
+TEST(GetStringListOfFiles, FolderFilterAndSubdirectories)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  dxtest::WriteFileBytes(folder + "f.txt", "x");
+  QDir(folder).mkdir("Forms");
+  EXPECT_EQ(GetStringListOfFilesOrSubdirectories(folder, "*.*", faDirectory, true).value_or(QStringList{}),
+            QStringList{"Forms"});
+  EXPECT_FALSE(GetStringListOfFilesOrSubdirectories(folder, "*.*", faDirectory, false).has_value());
+  EXPECT_EQ(
+      GetStringListOfFilesOrSubdirectories(folder, "*.*", faAnyFileFilter, true).value_or(QStringList{}),
+      (QStringList{"f.txt", "Forms"}));
+  // A stored folder with "\" and another case is found.
+  EXPECT_EQ(GetStringListOfFiles(folder + "FORMS\\..\\", "F.TXT").value_or(QStringList{}),
+            QStringList{"f.txt"});
+  EXPECT_FALSE(GetStringListOfFiles(folder + "missing/", "*.*").has_value());
+}
+
+TEST(FindWindowPartial, FindsATopLevelWindowByPartOfItsTitle)
+{
+  QWidget frame;
+  frame.setWindowTitle("Dextrel - [ACORD 25 Certificate]");
+  QWidget child(&frame);
+  child.setWindowTitle("Certificate child");
+  EXPECT_EQ(FindWindowPartial("acord 25"), &frame);
+  EXPECT_EQ(FindWindowPartial("CHILD"), nullptr);
+  EXPECT_EQ(FindWindowPartial(""), nullptr);
+  EXPECT_EQ(FindWindowPartial("Tarvokin"), nullptr);
+}
+
+TEST(PasteFileNamesFromClipboard, TakesLocalFilesInOrder)
+{
+  QStringList names{"stale"};
+  QGuiApplication::clipboard()->setText("no files here");
+  PasteFileNamesFromClipboard(&names);
+  EXPECT_TRUE(names.isEmpty());
+
+  auto *data = new QMimeData;
+  data->setUrls({QUrl::fromLocalFile("/data/b.afd"), QUrl("https://example.com/x"),
+                 QUrl::fromLocalFile("/data/a b.afd")});
+  QGuiApplication::clipboard()->setMimeData(data);
+  PasteFileNamesFromClipboard(&names);
+  EXPECT_EQ(names, (QStringList{"/data/b.afd", "/data/a b.afd"}));
+  PasteFileNamesFromClipboard(nullptr);
+}
+
+TEST(ShowWindowsFile, StartsProgramsWithArgumentsAndReportsMissingFiles)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  EXPECT_EQ(ShowWindowsFile(folder + "missing.pdf", "", "", 1), SE_ERR_FNF);
+  EXPECT_EQ(ShowWindowsFile("", "", "", 1), SE_ERR_FNF);
+  EXPECT_EQ(LaunchProgram("C:\\Program Files\\x.exe", "", 1), SE_ERR_FNF);
+
+  // The parameters reach the program as separate arguments, never through a shell.
+  const QString script = folder + "record.sh";
+  dxtest::WriteFileBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n");
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString output = folder + "args.txt";
+  EXPECT_GT(ShowWindowsFile(script, "\"" + output + "\" \"two words\" \";touch x\"", folder, 1), 32);
+  QDeadlineTimer deadline(20000);
+  while (!QFileInfo::exists(output) && !deadline.hasExpired())
+    QThread::msleep(20);
+  EXPECT_EQ(dxtest::ReadFileBytes(output).toStdString(), (output + "\ntwo words\n;touch x\n").toStdString());
+  EXPECT_FALSE(QFileInfo::exists(folder + "x"));
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// What a killed process or a full disk leaves must still open and read whole: the header's count is
+// the truth, a record is written once and whole when it is flushed, and a failed append puts the
+// end-of-file mark back.
+#include "EngineFixtures.h"
+
+#include "dbf/engine/DbfEngine.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const std::vector<dbftest::FieldSpec> kFields = {{"NAME", 'C', 4, 0}, {"NUM", 'N', 3, 0}};
+constexpr int kHeaderLength = 32 + 2 * 32 + 1;
+constexpr int kWidth = 1 + 4 + 3;
+
+QStringList Names(dxdbf::Table &table)
+{
+  QStringList names;
+  for (table.Top(); !table.Eof(); table.Skip())
+    names.append(table.FieldByName(u"NAME")->Str().trimmed());
+  return names;
+}
+
+// The file holds exactly count records and the end-of-file mark after them.
+void ExpectEndsAfter(const QString &path, int count)
+{
+  const QByteArray bytes = dxtest::ReadFileBytes(path);
+  ASSERT_EQ(bytes.size(), kHeaderLength + count * kWidth + 1);
+  EXPECT_EQ(bytes.back(), '\x1A');
+}
+
+TEST(EngineCrashSafety, ATailPastTheHeaderCountIsNotReadAndTheNextWriteCutsIt)
+{
+  const QByteArray table = dbftest::TableBytes(kFields, {{{"ab", "1"}}, {{"cd", "2"}}}, {0x03, 0, false});
+  const struct {
+    const char *name;
+    QByteArray tail;
+  } tails[] = {
+      {"part of a record", " ef"},
+      {"a whole record and its mark", " ef    3\x1A"},
+      {"a whole record without its mark", " ef    3"},
+      {"no end mark", ""},
+      {"a misplaced end mark", "  \x1A"},
+  };
+  for (const auto &tail : tails) {
+    for (const bool append : {false, true}) {
+      SCOPED_TRACE(std::string(tail.name) + (append ? ", then an append" : ", then an update"));
+      const QString path = dxtest::MakeTempFolder() + QStringLiteral("t.dbf");
+      dxtest::WriteFileBytes(path, table + tail.tail);
+      dxdbf::Engine engine;
+      const auto opened = engine.Open(path);
+      EXPECT_EQ(opened->RecordCount(), 2);
+      EXPECT_EQ(Names(*opened), QStringList({"ab", "cd"}));
+      if (append)
+        opened->AppendBlank();
+      else
+        opened->Go(1);
+      opened->FieldByName(u"NAME")->Assign(u"xy");
+      opened->Unlock();
+      ExpectEndsAfter(path, append ? 3 : 2);
+      EXPECT_EQ(dbftest::ReadWithDbfread(path).size(), append ? 3 : 2);
+    }
+  }
+}
+
+TEST(EngineCrashSafety, ARecordIsWrittenWholeWhenFlushedNotFieldByField)
+{
+  const QString path = dxtest::MakeTempFolder() + QStringLiteral("m.dbf");
+  dxdbf::Engine writer;
+  const auto table = writer.Create(
+      path,
+      {{QStringLiteral("NAME"), 'C', 4}, {QStringLiteral("NUM"), 'N', 3}, {QStringLiteral("NOTE"), 'M'}}, {});
+  table->AppendBlank();
+  table->FieldByName(u"NAME")->Assign(u"ab");
+  table->FieldByName(u"NOTE")->MemoAssign(u"the first note, long enough to fill its block well");
+  table->Unlock();
+
+  dxdbf::Engine reader;
+  const auto other = reader.Open(path);
+  const QByteArray before = dxtest::ReadFileBytes(path);
+  // An update and an append, each left part way through.
+  table->Go(1);
+  table->FieldByName(u"NAME")->Assign(u"xy");
+  table->FieldByName(u"NOTE")->MemoAssign(u"short");
+  EXPECT_EQ(dxtest::ReadFileBytes(path), before);
+  other->Go(1);
+  EXPECT_EQ(other->FieldByName(u"NOTE")->Memo(),
+            QStringLiteral("the first note, long enough to fill its block well"));
+  table->Flush();
+  other->Go(1);
+  EXPECT_EQ(other->FieldByName(u"NAME")->Str().trimmed(), QStringLiteral("xy"));
+  EXPECT_EQ(other->FieldByName(u"NOTE")->Memo(), QStringLiteral("short"));
+
+  const QByteArray updated = dxtest::ReadFileBytes(path);
+  table->AppendBlank();
+  table->FieldByName(u"NAME")->Assign(u"cd");
+  EXPECT_EQ(table->RecordCount(), 2);
+  EXPECT_EQ(dxtest::ReadFileBytes(path), updated);
+  EXPECT_EQ(other->RecordCount(), 1);
+  table->FieldByName(u"NUM")->AssignInt(7);
+  table->Unlock();
+  EXPECT_EQ(other->RecordCount(), 2);
+  other->Go(2);
+  EXPECT_EQ(other->FieldByName(u"NAME")->Str().trimmed(), QStringLiteral("cd"));
+  EXPECT_EQ(other->FieldByName(u"NUM")->Int(), 7);
+}
+
+// Files may grow only to a few bytes past their size while it is in force, as on a full disk.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes)
+  {
+    fOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &fOld);
+    const rlimit limited{bytes, fOld.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit()
+  {
+    ::setrlimit(RLIMIT_FSIZE, &fOld);
+    std::signal(SIGXFSZ, fOldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit &) = delete;
+  FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+  rlimit fOld{};
+  void (*fOldHandler)(int) = nullptr;
+};
+
+TEST(EngineCrashSafety, AnAppendThatFindsTheDiskFullPutsTheEndMarkBack)
+{
+  const QString path = dxtest::MakeTempFolder() + QStringLiteral("full.dbf");
+  dxtest::WriteFileBytes(path, dbftest::TableBytes(kFields, {{{"ab", "1"}}, {{"cd", "2"}}}));
+  dxdbf::Engine engine;
+  const auto table = engine.Open(path);
+  table->AppendBlank();
+  table->FieldByName(u"NAME")->Assign(u"ef");
+  {
+    const FileSizeLimit full(rlim_t(kHeaderLength + 2 * kWidth + 4));
+    EXPECT_THROW(table->Unlock(), dxdbf::DbfError);
+  }
+  EXPECT_EQ(engine.ErrorCode(), dxdbf::eWrite);
+  ExpectEndsAfter(path, 2);
+  EXPECT_EQ(table->RecordCount(), 2);
+  EXPECT_EQ(Names(*table), QStringList({"ab", "cd"}));
+  EXPECT_EQ(dbftest::ReadWithDbfread(path), QStringList({"ab|1", "cd|2"}));
+
+  // With room again the table takes the record.
+  table->AppendBlank();
+  table->FieldByName(u"NAME")->Assign(u"ef");
+  table->Unlock();
+  ExpectEndsAfter(path, 3);
+  EXPECT_EQ(dxdbf::Engine().Open(path)->RecordCount(), 3);
+}
+
+} // namespace

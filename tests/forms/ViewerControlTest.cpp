@@ -1,0 +1,435 @@
+// The viewer's window driven offscreen with keys and the mouse: scrolling and magnification, Tab,
+// Enter and the page keys across pages, the editor's typing rules, clicks, design mode and the
+// requirements dialog.
+#include "ModelFixtures.h"
+
+#include "forms/FieldInfo.h"
+#include "forms/FormFieldEdit.h"
+#include "forms/LayoutGraphics.h"
+#include "forms/QVLDextrelControl.h"
+#include "forms/RequirementsDialog.h"
+
+#include "TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A top-level window holding an edit box, the viewer and another edit box, the viewer's viewport
+// sized as asked.
+struct Window {
+  QWidget top;
+  QLineEdit *before = nullptr;
+  TQVLDextrelControl *viewer = nullptr;
+  QLineEdit *after = nullptr;
+
+  explicit Window(QSize viewport = QSize(816, 600))
+  {
+    auto *layout = new QVBoxLayout(&top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    before = new QLineEdit(&top);
+    viewer = new TQVLDextrelControl(&top);
+    after = new QLineEdit(&top);
+    layout->addWidget(before);
+    layout->addWidget(viewer);
+    layout->addWidget(after);
+    top.show();
+    SetViewport(viewport);
+  }
+
+  // Resizes until the viewport (beside the scroll bars shown now) has the size.
+  void SetViewport(QSize size)
+  {
+    for (int i = 0; i < 3 && viewer->viewport()->size() != size; ++i) {
+      const QSize grow = size - viewer->viewport()->size();
+      top.resize(top.size() + grow);
+      viewer->setFixedSize(viewer->size() + grow);
+      QApplication::processEvents();
+    }
+  }
+
+  void Load(const QString &folder, const QString &name)
+  {
+    viewer->SetDataPath(folder);
+    viewer->LoadForm(name);
+  }
+
+  void LoadSample(const QString &name) { Load(dxtest::BinaryDir() + "/bin/Data/DefFiles/", name); }
+
+  TFormField *Field(const char *name) const { return viewer->GetFieldByName(QLatin1String(name)); }
+  QString Current() const { return viewer->CurrentField() ? viewer->CurrentField()->Name() : QString(); }
+  QWidget *Focus() const { return QApplication::focusWidget(); }
+  QPoint CentreOf(const char *name) const { return viewer->GetFieldWindowCoords(*Field(name)).center(); }
+  void Click(const char *name) { QTest::mouseClick(viewer->viewport(), Qt::LeftButton, {}, CentreOf(name)); }
+  void MoveOver(const char *name)
+  {
+    const QPoint p = CentreOf(name);
+    QMouseEvent move(QEvent::MouseMove, p, viewer->viewport()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewer->viewport(), &move);
+  }
+};
+
+TEST(ViewerControl, ScrollRangesStepsAndMagnification)
+{
+  Window w(QSize(960, 600));
+  ASSERT_EQ(w.viewer->viewport()->size(), QSize(960, 600));
+  dxp::Canvas &canvas = w.viewer->PreparedCanvas();
+  EXPECT_EQ(canvas.WindowExt().width(), 10000);
+  EXPECT_EQ(canvas.WindowOrg().x(), -1000);
+  QScrollBar *h = w.viewer->horizontalScrollBar();
+  QScrollBar *v = w.viewer->verticalScrollBar();
+  EXPECT_EQ(h->maximum(), 0);
+  EXPECT_FALSE(h->isVisible());
+  EXPECT_EQ(v->minimum(), 0);
+  EXPECT_EQ(v->maximum(), 4750);
+  EXPECT_EQ(v->singleStep(), 208);
+  EXPECT_TRUE(v->isVisible());
+
+  int reported = 0;
+  w.viewer->OnMagnifyChange = [&](int m) { reported = m; };
+  w.viewer->SetMagnification(200);
+  EXPECT_EQ(reported, 200);
+  w.SetViewport(QSize(960, w.viewer->viewport()->height()));
+  EXPECT_EQ(h->maximum(), 3010);
+  reported = 0;
+  w.viewer->SetMagnification(200);
+  EXPECT_EQ(reported, 0);
+  // A stored magnification of nothing reads as 100.
+  w.viewer->SetMagnification(0);
+  EXPECT_EQ(w.viewer->Magnification(), 100);
+}
+
+TEST(ViewerControl, LineStepsScrollAndTurnPages)
+{
+  Window w;
+  w.LoadSample("DX101");
+  QScrollBar *v = w.viewer->verticalScrollBar();
+  int pageEvents = 0;
+  w.viewer->OnPageChange = [&](int) { ++pageEvents; };
+  v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(v->value(), v->singleStep());
+  EXPECT_EQ(w.viewer->ScrollPos().y(), v->singleStep());
+  // Scrolling brings the focus into the form.
+  w.before->setFocus();
+  v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(w.Focus(), &w.viewer->Editor());
+  v->setValue(v->maximum());
+  // The page area at the end does not turn the page, the line arrow does.
+  v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(w.viewer->Page(), 1);
+  v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(w.viewer->Page(), 2);
+  EXPECT_EQ(v->value(), 0);
+  EXPECT_EQ(pageEvents, 1);
+  v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(w.viewer->Page(), 1);
+  EXPECT_EQ(v->value(), v->maximum());
+  // SetPage clamps; the page already current fires nothing and keeps the position.
+  w.viewer->SetPage(-3);
+  EXPECT_EQ(w.viewer->Page(), 1);
+  EXPECT_EQ(v->value(), v->maximum());
+  w.viewer->SetPage(99);
+  EXPECT_EQ(w.viewer->Page(), 2);
+  EXPECT_EQ(v->value(), 0);
+}
+
+TEST(ViewerControl, TabEnterAndPageKeysAcrossPages)
+{
+  Window w;
+  w.LoadSample("DX101");
+  w.viewer->setFocus();
+  EXPECT_EQ(w.Current(), "AgencyName");
+  EXPECT_EQ(w.Focus(), &w.viewer->Editor());
+  QTest::keyClick(w.Focus(), Qt::Key_Tab);
+  EXPECT_EQ(w.Current(), "InsurerName");
+  QTest::keyClick(w.Focus(), Qt::Key_Return);
+  EXPECT_EQ(w.Current(), "InsurerNAIC");
+  QTest::keyClick(w.Focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(w.Current(), "InsurerName");
+
+  // Tab from the last field of page 1 skips the read-only mirror and lands on page 2, scrolled to
+  // the top; Shift+Tab goes back and scrolls the field into view.
+  w.viewer->SetFocusToField(w.Field("PriorExpires"));
+  EXPECT_GT(w.viewer->verticalScrollBar()->value(), 0);
+  QTest::keyClick(w.Focus(), Qt::Key_Tab);
+  EXPECT_EQ(w.Current(), "Q1_YES");
+  EXPECT_EQ(w.viewer->Page(), 2);
+  EXPECT_EQ(w.viewer->verticalScrollBar()->value(), 0);
+  QTest::keyClick(w.Focus(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(w.Current(), "PriorExpires");
+  EXPECT_EQ(w.viewer->Page(), 1);
+
+  // Page Up at the top of page 2 shows the end of page 1 with the editor on its last field.
+  w.viewer->SetPage(2);
+  EXPECT_EQ(w.Current(), "Q1_YES");
+  QTest::keyClick(w.Focus(), Qt::Key_PageUp);
+  EXPECT_EQ(w.viewer->Page(), 1);
+  EXPECT_EQ(w.viewer->verticalScrollBar()->value(), w.viewer->verticalScrollBar()->maximum());
+  EXPECT_EQ(w.Current(), "PriorExpires");
+
+  // Page Down from the top scrolls a window and takes the first field below the old view.
+  w.viewer->SetPage(2);
+  w.viewer->SetPage(1);
+  const dxp::TRect before = w.viewer->VisibleUnits();
+  QTest::keyClick(w.Focus(), Qt::Key_PageDown);
+  EXPECT_EQ(w.viewer->Page(), 1);
+  ASSERT_NE(w.viewer->CurrentField(), nullptr);
+  EXPECT_GT(w.viewer->CurrentField()->BoundsRect().Top, before.Bottom);
+  while (w.viewer->Page() == 1)
+    QTest::keyClick(w.Focus(), Qt::Key_PageDown);
+  EXPECT_EQ(w.Current(), "Q1_YES");
+  // At the end of the last page Page Down does nothing more.
+  for (int i = 0; i < 6; ++i)
+    QTest::keyClick(w.Focus(), Qt::Key_PageDown);
+  EXPECT_EQ(w.viewer->Page(), 2);
+  EXPECT_EQ(w.viewer->verticalScrollBar()->value(), w.viewer->verticalScrollBar()->maximum());
+
+  // Tab on the last field of the form leaves the editor detached.
+  w.viewer->SetFocusToField(w.Field("AgencyPriorDec"));
+  QTest::keyClick(w.Focus(), Qt::Key_Tab);
+  EXPECT_EQ(w.viewer->CurrentField(), nullptr);
+}
+
+TEST(ViewerControl, CtrlTabLeavesTheForm)
+{
+  Window w;
+  w.LoadSample("DX101");
+  w.viewer->setFocus();
+  ASSERT_EQ(w.Focus(), &w.viewer->Editor());
+  QTest::keyClick(w.Focus(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(w.Focus(), w.after);
+  w.viewer->setFocus();
+  EXPECT_EQ(w.Focus(), &w.viewer->Editor());
+  QTest::keyClick(w.Focus(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(w.Focus(), w.before);
+}
+
+TEST(ViewerControl, TypingFollowsTheFieldsRules)
+{
+  Window w;
+  w.LoadSample("DX101");
+  int modified = 0;
+  w.viewer->OnModifyField = [&](TFormField *) { ++modified; };
+  w.viewer->SetFocusToField(w.Field("AgencyState"));
+  QTest::keyClicks(w.Focus(), "ma");
+  EXPECT_EQ(w.Field("AgencyState")->Text(), "MA");
+  EXPECT_EQ(w.Current(), "AgencyZip");
+  EXPECT_GE(modified, 2);
+
+  struct Case {
+    const char *field;
+    const char *typed;
+    const char *value;
+  };
+  const Case cases[] = {
+      {"AgencyZip", "0a1b2", "012"},                // numeric mask drops letters
+      {"Occupation", "the DRIVER", "The driver"},   // sentence case
+      {"Email", "Jo@X.COM", "jo@x.com"},            // lower case
+      {"InsurerNAIC", "1234567", "12345"},          // five characters, then auto-tab
+      {"AgencyCity", "springfield", "SPRINGFIELD"}, // upper case
+  };
+  for (const Case &c : cases) {
+    w.viewer->SetFocusToField(w.Field(c.field));
+    QTest::keyClicks(w.Focus(), c.typed);
+    EXPECT_EQ(w.Field(c.field)->Text(), c.value) << c.field;
+  }
+  // Upper case keeps the caret where it was.
+  w.viewer->SetFocusToField(w.Field("AgencyCity"));
+  w.viewer->Editor().setCursorPosition(3);
+  QTest::keyClick(w.Focus(), Qt::Key_X);
+  EXPECT_EQ(w.Field("AgencyCity")->Text(), "SPRXINGFIELD");
+  EXPECT_EQ(w.viewer->Editor().cursorPosition(), 4);
+
+  // Text wider than the field keeps what fits, the caret at the end; a paste beyond the maximum
+  // length is cut after trimming.
+  TFormField *remarks = w.Field("ApplicantState");
+  remarks->SetMaxChars(0);
+  w.viewer->SetFocusToField(remarks);
+  QTest::keyClicks(w.Focus(), "ABCDEFGHIJKLMNOP");
+  const QString kept = remarks->Text();
+  EXPECT_GT(kept.size(), 1);
+  EXPECT_LT(kept.size(), 16);
+  EXPECT_EQ(w.viewer->Editor().cursorPosition(), kept.size());
+  w.viewer->SetFocusToField(w.Field("InsurerName"));
+  w.viewer->Editor().setText("   ACME MUTUAL INSURANCE OF THE NORTHEAST   ");
+  EXPECT_EQ(w.Field("InsurerName")->Text(), "ACME MUTUAL INSURANCE OF THE N");
+}
+
+TEST(ViewerControl, KeysAndClicksToggleOptions)
+{
+  Window w;
+  w.LoadSample("DX101");
+  w.viewer->SetFocusToField(w.Field("CovLiab"));
+  QTest::keyClick(w.Focus(), Qt::Key_Space);
+  EXPECT_EQ(w.Field("CovLiab")->Text(), "X");
+  QTest::keyClick(w.Focus(), Qt::Key_Q);
+  EXPECT_EQ(w.Field("CovLiab")->Text(), "");
+  EXPECT_EQ(w.viewer->Editor().text(), "");
+
+  w.Click("Txn_New");
+  EXPECT_EQ(w.Current(), "Txn_New");
+  EXPECT_EQ(w.Field("Txn_New")->Text(), "X");
+  w.Click("Txn_Renewal");
+  EXPECT_EQ(w.Field("Txn_Renewal")->Text(), "X");
+  EXPECT_EQ(w.Field("Txn_New")->Text(), "");
+  QTest::keyClick(w.Focus(), Qt::Key_Space);
+  EXPECT_EQ(w.Field("Txn_Renewal")->Text(), "");
+
+  w.viewer->SetFocusToField(w.Field("Use1_Pleasure"));
+  EXPECT_EQ(w.viewer->Editor().width(), 0);
+  w.viewer->SetFocusToField(w.Field("AgencyName"));
+  w.Click("Use1_Pleasure");
+  EXPECT_TRUE(w.Field("Use1_Pleasure")->Circled());
+  w.Click("Use1_Pleasure");
+  EXPECT_FALSE(w.Field("Use1_Pleasure")->Circled());
+
+  // A click beside the fields hides the editor and reports the user picture under it.
+  TAcordFormUserImage *clicked = nullptr;
+  w.viewer->OnUserImageClick = [&](TAcordFormUserImage *image) { clicked = image; };
+  QList<TAcordFormUserImage *> images;
+  w.viewer->GetUserImages(images);
+  ASSERT_FALSE(images.isEmpty());
+  w.viewer->verticalScrollBar()->setValue(0);
+  const dxp::TRect r = images.first()->BoundsRect();
+  const QPoint p = w.viewer->PreparedCanvas().LPtoDP(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  QTest::mouseClick(w.viewer->viewport(), Qt::LeftButton, {}, p);
+  EXPECT_EQ(clicked, images.first());
+  EXPECT_FALSE(w.viewer->Editor().isVisible());
+}
+
+TEST(ViewerControl, EditorColours)
+{
+  Window w;
+  w.LoadSample("DX101");
+  w.viewer->SetFilledCheckboxes(true);
+  w.viewer->SetHighlightRequiredFields(true);
+  w.viewer->SetFieldBkColor(0x00EEDDCC);
+  w.Field("CovLiab")->SetText("X");
+  w.Field("HomePhone")->SetText("555");
+  struct Case {
+    const char *field;
+    dxp::WinColor colour;
+  };
+  const Case cases[] = {
+      {"CovLiab", 0},              // a filled check box shows black
+      {"CovColl", 0x00EEDDCC},     // an empty one the field colour
+      {"Use1_Work", 0xFFFFFF},     // circle fields white
+      {"AgencyName", 0xFFE0FF},    // required
+      {"WorkPhone", 0xFFE0FF},     // in an at-least-one rule
+      {"PriorCarrier", 0x00EEDDCC} // only in an if-any-then-all rule
+  };
+  for (const Case &c : cases) {
+    w.viewer->SetFocusToField(w.Field(c.field));
+    EXPECT_EQ(w.viewer->EditBackgroundColor(), c.colour) << c.field;
+  }
+}
+
+// A ring that loops past its start, read-only fields and a field of no height.
+TEST(ViewerControl, BrokenRingsReadOnlysAndFlatFields)
+{
+  fx::Form form;
+  form.layout = fx::OnePage({});
+  fx::Field flat = fx::TextField(1, "Flat", 100, 100, 300);
+  flat.rect.Bottom = flat.rect.Top;
+  form.fields = {
+      flat, fx::TextField(2, "Locked", 100, 300, 1000), fx::OptionField(3, fftRadio, "R_A", 100, 500, 4),
+      fx::OptionField(4, fftRadio, "R_B", 400, 500, 5), fx::OptionField(5, fftRadio, "R_C", 700, 500, 4)};
+  const QString folder = dxtest::MakeTempFolder("ring");
+  fx::WriteForm(folder, "F1", form);
+  Window w;
+  w.Load(folder, "F1");
+  w.viewer->SetMagnification(20);
+  w.viewer->SetFocusToField(w.Field("Flat"));
+  EXPECT_GE(w.viewer->Editor().height(), w.viewer->MinEditSize());
+  w.viewer->SetMagnification(100);
+  w.Field("Locked")->SetReadOnly(true);
+  QTest::keyClick(w.Focus(), Qt::Key_Tab);
+  EXPECT_EQ(w.Current(), "R_A");
+  w.Field("R_B")->SetText("X");
+  QTest::keyClick(w.Focus(), Qt::Key_Space);
+  EXPECT_EQ(w.Field("R_A")->Text(), "X");
+  EXPECT_EQ(w.Field("R_B")->Text(), "");
+  // A click on a read-only field counts as a click beside the fields.
+  w.Click("Locked");
+  EXPECT_FALSE(w.viewer->Editor().isVisible());
+  EXPECT_EQ(w.Current(), "R_A");
+}
+
+TEST(ViewerControl, DesignModeAndFieldInfo)
+{
+  Window w;
+  w.LoadSample("DX101");
+  w.viewer->SetFocusToField(w.Field("Txn_New"));
+  QTest::keyClick(w.Focus(), Qt::Key_F8);
+  EXPECT_FALSE(w.Field("Txn_New")->Designing());
+  QTest::keyPress(w.Focus(), Qt::Key_F2);
+  QTest::keyClick(w.Focus(), Qt::Key_F8);
+  EXPECT_TRUE(w.Field("Txn_New")->Designing());
+  EXPECT_TRUE(w.Field("PriorExpires")->Designing());
+  EXPECT_EQ(w.viewer->Editor().text(), "Txn_New");
+  EXPECT_TRUE(w.viewer->Editor().isReadOnly());
+
+  w.MoveOver("Txn_Renewal");
+  ASSERT_EQ(w.viewer->InfoField(), w.Field("Txn_Renewal"));
+  EXPECT_TRUE(w.viewer->PopupMenu()->actions().contains(w.viewer->InfoItem()));
+  w.viewer->InfoItem()->trigger();
+  TFieldInfo &info = w.viewer->InfoWindow();
+  EXPECT_TRUE(info.isVisible());
+  EXPECT_EQ(info.FieldName()->text(), "Txn_Renewal");
+  EXPECT_EQ(info.FieldType()->text(), "Radio button");
+  ASSERT_EQ(info.RadioGroup()->count(), 2);
+
+  QTest::keyClick(w.Focus(), Qt::Key_F8);
+  QTest::keyRelease(w.Focus(), Qt::Key_F2);
+  EXPECT_FALSE(w.Field("Txn_New")->Designing());
+  QTest::keyClick(w.Focus(), Qt::Key_F8);
+  EXPECT_FALSE(w.Field("Txn_New")->Designing());
+  w.MoveOver("Txn_New");
+  EXPECT_FALSE(w.viewer->PopupMenu()->actions().contains(w.viewer->InfoItem()));
+
+  // Emptying the form lets go of every field.
+  w.viewer->EmptyForm();
+  EXPECT_EQ(w.viewer->InfoField(), nullptr);
+  EXPECT_EQ(w.viewer->CurrentField(), nullptr);
+  EXPECT_FALSE(info.isVisible());
+  EXPECT_EQ(info.FieldName()->text(), "");
+}
+
+TEST(ViewerControl, OKToPrintWithTheRealDialog)
+{
+  Window w;
+  w.LoadSample("DX101");
+  ASSERT_TRUE(w.viewer->EnforceRequirements());
+  TfrmRequirements::Install();
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<TfrmRequirements *>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    shown << dialog->Message()->text() << dialog->Items()->item(0)->text();
+    dialog->Ignore()->setChecked(false);
+    QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
+  });
+  EXPECT_FALSE(w.viewer->OKToPrint());
+  SetRequirementsHandler({});
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0], "Printing can't be performed because you need to complete the following field:");
+  EXPECT_EQ(shown[1], "Agency name");
+  EXPECT_EQ(w.Current(), "AgencyName");
+  EXPECT_TRUE(w.viewer->HighlightRequiredFields());
+  EXPECT_TRUE(w.viewer->EnforceRequirements());
+}
+
+} // namespace

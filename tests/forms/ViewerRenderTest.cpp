@@ -1,0 +1,70 @@
+// The viewer's window as the user sees it: DX101 with a text field being edited, grabbed at 100 and
+// 150 percent into renders/viewer-DX101-<magnification>.png under the build tree, with pixel probes.
+#include "forms/FormFieldEdit.h"
+#include "forms/QVLDextrelControl.h"
+
+#include "TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+int DarkPixels(const QImage &image, const QRect &r)
+{
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      n += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+  return n;
+}
+
+TEST(ViewerRender, EditedFieldAtTwoMagnifications)
+{
+  const QString out = dxtest::BinaryDir() + "/renders/";
+  ASSERT_TRUE(QDir().mkpath(out));
+  for (const int magnification : {100, 150}) {
+    TQVLDextrelControl viewer;
+    viewer.setFrameShape(QFrame::NoFrame);
+    viewer.resize(960 + viewer.verticalScrollBar()->sizeHint().width(), 700);
+    viewer.show();
+    QApplication::processEvents();
+    viewer.SetDataPath(dxtest::BinaryDir() + "/bin/Data/DefFiles/");
+    viewer.LoadForm("DX101");
+    viewer.SetMagnification(magnification);
+    viewer.GetFieldByName("ApplicantName")->SetText("JANE Q. PUBLIC");
+    viewer.GetFieldByName("Txn_Renewal")->SetText("X");
+    viewer.GetFieldByName("Use1_Work")->SetCircled(true);
+    viewer.SetFocusToField(viewer.GetFieldByName("AgencyCity"));
+    QTest::keyClicks(&viewer.Editor(), "springfield");
+    ASSERT_EQ(viewer.GetFieldByName("AgencyCity")->Text(), "SPRINGFIELD");
+
+    const QImage image = viewer.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(image.save(out + QStringLiteral("viewer-DX101-%1.png").arg(magnification)));
+    dxp::Canvas &canvas = viewer.PreparedCanvas();
+    const QRect editor = viewer.Editor().geometry();
+    const double scale = magnification / 1000.0 * 0.96;
+    // The editor lies over its field, in the field colour, with the typed text in it.
+    EXPECT_EQ(editor.topLeft(), viewer.GetFieldWindowCoords(*viewer.GetFieldByName("AgencyCity")).topLeft());
+    EXPECT_EQ(image.pixelColor(editor.right() - 2, editor.center().y()), QColor(0xF0, 0xF0, 0xFF))
+        << magnification;
+    EXPECT_GT(DarkPixels(image, editor.adjusted(1, 1, -editor.width() / 2, -1)), int(20 * scale * 10))
+        << magnification;
+    // Another field's value on its background; the paper is white between the boxes.
+    const QRect name = viewer.GetFieldWindowCoords(*viewer.GetFieldByName("ApplicantName"));
+    EXPECT_GT(DarkPixels(image, name), 20) << magnification;
+    EXPECT_EQ(image.pixelColor(name.right() - 2, name.center().y()), QColor(0xF0, 0xF0, 0xFF))
+        << magnification;
+    const QPoint paper = canvas.LPtoDP(QPoint(6500, 790));
+    EXPECT_EQ(image.pixelColor(paper), QColor(Qt::white)) << magnification;
+    // Beside the paper at 100 percent the window shows its own background.
+    if (magnification == 100) {
+      EXPECT_NE(image.pixelColor(10, 300), QColor(Qt::white));
+    }
+  }
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+#include "platform/MailTransport.h"
+#include "platform/Exception.h"
+#include "platform/MailProfile.h"
+
+#include "MailSink.h"
+#include "TestEnv.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+using namespace dxp;
+using dxtest::TMailSink;
+
+namespace {
+
+QString ErrorOf(const std::function<void()> &call)
+{
+  try {
+    call();
+  } catch (const Exception &error) {
+    return error.Message();
+  }
+  return {};
+}
+
+TMailProfile Profile(const QStringList &lines)
+{
+  dxtest::WriteMailProfile(lines);
+  return ReadMailProfile(MailProfilePath());
+}
+
+struct TFixtureFiles {
+  QString pdf, picture;
+  QByteArray pdfBytes, pictureBytes;
+};
+
+TFixtureFiles MakeAttachments()
+{
+  const QString folder = dxtest::MakeTempFolder(QStringLiteral("att"));
+  TFixtureFiles files{folder + QStringLiteral("Form Copy.pdf"), folder + QStringLiteral("stamp.bin"), {}, {}};
+  static const char pdf[] = "%PDF-1.4\r\n% not really a form\r\n\x00\x01\x02\xff";
+  files.pdfBytes = QByteArray(pdf, sizeof pdf - 1);
+  for (int i = 0; i < 70000; ++i)
+    files.pictureBytes += char(i * 7 % 256);
+  dxtest::WriteFileBytes(files.pdf, files.pdfBytes);
+  dxtest::WriteFileBytes(files.picture, files.pictureBytes);
+  return files;
+}
+
+TMailMessage Message(const QStringList &to, const QStringList &attachments = {})
+{
+  TMailMessage message;
+  message.from = QStringLiteral("agent@example.com");
+  message.to = to;
+  message.subject = QStringLiteral("Quote – Ünited Freight");
+  message.bodyLines = {QStringLiteral("Dear Ann"), QStringLiteral(" "), QStringLiteral("Prämie: 1.200 €"),
+                       QString(), QStringLiteral("Regards")};
+  message.attachments = attachments;
+  return message;
+}
+
+} // namespace
+
+TEST(MailTransportTest, SmtpSendArrivesWithRecipientsSubjectBodyAndAttachmentsInOrder)
+{
+  const TMailSink sink;
+  const QString sent = dxtest::MakeTempFolder(QStringLiteral("sent")) + QStringLiteral("Sent");
+  const TMailProfile profile =
+      Profile({"SmtpUrl=" + sink.Url(), "TLS=off", "TimeoutSeconds=10", "SentMaildir=" + sent});
+  const TFixtureFiles files = MakeAttachments();
+  EXPECT_EQ(SubmitMail(profile, Message({"ann@example.com", "bob@example.org"}, {files.pdf, files.picture})),
+            QString());
+
+  const QJsonArray messages = dxtest::ReadMaildir(sink.Maildir());
+  ASSERT_EQ(messages.size(), 1);
+  const QJsonObject got = messages[0].toObject();
+  EXPECT_EQ(got["rcpt"].toString(), "ann@example.com, bob@example.org");
+  EXPECT_EQ(got["subject"].toString(), QStringLiteral("Quote – Ünited Freight"));
+  EXPECT_EQ(got["body"].toString(), QStringLiteral("Dear Ann\n \nPrämie: 1.200 €\n\nRegards\n"));
+  const QJsonArray attachments = got["attachments"].toArray();
+  ASSERT_EQ(attachments.size(), 2);
+  EXPECT_EQ(attachments[0].toObject()["name"].toString(), "Form Copy.pdf");
+  EXPECT_EQ(attachments[0].toObject()["sha256"].toString(), dxtest::Sha256(files.pdfBytes));
+  EXPECT_EQ(attachments[1].toObject()["name"].toString(), "stamp.bin");
+  EXPECT_EQ(attachments[1].toObject()["sha256"].toString(), dxtest::Sha256(files.pictureBytes));
+
+  // The copy in SentMaildir is the message as sent.
+  const QJsonArray copies = dxtest::ReadMaildir(sent);
+  ASSERT_EQ(copies.size(), 1);
+  EXPECT_EQ(copies[0].toObject()["subject"], got["subject"]);
+}
+
+TEST(MailTransportTest, LineBreaksInSubjectNeverAddAHeader)
+{
+  TMailMessage message = Message({"ann@example.com"});
+  message.subject = QStringLiteral("Renewal\r\nBcc: spy@example.net\nX-Injected: 1");
+  const QByteArray bytes = ComposeMailMessage(message);
+  const QByteArray header = bytes.left(bytes.indexOf("\r\n\r\n"));
+  EXPECT_FALSE(header.contains("\nBcc:")) << header.constData();
+  EXPECT_FALSE(header.contains("\nX-Injected:")) << header.constData();
+
+  for (const QString &bad :
+       {QStringLiteral("ann@example.com\r\nBcc: spy@example.net"), QStringLiteral("-oQ@x.org")}) {
+    TMailMessage injected = Message({bad});
+    EXPECT_TRUE(ErrorOf([&] { ComposeMailMessage(injected); }).contains("not a valid e-mail address"));
+  }
+}
+
+TEST(MailTransportTest, LoginSinkGetsThePasswordFromPasswordCommandOnly)
+{
+  QProcessEnvironment login;
+  login.insert("SINK_USER", "agent");
+  login.insert("SINK_PASSWORD", "s3cret-Pw");
+  const TMailSink sink(TMailSink::TMode::Login, login);
+  const TMailProfile good =
+      Profile({"SmtpUrl=" + sink.Url(), "TLS=off", "SmtpUser=agent",
+               "PasswordCommand=/usr/bin/printf \"s3cret-Pw\\nignored\"", "TimeoutSeconds=10"});
+  EXPECT_EQ(SubmitMail(good, Message({"ann@example.com"})), QString());
+  EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 1);
+
+  // A wrong password fails with a message that names the server and never shows the password.
+  const TMailProfile wrong = Profile({"SmtpUrl=" + sink.Url(), "TLS=off", "SmtpUser=agent",
+                                      "PasswordCommand=/usr/bin/printf wrong-Pw-77", "TimeoutSeconds=10"});
+  const QString refused = ErrorOf([&] { SubmitMail(wrong, Message({"ann@example.com"})); });
+  EXPECT_TRUE(refused.contains(QStringLiteral("127.0.0.1:%1").arg(sink.Port()))) << refused.toStdString();
+  EXPECT_FALSE(refused.contains("wrong-Pw-77")) << refused.toStdString();
+
+  const TMailProfile failing =
+      Profile({"SmtpUrl=" + sink.Url(), "TLS=off", "SmtpUser=agent", "PasswordCommand=/bin/false"});
+  EXPECT_TRUE(
+      ErrorOf([&] { SubmitMail(failing, Message({"ann@example.com"})); }).contains("gave no password"));
+  EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 1);
+}
+
+TEST(MailTransportTest, ProfileRefusesAPasswordInTheUrlAndSaysWhatToConfigure)
+{
+  const QString inUrl = ErrorOf([] { Profile({"SmtpUrl=smtp://agent:Hunter2pw@mail.example.com:587"}); });
+  EXPECT_TRUE(inUrl.contains("holds a password")) << inUrl.toStdString();
+  EXPECT_FALSE(inUrl.contains("Hunter2pw"));
+
+  const struct {
+    QStringList lines;
+    const char *expected;
+  } cases[] = {
+      {{"SendmailPath=/nonexistent/sendmail"}, "Set SmtpUrl"},
+      {{"Transport=smtp"}, "no SmtpUrl is set"},
+      {{"Transport=sendmail", "SendmailPath=/nonexistent/sendmail"}, "cannot be run"},
+      {{"Transport=pigeon"}, "auto, smtp or sendmail"},
+      {{"SmtpUrl=http://mail.example.com"}, "smtp://host:port"},
+      {{"SmtpUrl=smtp://h:25", "TimeoutSeconds=0"}, "TimeoutSeconds"},
+  };
+  for (const auto &c : cases) {
+    const QString error = ErrorOf([&] { EffectiveTransport(Profile(c.lines)); });
+    EXPECT_TRUE(error.contains(QString::fromLatin1(c.expected))) << error.toStdString();
+    EXPECT_TRUE(error.contains("qvlEmail.ini")) << error.toStdString();
+  }
+}
+
+TEST(MailTransportTest, FailuresNameTheServerOrProgramWithinTheTimeout)
+{
+  const TMailSink stalled(TMailSink::TMode::Stall);
+  const TMailSink refusing(TMailSink::TMode::Refuse);
+  const int downPort = dxtest::FreeLoopbackPort();
+  const QString failingSendmail = dxtest::MakeSendmailStandIn(75);
+  const struct {
+    QStringList lines;
+    QStringList to;
+    QString expected;
+  } cases[] = {
+      {{QStringLiteral("SmtpUrl=smtp://127.0.0.1:%1").arg(downPort)},
+       {"ann@example.com"},
+       QStringLiteral("127.0.0.1:%1").arg(downPort)},
+      {{"SmtpUrl=" + stalled.Url()},
+       {"ann@example.com"},
+       QStringLiteral("127.0.0.1:%1 did not answer within 2 seconds").arg(stalled.Port())},
+      {{"SmtpUrl=" + refusing.Url()},
+       {"ann@example.com", "nobody@example.com"},
+       QStringLiteral("127.0.0.1:%1 did not accept the message: 5.1.1 No such user here")
+           .arg(refusing.Port())},
+      {{"SendmailPath=" + failingSendmail},
+       {"ann@example.com"},
+       QStringLiteral("The mail program %1 failed with exit code 75. refused").arg(failingSendmail)},
+  };
+  for (const auto &c : cases) {
+    QElapsedTimer clock;
+    clock.start();
+    const QString error = ErrorOf([&] {
+      SubmitMail(Profile(c.lines + QStringList{"TLS=off", "TimeoutSeconds=2"}), Message(c.to));
+    });
+    EXPECT_TRUE(error.contains(c.expected)) << error.toStdString();
+    EXPECT_LT(clock.elapsed(), 10000);
+  }
+  EXPECT_TRUE(dxtest::ReadMaildir(refusing.Maildir()).isEmpty());
+
+  const QString missing = dxtest::MakeTempFolder(QStringLiteral("gone")) + QStringLiteral("missing.pdf");
+  const QString error = ErrorOf([&] {
+    SubmitMail(Profile({"SmtpUrl=" + refusing.Url(), "TLS=off"}), Message({"ann@example.com"}, {missing}));
+  });
+  EXPECT_EQ(error.left(error.indexOf(u':', error.indexOf(missing) + missing.size())),
+            QStringLiteral("Unable to read the attachment %1").arg(missing));
+}
+
+TEST(MailTransportTest, SendmailGetsAnArgumentListEndingInTheAddresses)
+{
+  const QString sendmail = dxtest::MakeSendmailStandIn();
+  const TMailProfile profile = Profile({"SendmailPath=" + sendmail, "From=agent@example.com"});
+  ASSERT_EQ(EffectiveTransport(profile), TMailTransportKind::Sendmail);
+  EXPECT_EQ(SubmitMail(profile, Message({"ann@example.com", "o'brien@example.org"})), QString());
+
+  const QString folder = sendmail.left(sendmail.lastIndexOf(u'/') + 1);
+  EXPECT_EQ(QString::fromUtf8(dxtest::ReadFileBytes(folder + "args")),
+            "-i\n-f\nagent@example.com\n--\nann@example.com\no'brien@example.org\n");
+  const QJsonArray messages = dxtest::ReadMaildir(folder + "mail");
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0].toObject()["subject"].toString(), QStringLiteral("Quote – Ünited Freight"));
+}
+
+TEST(MailTransportTest, TlsChecksTheServerCertificateAgainstTheTrustedOnes)
+{
+  const QStringList certificate = dxtest::MakeLocalhostCertificate();
+  QProcessEnvironment tls;
+  tls.insert("SINK_CERT", certificate[0]);
+  tls.insert("SINK_KEY", certificate[1]);
+  const TMailSink sink(TMailSink::TMode::Tls, tls);
+  const QString url = QStringLiteral("SmtpUrl=smtp://localhost:%1").arg(sink.Port());
+  const QString server = QStringLiteral("localhost:%1").arg(sink.Port());
+
+  // Trusted through CAFile: the message goes over STARTTLS.
+  EXPECT_EQ(SubmitMail(Profile({url, "TLS=required", "CAFile=" + certificate[0], "TimeoutSeconds=10"}),
+                       Message({"ann@example.com"})),
+            QString());
+  EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 1);
+
+  // The system bundle does not know the self-signed certificate; without TLS the server refuses.
+  for (const QStringList &lines : {QStringList{url, "TLS=required"}, QStringList{url, "TLS=off"}}) {
+    const QString error = ErrorOf(
+        [&] { SubmitMail(Profile(lines + QStringList{"TimeoutSeconds=10"}), Message({"ann@example.com"})); });
+    EXPECT_TRUE(error.contains(server)) << error.toStdString();
+  }
+  EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 1);
+}
