@@ -99,14 +99,14 @@ void TQVLDextrel::Print(int startPage, int endPage)
   }
   fPrinting = true;
   TPageDrawing how;
-  how.Output = alternate ? TPageOutput::Pdf : TPageOutput::Paper;
-  how.Layout = !fPrintFormFieldsOnly;
-  how.Proceed = [&device] {
+  how.fOutput = alternate ? TPageOutput::Pdf : TPageOutput::Paper;
+  how.fLayout = !fPrintFormFieldsOnly;
+  how.fProceed = [&device] {
     QCoreApplication::processEvents();
     return !device.Aborted();
   };
   for (int p = startPage; p <= endPage; ++p) {
-    if (!how.Proceed())
+    if (!how.fProceed())
       return;
     if (progress)
       progress->SetPage(p - startPage + 1);
