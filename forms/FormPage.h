@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,13 @@ public:
   const QList<TFormField *> &Fields() const { return fFields; }
   QList<TAcordFormSeperator *> &Seperators() { return fSeperators; }
   const QList<TAcordFormSeperator *> &Seperators() const { return fSeperators; }
+
+  // Reorders the paint order by less, keeping the order of graphics that compare equal.
+  template <typename Less> void SortGraphics(Less less)
+  {
+    std::stable_sort(fGraphics.begin(), fGraphics.end(),
+                     [&](const auto &a, const auto &b) { return less(*a, *b); });
+  }
 
   auto begin() const { return fGraphics.begin(); }
   auto end() const { return fGraphics.end(); }

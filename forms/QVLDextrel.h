@@ -17,7 +17,10 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class TAcordFormUserImage;
+class TQVLOutputBase;
+class TQVLOutputCanvas;
 
 // The viewer of one form: it owns the pages of the loaded form (numbered from 1) with every graphic
 // and field, and the form's field rules; it loads and empties a form, maps its canvas so one logical
@@ -186,6 +189,20 @@ public:
   int PrinterLeftOffset() const { return fPrinterLeftOffset; }
   void SetPrinterLeftOffset(int value) { fPrinterLeftOffset = value; }
 
+  // Printing (QVLDextrelPrint.cpp). Print draws pages nStartPage to nEndPage (from 1; 0 or less for
+  // the end: the last page) onto the alternate output when one is set, else onto the system printer
+  // with the progress dialog. An error while drawing passes on after the job is cleaned up: offsets
+  // restored, alternate output cleared, nothing submitted.
+  void Print(int startPage, int endPage);
+  void SetupPrinterCoordinates(TQVLOutputBase &device);
+  TQVLOutputCanvas *AlternateOutputCanvas() const { return fAlternateOutputCanvas; }
+  void SetAlternateOutputCanvas(TQVLOutputCanvas *device) { fAlternateOutputCanvas = device; }
+  // Writes the form as HTML text (UTF-16LE, CR LF) with every coordinate divided by adj.
+  bool SaveToHTML(QIODevice &stream, int adj);
+  // Orders the graphics of every page by their top edge and writes a listing of each page into the
+  // temporary folder ("HTMLPage<n>.txt").
+  void SortByTop();
+
 protected:
   // Asks the hosting window for a repaint; nothing without one.
   virtual void Invalidate() {}
@@ -226,6 +243,7 @@ private:
   double fPrinterAdjust = 1.0;
   int fPrinterTopOffset = 0;
   int fPrinterLeftOffset = 0;
+  TQVLOutputCanvas *fAlternateOutputCanvas = nullptr;
   std::vector<std::unique_ptr<TDextrelLogic>> fLogic;
 
   QSize fClientSize{250, 150};

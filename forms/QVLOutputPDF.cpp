@@ -1,0 +1,143 @@
+#include "forms/QVLOutputPDF.h"
+
+#include "forms/PdfPrepend.h"
+#include "forms/QVLOutputPrinter.h"
+
+#include "common/General.h"
+
+#include "platform/CanvasPainter.h"
+#include "platform/Exception.h"
+#include "platform/Folders.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QScreen>
+
+#include <cmath>
+
+namespace {
+
+constexpr float kFormWidthInches = 8.0f;
+constexpr double kFormHeightInches = 10.8;
+
+QString CannotWrite(const QString &file, const QString &cause)
+{
+  return QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(file, cause);
+}
+
+} // namespace
+
+TQVLOutputPDF_WPDF::TQVLOutputPDF_WPDF() : fFileName(dxp::FolderPath(dxp::Folder::Program) + "Quote.PDF") {}
+
+TQVLOutputPDF_WPDF::~TQVLOutputPDF_WPDF() = default;
+
+int TQVLOutputPDF_WPDF::Resolution() const
+{
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  return screen ? int(std::lround(screen->logicalDotsPerInchX())) : 96;
+}
+
+int TQVLOutputPDF_WPDF::GetHorizontalPixels() const
+{
+  return int(RealRound(kFormWidthInches * Resolution()));
+}
+
+int TQVLOutputPDF_WPDF::GetVerticalPixels() const
+{
+  return int(RealRound(kFormHeightInches * Resolution()));
+}
+
+void TQVLOutputPDF_WPDF::SetCanvas()
+{
+  fCanvas = fPages ? &fPages->Canvas() : nullptr;
+}
+
+void TQVLOutputPDF_WPDF::CheckPrependFile() const
+{
+  QFile file(fPrependFile);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(
+        QStringLiteral("Cannot read the instruction PDF \"%1\": %2").arg(fPrependFile, file.errorString()));
+  if (!file.read(5).startsWith("%PDF-"))
+    throw Exception(QStringLiteral("The instruction file \"%1\" is not a PDF file.").arg(fPrependFile));
+}
+
+void TQVLOutputPDF_WPDF::InternalStart()
+{
+  if (!fPrependFile.isEmpty())
+    CheckPrependFile();
+  fTarget = std::make_unique<QSaveFile>(fFileName);
+  if (!fTarget->open(QIODevice::WriteOnly))
+    throw Exception(CannotWrite(fFileName, fTarget->errorString()));
+  QIODevice *pages = fTarget.get();
+  if (!fPrependFile.isEmpty()) {
+    fDrawn = std::make_unique<QTemporaryFile>(fFileName + QStringLiteral(".XXXXXX"));
+    if (!fDrawn->open())
+      throw Exception(CannotWrite(fFileName, fDrawn->errorString()));
+    pages = fDrawn.get();
+  }
+  fPages = std::make_unique<TPdfPageSurface>(
+      *pages, Resolution(),
+      QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                  QPageLayout::Point),
+      fTitle, CannotWrite(fFileName, QStringLiteral("the PDF writer did not start")));
+  fPageNumber = 1;
+}
+
+void TQVLOutputPDF_WPDF::InternalNewPage()
+{
+  if (!fPages)
+    return;
+  fPages->NewPage();
+  ++fPageNumber;
+  SetCanvas();
+}
+
+void TQVLOutputPDF_WPDF::FinishDrawing()
+{
+  fCanvas = nullptr;
+  fPages.reset();
+}
+
+void TQVLOutputPDF_WPDF::InternalQuit()
+{
+  if (!fTarget)
+    return;
+  FinishDrawing();
+  if (fDrawn) {
+    fDrawn->close();
+    QTemporaryFile joined(fFileName + QStringLiteral(".XXXXXX"));
+    if (!joined.open())
+      throw Exception(CannotWrite(fFileName, joined.errorString()));
+    joined.close();
+    try {
+      PrependPdfPages(QFile::encodeName(fPrependFile).toStdString(),
+                      QFile::encodeName(fDrawn->fileName()).toStdString(),
+                      QFile::encodeName(joined.fileName()).toStdString());
+    } catch (const std::exception &e) {
+      throw Exception(QStringLiteral("Cannot put the instruction PDF \"%1\" before the form: %2")
+                          .arg(fPrependFile, QString::fromLocal8Bit(e.what())));
+    }
+    if (!joined.open())
+      throw Exception(CannotWrite(fFileName, joined.errorString()));
+    fTarget->write(joined.readAll());
+    fDrawn.reset();
+  }
+  const bool written = fTarget->commit();
+  const QString cause = fTarget->errorString();
+  fTarget.reset();
+  if (!written)
+    throw Exception(CannotWrite(fFileName, cause));
+}
+
+void TQVLOutputPDF_WPDF::CalculateMeasurements()
+{
+  SetFixedMeasurements(800, 1050, 8.5f, 11.0f);
+}
+
+int TQVLOutputPDF_WPDF_2::Resolution() const
+{
+  return SystemPrinterResolution();
+}

@@ -1,0 +1,21 @@
+# dx_output: the output devices (canvas contract, PDF devices, the printer with its progress dialog)
+# and the viewer's printing.
+find_package(Cups REQUIRED)
+# qpdf's headers are built as C++17 (see platform/pdfform.cmake); only this file includes them.
+add_library(dx_pdfprepend STATIC ${CMAKE_CURRENT_LIST_DIR}/PdfPrepend.cpp)
+target_include_directories(dx_pdfprepend PUBLIC ${PROJECT_SOURCE_DIR})
+set_target_properties(dx_pdfprepend PROPERTIES CXX_STANDARD 17)
+target_compile_definitions(dx_pdfprepend PRIVATE POINTERHOLDER_TRANSITION=4)
+target_link_libraries(dx_pdfprepend PUBLIC qpdf::libqpdf)
+
+add_library(dx_output STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/AbortForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfPageSurface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelExport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelPrint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVLOutputCanvas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVLOutputPDF.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVLOutputPrinter.cpp
+)
+target_include_directories(dx_output PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(dx_output PUBLIC dx_forms Qt6::Widgets Qt6::PrintSupport PRIVATE dx_pdfprepend Cups::Cups)
