@@ -1,6 +1,5 @@
 #include "app/DextrelMain.h"
 
-#include "app/AboutBox.h"
 #include "app/ComServer.h"
 #include "app/CommandLine.h"
 #include "app/DXUI.h"
@@ -157,7 +156,7 @@ void TDextrelMain::FormShow()
       CheckCommandLineToOpenForms();
       if (!ending && fApp->GetUserPreferences().ShowQuickStart && !noQuickStart) {
         Log(QStringLiteral("Show Quick Start Screen in FormShow"));
-        ShowQuickStartScreen();
+        ::ShowQuickStartScreen(*this, *fApp);
       }
     }
     if (fStartupError) {
@@ -296,7 +295,7 @@ bool TDextrelMain::ShutDown()
       const QPointer<QMdiSubWindow> sub = children[i];
       if (!sub)
         continue;
-      if (fQuickStart && sub->widget() == fQuickStart) {
+      if (UIFormIsQuickStartForm(sub->widget())) {
         quickStart = sub;
         continue;
       }
@@ -379,9 +378,9 @@ void TDextrelMain::DoSet1FormOnlyView(bool bOn)
 {
   Log(QStringLiteral("DoSet1FormOnlyView set = ") + (bOn ? QStringLiteral("True") : QStringLiteral("False")));
   if (bOn)
-    HideQuickStartScreen();
+    ::HideQuickStartScreen();
   else
-    ShowQuickStartScreen();
+    ::ShowQuickStartScreen(*this, *fApp);
   fBtnNewForm->setVisible(!bOn);
   fBtnOpenForm->setVisible(!bOn);
   fFileMenu->menuAction()->setVisible(!bOn);
@@ -462,25 +461,7 @@ void TDextrelMain::InternetUpdate()
   }
 }
 
-void TDextrelMain::ShowQuickStartScreen()
+TDextrelQuickStart *TDextrelMain::QuickStart() const
 {
-  if (!fQuickStart) {
-    fQuickStart = new TDextrelQuickStart(*this, *fApp,
-                                         fApp->AppPath() + fApp->GetUIDefAppData(QStringLiteral("LogoFile")));
-    AddChildWindow(fQuickStart)
-        ->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  }
-  fQuickStart->parentWidget()->show();
-  fMdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(fQuickStart->parentWidget()));
-}
-
-void TDextrelMain::HideQuickStartScreen()
-{
-  if (fQuickStart)
-    fQuickStart->parentWidget()->close();
-}
-
-void TDextrelMain::ViewAboutBox()
-{
-  ShowQVLAboutBox(*fApp, this);
+  return QuickStartScreenOf(*this);
 }

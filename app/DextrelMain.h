@@ -81,10 +81,8 @@ public:
   // The initial data file of a new form of that form name.
   QString CreateTempFileDefaultNewFormData(const QString &formName);
 
-  void ShowQuickStartScreen();
-  void HideQuickStartScreen();
-  TDextrelQuickStart *QuickStart() const { return fQuickStart; }
-  void ViewAboutBox();
+  // The quick-start window while it is open, or null.
+  TDextrelQuickStart *QuickStart() const;
   // Closes the frame (File > Exit without a form window, quick-start Exit).
   void mnuExitClick();
 
@@ -137,5 +135,4 @@ private:
   QAction *fInternetUpdate = nullptr;
   QAction *fMainMenuExit = nullptr;
   std::unique_ptr<QPrinter> fPrinter;
-  QPointer<TDextrelQuickStart> fQuickStart;
 };

@@ -1,8 +1,10 @@
 // The frame's tool bar and main menu, and the commands that only the menu reaches.
+#include "app/DXUI.h"
 #include "app/DextrelMain.h"
 #include "app/FormWindowLink.h"
 #include "app/QuickStart.h"
 #include "app/ShellWidgets.h"
+#include "common/DialogSeam.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -103,7 +105,8 @@ void TDextrelMain::BuildMenu()
   connect(bold, &QAction::triggered, this, [this](bool checked) { BoldFieldsClick(checked); });
   AddSeparator(fOptionsMenu, "N4");
   connect(AddItem(fOptionsMenu, "ShowQuickStartMenu1", QStringLiteral("Show &Quick Start Menu")),
-          &QAction::triggered, this, [this] { RunGuarded([this] { ShowQuickStartScreen(); }); });
+          &QAction::triggered, this,
+          [this] { RunGuarded([this] { ::ShowQuickStartScreen(*this, *fApp); }); });
   AddItem(fOptionsMenu, "ShowCommandLineParameters1", QStringLiteral("Show Command Line &Parameters"))
       ->setVisible(false);
 
@@ -132,7 +135,7 @@ void TDextrelMain::BuildMenu()
 
   QMenu *about = AddMenu(bar, "About1", QStringLiteral("&About"));
   connect(AddItem(about, "Dextrel1", QStringLiteral("&Dextrel")), &QAction::triggered, this,
-          [this] { RunGuarded([this] { ViewAboutBox(); }); });
+          [] { RunGuarded([] { ViewAboutBox(); }); });
 
   fMainMenuExit = bar->addAction(QStringLiteral("E&xit"));
   fMainMenuExit->setObjectName(QStringLiteral("mainmenuExit"));
@@ -163,5 +166,6 @@ void TDextrelMain::PrintSetup()
   if (!fPrinter)
     fPrinter = std::make_unique<QPrinter>();
   QPageSetupDialog dialog(fPrinter.get(), this);
-  dialog.exec();
+  dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
+  ShowModal(dialog);
 }

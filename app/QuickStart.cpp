@@ -1,5 +1,6 @@
 #include "app/QuickStart.h"
 
+#include "app/DXUI.h"
 #include "app/DextrelMain.h"
 #include "app/ShellWidgets.h"
 
@@ -83,7 +84,7 @@ TDextrelQuickStart::TDextrelQuickStart(TDextrelMain &frame, TQvlDextrelApp &appI
   auto *about = new QPushButton(QStringLiteral("&About..."), this);
   about->setObjectName(QStringLiteral("btnAbout"));
   about->setToolTip(QStringLiteral("About Dextrel"));
-  connect(about, &QPushButton::clicked, this, [this] { RunGuarded([this] { fFrame.ViewAboutBox(); }); });
+  connect(about, &QPushButton::clicked, this, [] { RunGuarded([] { ViewAboutBox(); }); });
   auto *help = new QPushButton(QStringLiteral("&Help"), this);
   help->setObjectName(QStringLiteral("btnHelp"));
   help->setToolTip(QStringLiteral("Dextrel Help File"));
