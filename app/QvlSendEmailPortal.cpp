@@ -25,7 +25,7 @@ struct TPortalState {
   TStopEntry stop = nullptr;
   TBopSendEntry bopSend = nullptr;
   TSendEntry send = nullptr;
-  bool started = false; // the library was started by this load and is owed its stop
+  bool started = false; // every entry was bound and the library started: it may send and is owed its stop
 };
 
 TPortalState &State()
@@ -54,6 +54,16 @@ template <typename Entry> Entry Bind(void *library, const char *name)
   if (!entry)
     throw Exception(QStringLiteral("%1 - %2").arg(QStringLiteral("Routine not valid."), QLatin1String(name)));
   return entry;
+}
+
+// Why the loader refused the file, without the path it puts in front.
+QString LoadError(const QString &path)
+{
+  QString reason = QString::fromLocal8Bit(::dlerror());
+  const QString prefix = path + QStringLiteral(": ");
+  if (reason.startsWith(prefix))
+    reason.remove(0, prefix.size());
+  return reason;
 }
 
 // The frame window owns the program's dialogs; a host without one gives the library no owner.
@@ -95,7 +105,7 @@ void SEmailIDLLLoad()
     // after the file was replaced, and overwriting it in place would then crash the program.
     state.library = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!state.library)
-      throw Exception(QStringLiteral("Unable to load %1: %2").arg(path, QString::fromLocal8Bit(::dlerror())));
+      throw Exception(QStringLiteral("Unable to load %1: %2").arg(path, LoadError(path)));
     state.start = Bind<TStartEntry>(state.library, "qvlEmailStart");
     state.stop = Bind<TStopEntry>(state.library, "qvlEmailStop");
     state.bopSend = Bind<TBopSendEntry>(state.library, "qvlBopSendEmail");
@@ -111,7 +121,7 @@ void SEmailIDLLUnload()
     TPortalState &state = State();
     if (!state.library)
       return;
-    if (state.started && state.stop)
+    if (state.started)
       state.stop();
     const int closed = ::dlclose(state.library);
     state = TPortalState{};
@@ -124,13 +134,13 @@ bool SEmailIQVLSendEmail(const QString &sRecipients, const QString &sName, const
                          const QString &sBodyFile, const QString &sAttachmentFile,
                          const QString &sTemplateFile)
 {
-  const TSendEntry send = State().send;
-  return send && send(Wire(sRecipients), Wire(sName), Wire(sSubject), Wire(sBodyFile), Wire(sAttachmentFile),
-                      Wire(sTemplateFile));
+  const TPortalState &state = State();
+  return state.started && state.send(Wire(sRecipients), Wire(sName), Wire(sSubject), Wire(sBodyFile),
+                                     Wire(sAttachmentFile), Wire(sTemplateFile));
 }
 
 bool SEmailIBopSendEmail(const QString &sAttachment, const QString &sCompanyName)
 {
-  const TBopSendEntry bopSend = State().bopSend;
-  return bopSend && bopSend(Wire(sAttachment), Wire(sCompanyName));
+  const TPortalState &state = State();
+  return state.started && state.bopSend(Wire(sAttachment), Wire(sCompanyName));
 }

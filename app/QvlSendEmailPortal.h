@@ -14,14 +14,15 @@ bool SEmailIAvailable();
 // Unloads a library still loaded, loads the library, binds its four entries by name ("qvlEmailStart",
 // "qvlEmailStop", "qvlBopSendEmail", "qvlQVLSendEmail", stopping at the first one missing) and starts it with
 // the program's frame window as the owner of its dialogs. A failure shows the box "qvlSendEmailPortal: " and
-// its message and returns normally; the entries bound before it stay bound until the unload.
+// its message and returns normally, with the library (when it was loaded) kept for the unload but never
+// started.
 void SEmailIDLLLoad();
 // Stops the library when it was started, unloads it and forgets every entry. Harmless when nothing is
 // loaded. A failure shows the same box and returns normally.
 void SEmailIDLLUnload();
 
 // The send entries of the library loaded now, with the texts in the order given. False, without calling
-// anything, when the last load did not bind the entry.
+// anything, unless the last load bound every entry and started the library.
 bool SEmailIQVLSendEmail(const QString &sRecipients, const QString &sName, const QString &sSubject,
                          const QString &sBodyFile, const QString &sAttachmentFile,
                          const QString &sTemplateFile);
