@@ -101,9 +101,9 @@ void SEmailIDLLLoad()
   Guarded([] {
     const QString path = GetQvlEmailLibraryPath();
     TPortalState &state = State();
-    // Not RTLD_NODELETE: a library kept mapped would be handed back by the next dlopen of the path even
-    // after the file was replaced, and overwriting it in place would then crash the program.
-    state.library = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    // RTLD_NODELETE: a Qt library must not be unmapped (types and widgets it registered with Qt outlive
+    // it). So each send starts and stops the library, but a replaced file is only seen by a new process.
+    state.library = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!state.library)
       throw Exception(QStringLiteral("Unable to load %1: %2").arg(path, LoadError(path)));
     state.start = Bind<TStartEntry>(state.library, "qvlEmailStart");

@@ -92,8 +92,14 @@ TEST(QVLEmailDll, EachSendLoadsTheLibraryBesideTheProgramAndReportsWhatFails)
     QStringList output; // the beginnings of the lines; %1 is the library's path
     QStringList calls;
   } cases[] = {
-      // Unloaded in between: a library still mapped would count its second start as 2.
-      {"two sends", "Two/", TLibrary::Fake, "2", 0, {}, sent + sent},
+      // Started and stopped for each send; the library stays mapped, so it counts its second start.
+      {"two sends",
+       "Two/",
+       TLibrary::Fake,
+       "2",
+       0,
+       {},
+       sent + QStringList{QStringLiteral("start 2"), sent[1], sent[2]}},
       {"blanks in the folder", "Program Files/Dextrel 4/", TLibrary::Fake, "1", 0, {}, sent},
       {"no library file",
        "Missing/",
