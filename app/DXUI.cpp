@@ -18,19 +18,11 @@ namespace {
 // The one quick-start window, while it is open.
 QPointer<TDextrelQuickStart> gQuickStart;
 
-TDextrelMain &Frame()
-{
-  TDextrelMain *frame = TDextrelMain::Instance();
-  if (!frame || !frame->AppInfo())
-    throw Exception(QStringLiteral("The Dextrel window is not open"));
-  return *frame;
-}
-
 } // namespace
 
 void DoLoadFormDocData(TQVLDextrel &viewer, const QString &dataFile, QString &title)
 {
-  const TQvlDextrelApp &app = *Frame().AppInfo();
+  const TQvlDextrelApp &app = *TDextrelMain::Current().AppInfo();
   TDBRecords formMap(*app.DB(), app.DataPath(), kFormMapTable);
   const std::unique_ptr<TFormDataIO> reader = TFormDataIO::CreateIOStream(dataFile, formMap);
   reader->LoadData(viewer);
@@ -51,7 +43,7 @@ bool QueryUserForForm(QString &, QString &, QString &)
 
 void ViewAboutBox()
 {
-  TDextrelMain &frame = Frame();
+  TDextrelMain &frame = TDextrelMain::Current();
   ShowQVLAboutBox(*frame.AppInfo(), &frame);
 }
 

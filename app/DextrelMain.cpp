@@ -9,6 +9,7 @@
 #include "app/ShellWidgets.h"
 #include "appbase/AgencyInformation.h"
 #include "common/Messages.h"
+#include "platform/Exception.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,6 +73,13 @@ TDextrelMain::~TDextrelMain()
 TDextrelMain *TDextrelMain::Instance()
 {
   return gDextrelMain;
+}
+
+TDextrelMain &TDextrelMain::Current()
+{
+  if (!gDextrelMain || !gDextrelMain->AppInfo())
+    throw Exception(QStringLiteral("The Dextrel window is not open"));
+  return *gDextrelMain;
 }
 
 void TDextrelMain::SetViewFormHandler(TViewFormHandler handler)

@@ -36,6 +36,9 @@ public:
 
   // The one frame of the process, or null.
   static TDextrelMain *Instance();
+  // The one frame with its application object; raises Exception "The Dextrel window is not open"
+  // when there is none.
+  static TDextrelMain &Current();
   // Replaces how saved-form files are shown; an empty handler restores the default.
   static void SetViewFormHandler(TViewFormHandler handler);
 

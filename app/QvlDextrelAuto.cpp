@@ -13,14 +13,6 @@ namespace {
 
 constexpr int FormIDWidth = 6;
 
-TDextrelMain &FrameOrRaise()
-{
-  TDextrelMain *frame = TDextrelMain::Instance();
-  if (!frame || !frame->AppInfo())
-    throw Exception(QStringLiteral("The Dextrel window is not open"));
-  return *frame;
-}
-
 } // namespace
 
 TqvlDextrelAuto::TqvlDextrelAuto(QDBusConnection connection, QString path)
@@ -52,7 +44,7 @@ void TqvlDextrelAuto::AssignEventHandlers()
 
 TDextrelMain &TqvlDextrelAuto::Begin(const QString &logLine)
 {
-  TDextrelMain &frame = FrameOrRaise();
+  TDextrelMain &frame = TDextrelMain::Current();
   frame.AppInfo()->AddAppLogEntry(QStringLiteral("OLE Automation: ") + logLine);
   AssignEventHandlers();
   return frame;

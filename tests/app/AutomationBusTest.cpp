@@ -104,6 +104,24 @@ protected:
   QStringList fViewed;
 };
 
+// The dxauto command calling a member, with its arguments as dxauto reads them.
+QString Call(const QString &object, const QString &memberAndArguments)
+{
+  return QStringLiteral("call ") + object + u' ' + memberAndArguments;
+}
+
+// The line dxauto prints for an event of the object.
+QStringList Event(const QString &object, const QString &eventAndArguments)
+{
+  return {QStringLiteral("signal ") + object + u' ' + eventAndArguments};
+}
+
+// The error name of a failed call's answer.
+QString ErrorName(const QString &answer)
+{
+  return answer.section(u':', 0, 0).section(u' ', 1);
+}
+
 QString ObjectOf(const QString &answer)
 {
   EXPECT_TRUE(answer.startsWith(QStringLiteral("object "))) << answer.toStdString();
@@ -163,53 +181,45 @@ TEST_F(AutomationBus, EventsReachOnlyTheClientOfTheObjectCreatedOrCalledLast)
   TAutomationClient first;
   TAutomationClient second;
   const QString firstObject = ObjectOf(first.Send(QStringLiteral("create")));
-  EXPECT_EQ(first.Send(QStringLiteral("call ") + firstObject + QStringLiteral(" Advise")),
-            QStringLiteral("reply"));
+  EXPECT_EQ(first.Send(Call(firstObject, QStringLiteral("Advise"))), QStringLiteral("reply"));
   const QString secondObject = ObjectOf(second.Send(QStringLiteral("create")));
-  EXPECT_EQ(second.Send(QStringLiteral("call ") + secondObject + QStringLiteral(" Advise")),
-            QStringLiteral("reply"));
+  EXPECT_EQ(second.Send(Call(secondObject, QStringLiteral("Advise"))), QStringLiteral("reply"));
 
   // Created last: the second client hears the close.
   fFrame->FormClosingTrigger();
-  EXPECT_EQ(second.TakeEvents(1),
-            QStringList{QStringLiteral("signal ") + secondObject + QStringLiteral(" OnDXFormClose")});
+  EXPECT_EQ(second.TakeEvents(1), Event(secondObject, QStringLiteral("OnDXFormClose")));
 
   // Called last: the first client hears the save, and never heard the close.
   const QString rating = DataFolder() + QStringLiteral("Rating/");
-  EXPECT_EQ(first.Send(QStringLiteral("call ") + firstObject + QStringLiteral(" SavedFormPath")),
+  EXPECT_EQ(first.Send(Call(firstObject, QStringLiteral("SavedFormPath"))),
             QStringLiteral("reply \"") + rating + u'"');
   EXPECT_FALSE(QFileInfo::exists(rating));
   fFrame->FormSaveTrigger(rating + QStringLiteral("DX1.afd"));
   EXPECT_EQ(first.TakeEvents(1),
-            QStringList{QStringLiteral("signal ") + firstObject + QStringLiteral(" OnDXNewFormSaved \"") +
-                        rating + QStringLiteral("DX1.afd\"")});
+            Event(firstObject, QStringLiteral("OnDXNewFormSaved \"") + rating + QStringLiteral("DX1.afd\"")));
 
   // Released: nobody hears the next close, until the second client calls again.
   EXPECT_EQ(first.Send(QStringLiteral("release ") + firstObject), QStringLiteral("released"));
   fFrame->FormClosingTrigger();
-  EXPECT_EQ(second.Send(QStringLiteral("call ") + secondObject + QStringLiteral(" GetFormNameByID \"\"")),
+  EXPECT_EQ(second.Send(Call(secondObject, QStringLiteral("GetFormNameByID \"\""))),
             QStringLiteral("reply \"\""));
   fFrame->FormSaveTrigger(QStringLiteral("/x.afd"));
-  EXPECT_EQ(second.TakeEvents(1), QStringList{QStringLiteral("signal ") + secondObject +
-                                              QStringLiteral(" OnDXNewFormSaved \"/x.afd\"")});
+  EXPECT_EQ(second.TakeEvents(1), Event(secondObject, QStringLiteral("OnDXNewFormSaved \"/x.afd\"")));
 
   // A client leaving the bus releases its object, and its events go nowhere.
   const QString thirdObject = ObjectOf(first.Send(QStringLiteral("create")));
-  EXPECT_EQ(first.Send(QStringLiteral("call ") + thirdObject + QStringLiteral(" Advise")),
-            QStringLiteral("reply"));
+  EXPECT_EQ(first.Send(Call(thirdObject, QStringLiteral("Advise"))), QStringLiteral("reply"));
   first.Leave();
   const QDeadlineTimer deadline(10000);
   while (fServer.ObjectCount() > 1 && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(fServer.ObjectCount(), 1);
   fFrame->FormClosingTrigger();
-  EXPECT_EQ(second.Send(QStringLiteral("call ") + secondObject + QStringLiteral(" SetOneFormOnlyView")),
-            QStringLiteral("reply"));
+  EXPECT_EQ(second.Send(Call(secondObject, QStringLiteral("SetOneFormOnlyView"))), QStringLiteral("reply"));
   EXPECT_TRUE(fFrame->ClientIsTarvokin());
   // Exit in client mode with no form window open is a close for the rating suite.
   fFrame->mnuExitClick();
-  EXPECT_EQ(second.TakeEvents(1),
-            QStringList{QStringLiteral("signal ") + secondObject + QStringLiteral(" OnDXFormClose")});
+  EXPECT_EQ(second.TakeEvents(1), Event(secondObject, QStringLiteral("OnDXFormClose")));
   EXPECT_TRUE(first.TakeEvents().isEmpty());
 }
 
@@ -218,23 +228,18 @@ TEST_F(AutomationBus, OneEventClientPerObject)
   TAutomationClient owner;
   TAutomationClient other;
   const QString object = ObjectOf(owner.Send(QStringLiteral("create")));
-  const QString advise = QStringLiteral("call ") + object + QStringLiteral(" Advise");
-  const QString unadvise = QStringLiteral("call ") + object + QStringLiteral(" Unadvise");
-  EXPECT_EQ(other.Send(unadvise).section(u':', 0, 0),
-            QStringLiteral("error com.quillmere.Dextrel.Error.NoConnection"));
+  const QString advise = Call(object, QStringLiteral("Advise"));
+  const QString unadvise = Call(object, QStringLiteral("Unadvise"));
+  EXPECT_EQ(ErrorName(other.Send(unadvise)), QStringLiteral("com.quillmere.Dextrel.Error.NoConnection"));
   EXPECT_EQ(owner.Send(advise), QStringLiteral("reply"));
-  EXPECT_EQ(owner.Send(advise).section(u':', 0, 0),
-            QStringLiteral("error com.quillmere.Dextrel.Error.CannotConnect"));
-  EXPECT_EQ(other.Send(advise).section(u':', 0, 0),
-            QStringLiteral("error com.quillmere.Dextrel.Error.CannotConnect"));
-  EXPECT_EQ(other.Send(unadvise).section(u':', 0, 0),
-            QStringLiteral("error com.quillmere.Dextrel.Error.NoConnection"));
+  EXPECT_EQ(ErrorName(owner.Send(advise)), QStringLiteral("com.quillmere.Dextrel.Error.CannotConnect"));
+  EXPECT_EQ(ErrorName(other.Send(advise)), QStringLiteral("com.quillmere.Dextrel.Error.CannotConnect"));
+  EXPECT_EQ(ErrorName(other.Send(unadvise)), QStringLiteral("com.quillmere.Dextrel.Error.NoConnection"));
   EXPECT_EQ(owner.Send(unadvise), QStringLiteral("reply"));
   fFrame->FormClosingTrigger();
   EXPECT_EQ(other.Send(advise), QStringLiteral("reply"));
   fFrame->FormClosingTrigger();
-  EXPECT_EQ(other.TakeEvents(1),
-            QStringList{QStringLiteral("signal ") + object + QStringLiteral(" OnDXFormClose")});
+  EXPECT_EQ(other.TakeEvents(1), Event(object, QStringLiteral("OnDXFormClose")));
   EXPECT_TRUE(owner.TakeEvents().isEmpty());
 }
 
@@ -246,12 +251,11 @@ TEST_F(AutomationBus, CancelledSelectionReturnsTheInputsWhileOthersAreServed)
   const QString otherObject = ObjectOf(other.Send(QStringLiteral("create")));
   QString servedMeanwhile;
   const TMessageHandler previous = SetMessageHandler([&](const TMessageRequest &request) {
-    servedMeanwhile = other.Send(QStringLiteral("call ") + otherObject + QStringLiteral(" SavedFormPath"));
+    servedMeanwhile = other.Send(Call(otherObject, QStringLiteral("SavedFormPath")));
     return UnansweredResult(request.buttons);
   });
-  EXPECT_EQ(
-      chooser.Send(QStringLiteral("call ") + object + QStringLiteral(" SelectForm \"DX 7\" \"Old Title\"")),
-      QStringLiteral("reply false \"DX 7\" \"Old Title\""));
+  EXPECT_EQ(chooser.Send(Call(object, QStringLiteral("SelectForm \"DX 7\" \"Old Title\""))),
+            QStringLiteral("reply false \"DX 7\" \"Old Title\""));
   SetMessageHandler(previous);
   EXPECT_EQ(servedMeanwhile, QStringLiteral("reply \"") + DataFolder() + QStringLiteral("Rating/\""));
 }
@@ -260,7 +264,7 @@ TEST_F(AutomationBus, FormNamesComeFromTheFormMap)
 {
   TAutomationClient client;
   const QString object = ObjectOf(client.Send(QStringLiteral("create")));
-  const QString lookUp = QStringLiteral("call ") + object + QStringLiteral(" GetFormNameByID ");
+  const QString lookUp = Call(object, QStringLiteral("GetFormNameByID "));
   // No form map at all: an empty ID never opens it.
   EXPECT_EQ(client.Send(lookUp + QStringLiteral("\"\"")), QStringLiteral("reply \"\""));
 
