@@ -289,3 +289,27 @@ TEST_F(AgencyContactsTest, ContactsAreAddedEditedAndRemovedInTheirTableAtOnce)
 }
 
 } // namespace
+
+TEST_F(AgencyContactsTest, AContactTheTableRefusesIsReportedAndTheListStaysAsTheTableIs)
+{
+  const QStringList sample = {"Margaret Alvarez", "Tom Becker", "Priya Natarajan",
+                              "Jose Oliveira",    "Dana",       "Lee Whitcombe-Hart"};
+  fUsers->SetReadOnly(true);
+  fDialogs.AddDialog(Acting([&](QDialog &dialog) {
+    ExpectContactDialog(QString(), "Ruth", "Okafor", true);
+    Click(dialog, "btnAdd");
+    Select(dialog, "Tom Becker");
+    ExpectContactDialog("Tom", "Thomas", "Becker", true);
+    Click(dialog, "btnEdit");
+    Select(dialog, "Jose Oliveira");
+    Click(dialog, "btnRemove");
+    EXPECT_EQ(Rows(dialog), sample);
+    EXPECT_TRUE(dialog.isVisible());
+  }));
+  EXPECT_FALSE(ShowAgencyProfile(&fProfile, fUsers.get()));
+  ASSERT_EQ(fMessages.Requests().size(), 3) << fMessages.Texts().join(u'|').toStdString();
+  for (const TMessageRequest &request : fMessages.Requests())
+    EXPECT_EQ(request.kind, TMsgDlgType::mtError) << request.text.toStdString();
+  EXPECT_EQ(fUsers->GetNameByKey(2), QStringLiteral("Tom Becker"));
+  EXPECT_EQ(TableNames(), sample);
+}

@@ -80,6 +80,13 @@ protected:
     return editor;
   }
 
+  // Types a value and closes its editor with Enter.
+  static void Enter(QTableWidget &grid, const QString &key, const QString &text)
+  {
+    if (QLineEdit *editor = TypeInto(grid, key, text))
+      PressEnter(editor);
+  }
+
   dxtest::TProgramFolders fFolders;
   TScopedMessageHandler fMessages;
   TScopedDialogScript fDialogs;
@@ -131,8 +138,8 @@ TEST_F(UserPreferencesTest, AValueIsWrittenWhenItsEditorClosesAndNotBefore)
     grid.setCurrentCell(4, 1);
     EXPECT_EQ(Preference("QuickStart"), QStringLiteral("0"));
   }));
-  EXPECT_TRUE(fMessages.Texts().isEmpty());
   ShowDXUserPreferences(nullptr);
+  EXPECT_TRUE(fMessages.Texts().isEmpty());
   EXPECT_EQ(fDialogs.DialogNames(), QStringList{QStringLiteral("DXUserPrefsForm")});
   EXPECT_TRUE(
       dxtest::ReadFileBytes(Settings())
@@ -145,9 +152,7 @@ TEST_F(UserPreferencesTest, TheProgramsPreferencesReloadAfterTheDialog)
   const TAppInfoPtr<TQvlDextrelApp> app = TQVLApp::Create<TQvlDextrelApp>(QString(), TAppLoadCallback());
   ASSERT_TRUE(app->GetUserPreferences().ShowQuickStart);
   fDialogs.AddDialog(Acting([](QDialog &dialog) {
-    QLineEdit *editor = TypeInto(GridOf(dialog), QStringLiteral("QuickStart"), QStringLiteral("0"));
-    ASSERT_NE(editor, nullptr);
-    PressEnter(editor);
+    Enter(GridOf(dialog), QStringLiteral("QuickStart"), QStringLiteral("0"));
     dialog.accept();
   }));
   ShowDXUserPreferences(app.get());
@@ -171,9 +176,7 @@ TEST_F(UserPreferencesTest, AnUnwritableSettingsFileIsReportedAndTheTypedTextSta
   fDialogs.AddDialog(Acting([this](QDialog &dialog) {
     QTableWidget &grid = GridOf(dialog);
     const QByteArray before = dxtest::MakeUnwritable(Settings());
-    QLineEdit *editor = TypeInto(grid, QStringLiteral("UseBoldFields"), QStringLiteral("0"));
-    ASSERT_NE(editor, nullptr);
-    PressEnter(editor);
+    Enter(grid, QStringLiteral("UseBoldFields"), QStringLiteral("0"));
     EXPECT_EQ(fMessages.Texts(), QStringList{QStringLiteral("Unable to write to ") + Settings()});
     EXPECT_EQ(grid.item(RowOf(grid, QStringLiteral("UseBoldFields")), 1)->text(), QStringLiteral("0"));
     dxtest::PutBack(Settings(), before);
