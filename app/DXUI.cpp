@@ -1,6 +1,8 @@
 #include "app/DXUI.h"
 
 #include "app/AboutBox.h"
+#include "app/AgencyProfile.h"
+#include "app/DXUserPreferencesDialog.h"
 #include "app/DextrelApp.h"
 #include "app/DextrelMain.h"
 #include "app/QuickStart.h"
@@ -45,6 +47,18 @@ void ViewAboutBox()
 {
   TDextrelMain &frame = TDextrelMain::Current();
   ShowQVLAboutBox(*frame.AppInfo(), &frame);
+}
+
+bool ViewAgencyProfile()
+{
+  return ShowAgencyProfile(&TDextrelMain::Current().AppInfo()->GetAgencyInformation(), nullptr);
+}
+
+void ViewUserPreferences()
+{
+  TQvlDextrelApp &app = *TDextrelMain::Current().AppInfo();
+  app.SaveUserPreferences();
+  ShowDXUserPreferences(&app);
 }
 
 void ShowQuickStartScreen(TDextrelMain &owner, TQvlDextrelApp &app)

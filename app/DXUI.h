@@ -27,6 +27,13 @@ bool QueryUserForForm(QString &fileName, QString &longName, QString &formName);
 // The About box, modal.
 void ViewAboutBox();
 
+// The agency profile dialog on the application's agency information, without the users; true when the
+// user confirmed it.
+bool ViewAgencyProfile();
+// Saves the preferences, so that the settings file holds them, then runs the preferences dialog, which
+// edits that file and reloads them.
+void ViewUserPreferences();
+
 // Brings back the owner's quick-start window, or opens one (with the logo "UI.Def" names).
 void ShowQuickStartScreen(TDextrelMain &owner, TQvlDextrelApp &app);
 // Closes the quick-start window when one is open; it frees itself.

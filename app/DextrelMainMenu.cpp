@@ -96,10 +96,11 @@ void TDextrelMain::BuildMenu()
   connect(AddItem(fFileMenu, "mnuExit", QStringLiteral("E&xit")), &QAction::triggered, this,
           [this] { mnuExitClick(); });
 
-  // Agency Profile and User Preferences open dialogs that this version does not have yet.
   fOptionsMenu = AddMenu(bar, "mainmenuOptions", QStringLiteral("&Options"));
-  AddItem(fOptionsMenu, "AgencyInfo1", QStringLiteral("&Agency Profile"))->setEnabled(false);
-  AddItem(fOptionsMenu, "UserPreferences1", QStringLiteral("User Preferences"))->setEnabled(false);
+  connect(AddItem(fOptionsMenu, "AgencyInfo1", QStringLiteral("&Agency Profile")), &QAction::triggered, this,
+          [] { RunGuarded([] { ViewAgencyProfile(); }); });
+  connect(AddItem(fOptionsMenu, "UserPreferences1", QStringLiteral("User Preferences")), &QAction::triggered,
+          this, [] { RunGuarded([] { ViewUserPreferences(); }); });
   QAction *bold = AddItem(fOptionsMenu, "mainmenuBoldFields", QStringLiteral("Use Bold Fields"));
   bold->setCheckable(true);
   connect(bold, &QAction::triggered, this, [this](bool checked) { BoldFieldsClick(checked); });

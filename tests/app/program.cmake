@@ -7,6 +7,7 @@ dx_add_test(program_tests
     ${CMAKE_CURRENT_LIST_DIR}/NewFormPrefillTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DextrelMainTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuickStartTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CommandWalkTest.cpp
   LIBS dx_program)
 add_dependencies(program_tests sample_data)
 

@@ -1,0 +1,176 @@
+// Every menu item and button of the frame and the quick-start window reaches its command: each
+// dialog opens (scripted, answered Cancel), each command does what it names.
+#include "app/DXUI.h"
+#include "app/DextrelMain.h"
+
+#include "ProgramTestSupport.h"
+#include "app/FormWindowLink.h"
+#include "app/QuickStart.h"
+#include "common/DialogSeam.h"
+#include "common/Messages.h"
+#include "platform/IniFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A child window the frame counts as a form window.
+class TStandInForm : public QWidget, public IFormWindow {
+public:
+  bool CloseQuery() override { return true; }
+  void ApplyActivation() override {}
+};
+
+class CommandWalk : public ::testing::Test {
+protected:
+  CommandWalk()
+  {
+    fFrame = std::make_unique<TDextrelMain>(nullptr, QStringList());
+    fTerminations = std::make_unique<QSignalSpy>(fFrame.get(), &TDextrelMain::TerminateRequested);
+    fFrame->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+
+  QAction *Item(const char *name) const
+  {
+    auto *action = fFrame->findChild<QAction *>(QString::fromLatin1(name));
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+  }
+  QMdiSubWindow *AddForm() const
+  {
+    QMdiSubWindow *sub = fFrame->AddChildWindow(new TStandInForm);
+    sub->showNormal();
+    return sub;
+  }
+  // The title of the next window shown modally outside the dialog seam, which is then closed.
+  static QString CloseNextModalWindow(const std::function<void()> &open)
+  {
+    QString title;
+    QTimer::singleShot(0, [&title] {
+      if (QWidget *modal = QApplication::activeModalWidget()) {
+        title = modal->windowTitle();
+        modal->close();
+      }
+    });
+    open();
+    return title;
+  }
+
+  dxtest::TProgramFolders fFolders;
+  TScopedMessageHandler fMessages;
+  std::unique_ptr<TDextrelMain> fFrame;
+  std::unique_ptr<QSignalSpy> fTerminations;
+};
+
+TEST_F(CommandWalk, FrameMenuItemsOpenTheirDialogs)
+{
+  struct Case {
+    const char *item;
+    const char *dialog;
+  };
+  const Case cases[] = {
+      {"PrintSetup1", "PrinterSetupDialog"},
+      {"AgencyInfo1", "AgencyProfileForm"},
+      {"UserPreferences1", "DXUserPrefsForm"},
+  };
+  // The preferences in memory reach the settings file before the preferences dialog reads it.
+  fFrame->AppInfo()->GetUserPreferences().LastFolderPath = fFolders.program;
+  bool usersShown = true;
+  for (const Case &c : cases) {
+    TScopedDialogScript script;
+    script.AddDialog([&usersShown](QDialog &dialog) {
+      return TScopedDialogScript::RunShown(dialog, [&usersShown](QDialog &shown) {
+        if (auto *users = shown.findChild<QGroupBox *>(QStringLiteral("grpContacts")))
+          usersShown = users->isVisible();
+      });
+    });
+    Item(c.item)->trigger();
+    EXPECT_EQ(script.DialogNames(), QStringList{QString::fromLatin1(c.dialog)}) << c.item;
+  }
+  EXPECT_FALSE(usersShown);
+  EXPECT_EQ(TIniFile(fFolders.SettingsFile())
+                .ReadString(QStringLiteral("Preferences"), QStringLiteral("LastFolderPath"), QString()),
+            fFolders.program);
+  EXPECT_EQ(CloseNextModalWindow([this] { Item("Dextrel1")->trigger(); }),
+            QStringLiteral("About Quillmere Software Dextrel"));
+}
+
+TEST_F(CommandWalk, FrameMenuItemsRunTheirCommands)
+{
+  // Show Quick Start brings back the closed quick-start window.
+  fFrame->QuickStart()->parentWidget()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(fFrame->QuickStart(), nullptr);
+  Item("ShowQuickStartMenu1")->trigger();
+  ASSERT_NE(fFrame->QuickStart(), nullptr);
+
+  // Tile lays the children side by side, Cascade over each other.
+  fFrame->resize(800, 600);
+  QMdiSubWindow *first = AddForm();
+  QMdiSubWindow *second = AddForm();
+  Item("Tile1")->trigger();
+  EXPECT_FALSE(first->geometry().intersects(second->geometry()));
+  Item("Cascade1")->trigger();
+  EXPECT_TRUE(first->geometry().intersects(second->geometry()));
+
+  Item("mainmenuBoldFields")->trigger();
+  EXPECT_TRUE(fFrame->AppInfo()->GetUserPreferences().UseBoldFields);
+
+  // The hidden Internet Update asks first; No leaves everything as it is.
+  fMessages.AddAnswer(mrNo);
+  Item("mnuInternetUpdate")->trigger();
+  EXPECT_TRUE(fMessages.Texts().value(0).startsWith(QStringLiteral("Dextrel will now shutdown")));
+
+  // Exit closes the active form window first, then the frame.
+  Item("mnuExit")->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(fFrame->GetChildCount(), 1);
+  Item("mnuExit")->trigger();
+  Item("mnuExit")->trigger();
+  EXPECT_EQ(fTerminations->count(), 1);
+}
+
+TEST_F(CommandWalk, OneFormOnlyExitTellsTheClient)
+{
+  int closings = 0;
+  fFrame->SetDXEventHandlers(
+      this, [&closings] { ++closings; }, nullptr);
+  fFrame->SetClientIsTarvokin(true);
+  fFrame->DoSet1FormOnlyView(true);
+  Item("mainmenuExit")->trigger();
+  EXPECT_EQ(closings, 1);
+  EXPECT_EQ(fTerminations->count(), 0);
+}
+
+TEST_F(CommandWalk, QuickStartButtonsRunTheirCommands)
+{
+  TDextrelQuickStart *quickStart = fFrame->QuickStart();
+  ASSERT_NE(quickStart, nullptr);
+  EXPECT_EQ(CloseNextModalWindow([quickStart] {
+              quickStart->findChild<QAbstractButton *>(QStringLiteral("btnAbout"))->click();
+            }),
+            QStringLiteral("About Quillmere Software Dextrel"));
+  quickStart->findChild<QLabel *>(QStringLiteral("lblExit"))->linkActivated(QStringLiteral("#"));
+  EXPECT_EQ(fTerminations->count(), 1);
+
+  fFrame->show();
+  ShowQuickStartScreen(*fFrame, *fFrame->AppInfo());
+  ASSERT_NE(fFrame->QuickStart(), nullptr);
+  fFrame->QuickStart()->findChild<QAbstractButton *>(QStringLiteral("btnExit"))->click();
+  EXPECT_EQ(fTerminations->count(), 2);
+}
+
+} // namespace
