@@ -56,14 +56,22 @@ std::optional<int> DefaultResolutionOf(const QString &printer)
   return perInch > 0 ? std::optional<int>(perInch) : std::nullopt;
 }
 
-// Why the print server cannot take jobs for the printer; empty when it can.
-QString WhyNotAvailable(const QString &printer)
+// Says that the print server does not answer; empty when it does.
+QString ServerSilence()
 {
   http_t *const server =
       httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
   if (!server)
-    return QStringLiteral("its print server %1 does not answer").arg(QString::fromUtf8(cupsServer()));
+    return QStringLiteral("the print server %1 does not answer").arg(QString::fromUtf8(cupsServer()));
   httpClose(server);
+  return {};
+}
+
+// Why the print server cannot take jobs for the printer; empty when it can.
+QString WhyNotAvailable(const QString &printer)
+{
+  if (const QString silence = ServerSilence(); !silence.isEmpty())
+    return silence;
   cups_dest_t *const dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr);
   if (!dest)
     return QStringLiteral("it is not installed");
@@ -92,8 +100,13 @@ void TQVLOutputPrinter::ChoosePrinter()
 {
   QPrinter &printer = SystemPrinter();
   fPrinterName = SelectedPrinterName().isEmpty() ? printer.printerName() : SelectedPrinterName();
-  if (fPrinterName.isEmpty())
-    throw Exception(QStringLiteral("No printer is installed: the form cannot be printed."));
+  if (fPrinterName.isEmpty()) {
+    const QString silence = ServerSilence();
+    throw Exception(
+        silence.isEmpty()
+            ? QStringLiteral("No printer is installed: the form cannot be printed.")
+            : QStringLiteral("No printer is installed: the form cannot be printed (%1).").arg(silence));
+  }
   const QString problem = WhyNotAvailable(fPrinterName);
   const QPrinterInfo info = QPrinterInfo::printerInfo(fPrinterName);
   if (!problem.isEmpty() || info.isNull())

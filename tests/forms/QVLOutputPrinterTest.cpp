@@ -208,7 +208,7 @@ TEST_F(PrinterTest, FailuresNameThePrinterAndTheCauseAndLeaveNothing)
     QStringList said;
   };
   const Case cases[] = {
-      {"no print server", false, "", {"No printer is installed"}},
+      {"no print server", false, "", {"No printer is installed", "does not answer"}},
       {"silent print server", false, "dxtest", {"\"dxtest\"", "does not answer"}},
       {"unknown printer", true, "Front_Desk", {"\"Front_Desk\"", "not installed"}},
       {"refused job", true, "dxtest", {"\"dxtest\"", "did not take the job \"DX101\""}},

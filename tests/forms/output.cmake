@@ -12,13 +12,8 @@ dx_add_test(output_test
     ${CMAKE_CURRENT_LIST_DIR}/QVLOutputPDFTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelExportTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AbortFormTest.cpp
-  LIBS dx_output)
+    ${CMAKE_CURRENT_LIST_DIR}/QVLOutputPrinterTest.cpp
+  LIBS dx_output dx_forms_widgets dx_test_cups)
 target_compile_definitions(output_test PRIVATE DX_DATA_DIR="${DX_DATA_DIR}")
 add_dependencies(output_test dxprint)
 
-# Printing on a print server of the tests' own (tests/support/PrivateCups.h).
-dx_add_test(print_cups_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/QVLOutputPrinterTest.cpp
-  LIBS dx_output dx_forms_widgets dx_test_cups)
-target_compile_definitions(print_cups_test PRIVATE DX_DATA_DIR="${DX_DATA_DIR}")
-add_dependencies(print_cups_test dxprint)
