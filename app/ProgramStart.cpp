@@ -4,6 +4,7 @@
 #include "app/DBusService.h"
 #include "app/DextrelMain.h"
 #include "app/StartMode.h"
+#include "common/DialogSeam.h"
 #include "common/Messages.h"
 #include "common/WindowHelpers.h"
 
@@ -59,12 +60,14 @@ bool DisplayAvailable()
 
 // For the tests that run the program: DX_MESSAGE_LOG names a file that receives one line per box
 // (caption, ": ", the text with CR and LF written as \r and \n), and DX_MESSAGE_ANSWERS gives the answers
-// to questions in order (Yes, No, Cancel); without it every box is shown.
+// to questions in order (Yes, No, Cancel), and dialogs count as cancelled; without it every box and
+// dialog is shown.
 void InstallMessageHandler()
 {
   const QString log = qEnvironmentVariable("DX_MESSAGE_LOG");
   if (log.isEmpty()) {
     InstallMessageBoxes();
+    InstallDialogHandlers();
     return;
   }
   auto answers = std::make_shared<QStringList>(

@@ -104,18 +104,6 @@ TModalResult ResultOf(int button, TMsgDlgButtons buttons)
   }
 }
 
-// Restores the screen cursor when the box closes, also when showing it fails.
-class TCursorRestorer {
-public:
-  TCursorRestorer() : fSaved(ScreenCursor()) { SetScreenCursor(crDefault); }
-  ~TCursorRestorer() { SetScreenCursor(fSaved); }
-  TCursorRestorer(const TCursorRestorer &) = delete;
-  TCursorRestorer &operator=(const TCursorRestorer &) = delete;
-
-private:
-  TCursor fSaved;
-};
-
 // The controls a window holds, in creation order: its child widgets and, below each one that is not a
 // window or a sized frame, that one's controls.
 void CollectControls(const QWidget *holder, QList<QWidget *> &controls)

@@ -34,6 +34,19 @@ constexpr TCursor crSizeAll = -22;
 // The screen cursor shows over every window of the application until it is set back to crDefault.
 TCursor ScreenCursor();
 void SetScreenCursor(TCursor cursor);
+
+// Shows the default cursor while a box or dialog is open and restores the screen cursor when it closes,
+// also when showing it fails.
+class TCursorRestorer {
+public:
+  TCursorRestorer() : fSaved(ScreenCursor()) { SetScreenCursor(crDefault); }
+  ~TCursorRestorer() { SetScreenCursor(fSaved); }
+  TCursorRestorer(const TCursorRestorer &) = delete;
+  TCursorRestorer &operator=(const TCursorRestorer &) = delete;
+
+private:
+  TCursor fSaved;
+};
 void WaitCursor();
 void DefaultCursor();
 

@@ -16,9 +16,10 @@ target_link_libraries(dx_common PUBLIC dx_platform Qt6::Core)
 
 add_library(dx_common_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowHelpers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DialogSeam.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellHelpers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CursorStack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextEllipsis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormPlacement.cpp)
 target_include_directories(dx_common_ui PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(dx_common_ui PUBLIC dx_common Qt6::Widgets)
+target_link_libraries(dx_common_ui PUBLIC dx_common Qt6::Widgets Qt6::PrintSupport)

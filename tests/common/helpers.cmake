@@ -12,4 +12,5 @@ dx_add_test(dx_common_ui_test
           ${CMAKE_CURRENT_LIST_DIR}/CursorStackTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TextEllipsisTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FormPlacementTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/DialogSeamTest.cpp
   LIBS dx_common_ui dx_platform_gui)
