@@ -204,23 +204,23 @@ TEST_F(PrinterTest, FailuresNameThePrinterAndTheCauseAndLeaveNothing)
   struct Case {
     const char *what;
     bool serverAnswers;
+    bool takesJobs;
     QString printer;
     QStringList said;
   };
   const Case cases[] = {
-      {"no print server", false, "", {"No printer is installed", "does not answer"}},
-      {"silent print server", false, "dxtest", {"\"dxtest\"", "does not answer"}},
-      {"unknown printer", true, "Front_Desk", {"\"Front_Desk\"", "not installed"}},
-      {"refused job", true, "dxtest", {"\"dxtest\"", "did not take the job \"DX101\""}},
+      {"no print server", false, true, "", {"No printer is installed", "does not answer"}},
+      {"silent print server", false, true, "dxtest", {"\"dxtest\"", "does not answer"}},
+      {"unknown printer", true, true, "Front_Desk", {"\"Front_Desk\"", "not installed"}},
+      {"refused job", true, false, "dxtest", {"\"dxtest\"", "did not take the job \"DX101\""}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     QProcessEnvironment env = Env();
     if (!c.serverAnswers)
       env.insert("CUPS_SERVER", fTemp + "no-server.sock");
-    if (QString(c.what) == "refused job") {
-      ASSERT_EQ(outtest::RunTool("cupsreject", {"dxtest"}, env).code, 0);
-    }
+    ASSERT_EQ(
+        outtest::RunTool(c.takesJobs ? "cupsaccept" : "cupsreject", {"dxtest"}, fCups.Environment()).code, 0);
     QStringList args{"DX101", "--print"};
     if (!c.printer.isEmpty())
       args << c.printer;
