@@ -159,6 +159,7 @@ TEST_F(AutomationBus, ServesTheFrozenInterfaceFile)
       {"Unadvise", {}, ""},
   };
   TScopedMessageHandler boxes;
+  fFrame->AppInfo()->InitiateAppLog();
   for (const Case &c : cases) {
     QDBusMessage call = QDBusMessage::createMethodCall(Service, object, dxbus::ObjectInterface,
                                                        QString::fromLatin1(c.member));
@@ -172,6 +173,20 @@ TEST_F(AutomationBus, ServesTheFrozenInterfaceFile)
         << c.member;
   }
   EXPECT_EQ(fViewed, (QStringList{dataFile, dataFile + QStringLiteral(" new")}));
+  // Each member of the interface, not the event connection, writes its line to the log.
+  QStringList log;
+  fFrame->AppInfo()->LoggerObj()->LogToStrings(log, false);
+  QStringList memberLines;
+  for (const QString &line : log) {
+    if (const qsizetype at = line.indexOf(QStringLiteral("OLE Automation: ")); at >= 0)
+      memberLines << line.mid(at + 16);
+  }
+  EXPECT_EQ(
+      memberLines,
+      (QStringList{QStringLiteral("OpenForm -> ") + dataFile, QStringLiteral("OpenFormNew -> ") + dataFile,
+                   QStringLiteral("SelectForm -> DX 1/Old"), QStringLiteral("NewForm"),
+                   QStringLiteral("SetOneFormOnlyView"), QStringLiteral("GetFormNameByID -> "),
+                   QStringLiteral("Get_SavedFormPath")}));
   EXPECT_EQ(client.Send(QStringLiteral("release ") + object), QStringLiteral("released"));
   EXPECT_EQ(fServer.ObjectCount(), 0);
 }
