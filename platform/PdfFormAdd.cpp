@@ -17,14 +17,6 @@ std::string Number(double value)
   return QUtil::double_to_string(value, 3);
 }
 
-QPDFObjectHandle PageResources(QPDFPageObjectHelper &page)
-{
-  QPDFObjectHandle resources = page.getAttribute("/Resources", true);
-  if (resources.isDictionary())
-    return resources;
-  return page.getObjectHandle().replaceKeyAndGetNew("/Resources", QPDFObjectHandle::newDictionary());
-}
-
 QPDFObjectHandle::Rectangle MediaBox(QPDFPageObjectHelper &page)
 {
   QPDFObjectHandle box = page.getMediaBox();
@@ -79,7 +71,7 @@ void PdfForm::StampImage(int pageNumber, const PdfRgbImage &image, double x, dou
                                                   {"/Height", QPDFObjectHandle::newInteger(image.height)},
                                                   {"/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB")},
                                                   {"/BitsPerComponent", QPDFObjectHandle::newInteger(8)}}));
-  QPDFObjectHandle resources = PageResources(page);
+  QPDFObjectHandle resources = PdfPageResources(page);
   int nextName = 1;
   const std::string name = resources.getUniqueResourceName("/DxStamp", nextName);
   resources.mergeResources(QPDFObjectHandle::parse("<< /XObject << >> >>"));

@@ -65,6 +65,8 @@ QPDFObjectHandle PdfKey(QPDFObjectHandle object, const std::string &key);
 QPDFObjectHandle PdfInheritedKey(QPDFObjectHandle field, const std::string &key);
 // The first name other than /Off in a widget's normal appearance dictionary, or empty.
 std::string PdfOnState(QPDFObjectHandle widget);
+// The page's resource dictionary (inherited from its parents), made when it has none.
+QPDFObjectHandle PdfPageResources(QPDFPageObjectHelper &page);
 // The form's default resources (/AcroForm /DR) merged into the resources of an appearance stream, so
 // the stream draws by itself when it becomes page content.
 void PdfMergeDefaultResources(QPDFObjectHandle appearance, QPDFObjectHandle defaultResources);
