@@ -151,6 +151,22 @@ TEST_F(SelectFormTest, SortOrderAndWidthsAreRememberedAfterCancel)
   EXPECT_EQ(FolderState(fProgram.DataPath()), before);
 }
 
+TEST_F(SelectFormTest, UnwritableSettingsAreReportedAndTheDialogStillCloses)
+{
+  const QString settings = fProgram.folders.SettingsFile();
+  QFile::remove(settings);
+  QDir().mkpath(settings); // a folder in the file's place cannot be written as a file
+  fScript.AddDialog([](QDialog &shown) {
+    return TScopedDialogScript::RunShown(shown, [](QDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); });
+  });
+  TFormMapRecord record;
+  EXPECT_FALSE(SelectFormDialog(fProgram.app.get(), DefFiles(), record));
+  ASSERT_EQ(fMessages.Requests().size(), 1);
+  EXPECT_EQ(fMessages.Requests()[0].kind, TMsgDlgType::mtError);
+  EXPECT_TRUE(fMessages.Texts()[0].startsWith(QStringLiteral("Unable to write to ")))
+      << fMessages.Texts()[0].toStdString();
+}
+
 TEST_F(SelectFormTest, AFormMapThatCannotBeOpenedReachesTheCaller)
 {
   QFile::remove(fProgram.DataPath() + kFormMapTable);
