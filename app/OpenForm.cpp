@@ -313,6 +313,12 @@ void TOpenForm::AcceptWhenChosen()
     accept();
 }
 
+void TOpenForm::showEvent(QShowEvent *event)
+{
+  QDialog::showEvent(event);
+  fFolders->setFocus();
+}
+
 bool TOpenForm::eventFilter(QObject *watched, QEvent *event)
 {
   if (watched == fFiles && event->type() == QEvent::KeyPress) {

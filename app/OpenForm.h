@@ -36,6 +36,7 @@ public:
   void SetPreviewInformation();
 
 protected:
+  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -106,17 +106,17 @@ TfrmSelectStamp::TfrmSelectStamp(QWidget *parent) : QDialog(parent)
   cancel->setObjectName(QStringLiteral("btnCancel"));
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  auto *help = new QLabel(QStringLiteral("Click for Help and to check Carrier Participation"), this);
-  help->setObjectName(QStringLiteral("lblHelp"));
-  help->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
-  help->setCursor(Qt::PointingHandCursor);
-  help->installEventFilter(this);
+  fHelp = new QLabel(QStringLiteral("Click for Help and to check Carrier Participation"), this);
+  fHelp->setObjectName(QStringLiteral("lblHelp"));
+  fHelp->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+  fHelp->setCursor(Qt::PointingHandCursor);
+  fHelp->installEventFilter(this);
 
   auto *top = new QHBoxLayout;
   top->addWidget(fStamps);
   top->addWidget(preview, 1);
   auto *buttons = new QHBoxLayout;
-  buttons->addWidget(help);
+  buttons->addWidget(fHelp);
   buttons->addStretch(1);
   buttons->addWidget(use);
   buttons->addWidget(clear);
@@ -297,7 +297,7 @@ bool TfrmSelectStamp::eventFilter(QObject *watched, QEvent *event)
     RunGuarded([this] { UseStamp(); });
     return true;
   }
-  if (watched->objectName() == QLatin1String("lblHelp") && event->type() == QEvent::MouseButtonRelease) {
+  if (watched == fHelp && event->type() == QEvent::MouseButtonRelease) {
     ShowHelp();
     return true;
   }

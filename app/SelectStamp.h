@@ -54,4 +54,5 @@ private:
   QListWidget *fStamps = nullptr;
   QLabel *fImage = nullptr;
   QLabel *fNoStamps = nullptr;
+  QLabel *fHelp = nullptr;
 };

@@ -84,7 +84,10 @@ TEST_F(OpenFormTest, ListsSavedFormsInAnyCaseAndHandsBackTheSelectionInListOrder
   fScript.AddDialog([&folder](QDialog &shown) {
     return TScopedDialogScript::RunShown(shown, [&folder](QDialog &d) {
       auto &dialog = static_cast<TOpenForm &>(d);
+      auto &folders = *d.findChild<QListWidget *>(QStringLiteral("DirectoryListBox"));
+      EXPECT_TRUE(folders.hasFocus());
       dialog.SetDirectory(folder);
+      EXPECT_TRUE(folders.item(folders.count() - 1)->text().endsWith(QStringLiteral("sub.afd")));
       auto &files = *d.findChild<QListWidget *>(QStringLiteral("FileListBox"));
       ASSERT_EQ(files.count(), 3);
       EXPECT_EQ(files.item(0)->text(), QStringLiteral("a.afd"));
