@@ -21,3 +21,4 @@ target_link_libraries(dx_program PUBLIC dx_appbase dx_common_ui Qt6::Widgets Qt6
 
 add_executable(dextrel ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(dextrel PRIVATE dx_program)
+target_link_libraries(dx_program PUBLIC dx_formwindow)
