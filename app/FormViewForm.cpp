@@ -2,6 +2,7 @@
 #include "app/FormViewForm.h"
 
 #include "app/DextrelMain.h"
+#include "app/QVLEmailDll.h"
 #include "app/ShellWidgets.h"
 #include "appbase/UniqueFileGenerator.h"
 #include "common/DialogSeam.h"
@@ -47,7 +48,7 @@ struct THooks {
   std::function<void()> newForm;
   std::function<void()> openForm;
   TFormViewForm::TPdfWriter pdfWriter;
-  TFormViewForm::TEmailSender emailSender;
+  TFormViewForm::TEmailSender emailSender = qvlSendEmail;
   TFormViewForm::TFileOpener fileOpener;
 };
 
@@ -113,7 +114,7 @@ void TFormViewForm::SetPdfWriter(TPdfWriter writer)
 
 void TFormViewForm::SetEmailSender(TEmailSender sender)
 {
-  Hooks().emailSender = std::move(sender);
+  Hooks().emailSender = sender ? std::move(sender) : TEmailSender(qvlSendEmail);
 }
 
 void TFormViewForm::SetFileOpener(TFileOpener opener)
@@ -226,7 +227,7 @@ void TFormViewForm::BuildToolBar()
   add("btnPageUp", QStringLiteral("Page Up"), QStyle::SP_MediaSeekBackward, &TFormViewForm::PageUpButton);
   add("btnPageDown", QStringLiteral("Page Down"), QStyle::SP_MediaSeekForward,
       &TFormViewForm::PageDownButton);
-  fBtnEmail->setEnabled(bool(Hooks().emailSender) && bool(Hooks().pdfWriter));
+  fBtnEmail->setEnabled(bool(Hooks().pdfWriter));
   fBtnPDF->setEnabled(bool(Hooks().pdfWriter));
 
   auto *fieldData = new QWidget(fToolBar);

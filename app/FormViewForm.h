@@ -49,9 +49,10 @@ public:
   explicit TFormViewForm(TDextrelMain &frame);
   ~TFormViewForm() override;
 
-  // Process-wide hooks. An empty stamp picker makes a click on a stamp place do nothing; empty frame
-  // commands, PDF writer or e-mail sender disable their buttons and menu items in windows created
-  // afterwards. The file opener defaults to the desktop's (xdg-open).
+  // Process-wide hooks, read by windows created afterwards. An empty stamp picker makes a click on a
+  // stamp place do nothing; empty frame commands or PDF writer disable their buttons and menu items. The
+  // e-mail sender defaults to the e-mail library (qvlSendEmail), the file opener to the desktop's
+  // (xdg-open); an empty one restores the default.
   static void SetSelectStampFunction(TSelectStampFunction function);
   static void SetFrameCommands(std::function<void()> newForm, std::function<void()> openForm);
   static void SetPdfWriter(TPdfWriter writer);

@@ -200,11 +200,8 @@ void TFormViewForm::EmailClick()
 
 void TFormViewForm::EmailPDF()
 {
-  const TEmailSender sender = EmailSender();
-  if (!sender)
-    throw Exception(QStringLiteral("E-mail cannot be sent from this version of Dextrel."));
   const QString name = TitleAsFileName();
   const QString attachment = TempFolder() + name + QStringLiteral(".pdf");
   if (WritePdf(attachment))
-    sender(QString(), QString(), name, QString(), attachment, QString());
+    EmailSender()(QString(), QString(), name, QString(), attachment, QString());
 }

@@ -18,6 +18,7 @@ add_library(dx_program STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StartMode.cpp)
 target_include_directories(dx_program PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(dx_program PUBLIC dx_appbase dx_common_ui Qt6::Widgets Qt6::PrintSupport Qt6::DBus)
+target_link_libraries(dx_program PUBLIC dx_emailbind)
 
 add_executable(dextrel ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(dextrel PRIVATE dx_program)

@@ -238,7 +238,7 @@ TEST_F(FormOutputTest, AFlattenedFormPrintsThroughItsPdfReader)
   EXPECT_TRUE(fDialogs.PrintRequests().isEmpty());
 }
 
-TEST_F(FormOutputTest, WithoutAWriterOrSenderTheirButtonsAreDisabled)
+TEST_F(FormOutputTest, WithoutAPdfWriterPdfAndEmailAreDisabled)
 {
   TFormViewForm::SetPdfWriter({});
   TFormViewForm &noPdf = Open(SampleCopy(kAutoSample));
