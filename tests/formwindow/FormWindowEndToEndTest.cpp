@@ -1,5 +1,6 @@
 // The form window end to end: dxformwin opens a copy of the sample saved form of DX101 in the program's
 // frame, types into it as a user does and saves, prints, writes a PDF and e-mails it.
+#include "PrivateCups.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -46,6 +47,22 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
   }
 
+  // The text of a PDF, with its page count first ("Pages: n").
+  static QString PdfText(const QString &file)
+  {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    info.waitForFinished();
+    QString pages;
+    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+      if (line.startsWith(QStringLiteral("Pages:")) || line.startsWith(QStringLiteral("Page size:")))
+        pages += line.simplified() + u'\n';
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    text.waitForFinished();
+    return pages + QString::fromUtf8(text.readAllStandardOutput());
+  }
+
   static ino_t Inode(const QString &file)
   {
     struct stat info {};
@@ -86,6 +103,23 @@ TEST_F(FormWindowEndToEnd, ClosingUnsavedChangesAsksAndAStepAfterTheCloseFails)
   EXPECT_TRUE(run.errors.contains("dxformwin: the form window is closed before click btnSave"))
       << qPrintable(run.errors);
   EXPECT_TRUE(dxtest::ReadFileBytes(fCopy).contains("InsurerName=NORTHWIND MUTUAL\r\n"));
+}
+
+TEST_F(FormWindowEndToEnd, PrintedOnThePrinterThroughThePrintDialog)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Start()) << qPrintable(cups.Error());
+  const TRun run = Run({QStringLiteral("--pages"), QStringLiteral("1"), QStringLiteral("1"),
+                        QStringLiteral("InsurerName=SEAWALL & SONS MUTUAL"), QStringLiteral("click"),
+                        QStringLiteral("btnPrint")},
+                       cups.Environment());
+  ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+  ASSERT_TRUE(cups.WaitForCompletedJobs(1));
+  ASSERT_EQ(cups.KeptDocuments().size(), 1);
+  const QString printed = PdfText(cups.KeptDocuments().first());
+  EXPECT_TRUE(printed.startsWith("Pages: 1\nPage size: 612 x 792 pts (letter)\n")) << qPrintable(printed);
+  EXPECT_TRUE(printed.contains("SEAWALL & SONS MUTUAL")) << qPrintable(printed);
+  EXPECT_TRUE(printed.contains("MARGARET A. OKONKWO")) << qPrintable(printed);
 }
 
 } // namespace
