@@ -13,7 +13,6 @@
 #include "platform/Exception.h"
 #include "platform/Folders.h"
 
-#include <QFile>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
@@ -131,7 +130,6 @@ void TFormViewForm::PrintUsingFlattenedPDF()
   if (!fViewer->OKToPrint() || !IsStampedAndSigned())
     return;
   const QString target = TempFolder() + kFlattenedPrintFile;
-  QFile::remove(target);
   if (!WritePdf(target))
     return;
   InfoMessage(

@@ -116,25 +116,37 @@ TEST_F(FormWindowTest, ClientModeSaveGeneratesANameInRatingAndAnnouncesItOnce)
 
 TEST_F(FormWindowTest, SaveAsTakesTheNewNameOnlyOnceTheFileIsWritten)
 {
-  const QString file = SampleCopy(kAutoSample);
-  TFormViewForm &form = Open(file);
-  Type(form, "InsurerName", "SEAWALL MUTUAL");
+  const QPointer<TFormViewForm> form = &OpenNew("Untitled4");
   fDialogs.AddFile(dxtest::TestHome() + "/no such folder/copy.afd");
-  const QString failure = MessageOf([&form] { form.SaveFormAs(); });
+  const QString failure = MessageOf([&form] { form->SaveFormAs(); });
   EXPECT_TRUE(failure.contains("no such folder/copy.afd")) << qPrintable(failure);
-  EXPECT_EQ(fDialogs.FileRequests().first().title, "Save Form As");
-  EXPECT_EQ(fDialogs.FileRequests().first().folder, QFileInfo(file).path() + "/");
-  EXPECT_EQ(fDialogs.FileRequests().first().fileName, QFileInfo(file).fileName());
-  EXPECT_EQ(form.Filename(), file);
-  EXPECT_TRUE(form.Modified());
-  EXPECT_EQ(form.SaveStatus(), TSaveStatus::ssNotSaved);
+  const TFileDialogRequest &request = fDialogs.FileRequests().first();
+  EXPECT_EQ(request.title, "Save Form As");
+  EXPECT_EQ(request.folder, "") << "a new form's dialog opens in its own default folder";
+  EXPECT_EQ(request.fileName, "Untitled4");
+  EXPECT_EQ(form->Filename(), "Untitled4");
+  EXPECT_TRUE(form->Modified());
+  EXPECT_EQ(form->SaveStatus(), TSaveStatus::ssNewNotSaved);
 
   const QString copy = dxtest::MakeTempFolder("as") + "copy.afd";
   fDialogs.AddFile(copy);
-  form.SaveFormAs();
-  EXPECT_EQ(form.Filename(), copy);
-  EXPECT_FALSE(form.Modified());
-  EXPECT_TRUE(dxtest::ReadFileBytes(copy).contains("InsurerName=SEAWALL MUTUAL\r\n"));
+  form->SaveFormAs();
+  EXPECT_EQ(form->Filename(), copy);
+  EXPECT_FALSE(form->Modified());
+  EXPECT_EQ(form->SaveStatus(), TSaveStatus::ssSaved);
+  EXPECT_TRUE(dxtest::ReadFileBytes(copy).startsWith("DX 101\r\n"));
+
+  fDialogs.AddFile(copy);
+  form->SaveFormAs();
+  EXPECT_EQ(fDialogs.FileRequests().last().folder, QFileInfo(copy).path() + "/");
+  EXPECT_EQ(fDialogs.FileRequests().last().fileName, "copy.afd");
+
+  Type(*form, "InsurerName", "SEAWALL MUTUAL");
+  fMessages.AddAnswer(mrNo);
+  form->CloseWindow();
+  Settle();
+  EXPECT_EQ(fMessages.Texts(), QStringList{kModifiedQuestion}) << "saved once, the form is no longer new";
+  EXPECT_TRUE(form.isNull());
 }
 
 TEST_F(FormWindowTest, CloseQuestionAndItsAnswers)
