@@ -10,7 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QTemporaryDir>
 
 #include <algorithm>
