@@ -31,3 +31,4 @@ target_link_libraries(dx_program PUBLIC dx_dialogs2)
 
 add_executable(dextrel ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(dextrel PRIVATE dx_program)
+target_link_libraries(dx_program PUBLIC dx_formwindow)
