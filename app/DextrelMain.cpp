@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -31,14 +32,6 @@ TDextrelMain::TViewFormHandler &ViewFormHandler()
 {
   static TDextrelMain::TViewFormHandler handler;
   return handler;
-}
-
-// Until form windows exist, a saved-form file is only named.
-void ShowFormWindowsMissing(const QString &dataFile)
-{
-  InfoMessage(
-      QStringLiteral("Form windows are not available in this version of Dextrel, so the form data file ") +
-      dataFile + QStringLiteral(" cannot be shown."));
 }
 
 QString ErrorText(const std::exception &error)
@@ -54,6 +47,7 @@ TDextrelMain::TDextrelMain(TComServer *server, QStringList arguments)
   gDextrelMain = this;
   CreateApplicationObject();
   FormCreate();
+  InstallCommandLayer();
 }
 
 TDextrelMain::~TDextrelMain()
@@ -220,11 +214,27 @@ bool TDextrelMain::DoOpenForms(const QString &sDataFile, bool bOpeningNew)
         QStringLiteral("The form data file %1 does not exist and cannot be created.").arg(sDataFile));
     return false;
   }
-  if (ViewFormHandler())
-    ViewFormHandler()(*this, fApp->FormDefFilesDataPath(), QString(), bOpeningNew, sDataFile);
-  else
-    ShowFormWindowsMissing(sDataFile);
+  ViewFormOf(fApp->FormDefFilesDataPath(), QString(), bOpeningNew, sDataFile);
   return true;
+}
+
+void TDextrelMain::ViewFormOf(const QString &definitionPath, const QString &title, bool openingNew,
+                              const QString &dataFile)
+{
+  if (ViewFormHandler())
+    ViewFormHandler()(*this, definitionPath, title, openingNew, dataFile);
+  else
+    ViewForm(*this, definitionPath, title, openingNew, dataFile);
+}
+
+void TDextrelMain::New1Click()
+{
+  RunGuarded([this] { NewForm(); });
+}
+
+void TDextrelMain::Open1Click()
+{
+  RunGuarded([this] { OpenForm(); });
 }
 
 void TDextrelMain::NewForm()
@@ -235,10 +245,30 @@ void TDextrelMain::NewForm()
   if (!QueryUserForForm(fileName, longName, formName))
     return;
   const QString initialFile = CreateTempFileDefaultNewFormData(formName);
-  if (ViewFormHandler())
-    ViewFormHandler()(*this, fApp->FormDefFilesDataPath() + fileName, longName, true, initialFile);
-  else
-    ShowFormWindowsMissing(initialFile);
+  // The initial file is ours: it goes however the window fared.
+  const auto removeInitialFile = qScopeGuard([&initialFile] { QFile::remove(initialFile); });
+  ViewFormOf(fApp->FormDefFilesDataPath() + fileName, longName, true, initialFile);
+}
+
+void TDextrelMain::OpenForm()
+{
+  QStringList files;
+  if (!DoQueryUserForFormFile(files))
+    return;
+  for (const QString &file : files)
+    DoOpenForms(file, false);
+}
+
+bool TDextrelMain::DoQueryUserForFormFile(QStringList &files)
+{
+  files.clear();
+  TDextrelUserPreferences &preferences = fApp->GetUserPreferences();
+  QString folder = preferences.LastFolderPath.isEmpty() ? fApp->DataPath() + QStringLiteral("Saved Forms/")
+                                                        : preferences.LastFolderPath;
+  const bool chosen = QueryForSavedFormsToOpen(folder, files);
+  preferences.LastFolderPath = folder;
+  preferences.SaveUserPreferences();
+  return chosen;
 }
 
 QString TDextrelMain::CreateTempFileDefaultNewFormData(const QString &formName)

@@ -39,7 +39,7 @@ public:
   // The one frame with its application object; raises Exception "The Dextrel window is not open"
   // when there is none.
   static TDextrelMain &Current();
-  // Replaces how saved-form files are shown; an empty handler restores the default.
+  // Replaces how saved-form files are shown; an empty handler restores the command layer's ViewForm.
   static void SetViewFormHandler(TViewFormHandler handler);
 
   TQvlDextrelApp *AppInfo() const { return fApp.get(); }
@@ -60,8 +60,14 @@ public:
   // Puts a window into the MDI area as a child that frees itself when closed.
   QMdiSubWindow *AddChildWindow(QWidget *window);
 
-  // New: the form selection, the initial data file of the chosen form, a new form window.
+  // New: the form selection, the initial data file of the chosen form, a new form window. The initial
+  // file is deleted afterwards in every case.
   void NewForm();
+  // Open: the Open Form dialog in the folder last used, then one form window per chosen file.
+  void OpenForm();
+  // The Open Form dialog in the folder last used (LastFolderPath, else the data folder's "Saved Forms/");
+  // the folder it ended in is stored as LastFolderPath either way. True with the chosen files.
+  bool DoQueryUserForFormFile(QStringList &files);
   // Opens one saved-form file in a form window; an error box and false when the file does not exist.
   bool DoOpenForms(const QString &sDataFile, bool bOpeningNew);
   // The command line of the first show: a stamp image to import, else the saved-form files to open.
@@ -89,6 +95,11 @@ public:
   // Closes the frame (File > Exit without a form window, quick-start Exit).
   void mnuExitClick();
 
+public Q_SLOTS:
+  // The New and Open commands of the menu, the tool bars and the quick-start window; failures are shown.
+  void New1Click();
+  void Open1Click();
+
 Q_SIGNALS:
   // The program is to end; the automation server agreed (or there is none).
   void TerminateRequested();
@@ -102,6 +113,9 @@ protected:
 
 private:
   void CreateApplicationObject();
+  // The form window of a data file, through the handler when one is set.
+  void ViewFormOf(const QString &definitionPath, const QString &title, bool openingNew,
+                  const QString &dataFile);
   void FormCreate();
   void BuildToolBar();
   void BuildMenu();

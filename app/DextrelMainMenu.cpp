@@ -48,8 +48,6 @@ QToolButton *AddButton(QToolBar *bar, const char *name, const QString &hint, QSt
 
 } // namespace
 
-// New and Open lead to the form selection and Open Form dialogs, which this version does not have yet:
-// their button stays disabled.
 void TDextrelMain::BuildToolBar()
 {
   fPanel1 = new QToolBar(this);
@@ -59,8 +57,8 @@ void TDextrelMain::BuildToolBar()
   fBtnNewForm = AddButton(fPanel1, "btnNewForm", QStringLiteral("Create a New Form"), QStyle::SP_FileIcon);
   fBtnOpenForm =
       AddButton(fPanel1, "btnOpenForm", QStringLiteral("Open a Saved Form"), QStyle::SP_DialogOpenButton);
-  fBtnNewForm->setEnabled(false);
-  fBtnOpenForm->setEnabled(false);
+  connect(fBtnNewForm, &QToolButton::clicked, this, &TDextrelMain::New1Click);
+  connect(fBtnOpenForm, &QToolButton::clicked, this, &TDextrelMain::Open1Click);
   SetToolBar(nullptr);
 }
 
@@ -73,10 +71,10 @@ void TDextrelMain::BuildMenu()
   connect(fFileMenu, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { FileMenuOpening(); }); });
   QAction *newForm = AddItem(fFileMenu, "New1", QStringLiteral("&New"));
   newForm->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  newForm->setEnabled(false);
+  connect(newForm, &QAction::triggered, this, &TDextrelMain::New1Click);
   QAction *open = AddItem(fFileMenu, "Open1", QStringLiteral("&Open..."));
   open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  open->setEnabled(false);
+  connect(open, &QAction::triggered, this, &TDextrelMain::Open1Click);
   QAction *save = AddItem(fFileMenu, "Save1", QStringLiteral("&Save"));
   save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   save->setEnabled(false);

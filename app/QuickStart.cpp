@@ -70,6 +70,10 @@ TDextrelQuickStart::TDextrelQuickStart(TDextrelMain &frame, TQvlDextrelApp &appI
   choices->addWidget(fLblOpen, 1, 1);
   choices->addWidget(exitLink, 1, 2);
   layout->addLayout(choices);
+  connect(fBtnNewForm, &QToolButton::clicked, &fFrame, &TDextrelMain::New1Click);
+  connect(fLblNew, &QLabel::linkActivated, &fFrame, &TDextrelMain::New1Click);
+  connect(fBtnOpenForm, &QToolButton::clicked, &fFrame, &TDextrelMain::Open1Click);
+  connect(fLblOpen, &QLabel::linkActivated, &fFrame, &TDextrelMain::Open1Click);
   const auto closeFrame = [this] { RunGuarded([this] { fFrame.close(); }); };
   connect(exit, &QToolButton::clicked, this, closeFrame);
   connect(exitLink, &QLabel::linkActivated, this, closeFrame);
@@ -93,9 +97,6 @@ TDextrelQuickStart::TDextrelQuickStart(TDextrelMain &frame, TQvlDextrelApp &appI
   buttons->addStretch();
   buttons->addWidget(help);
   layout->addLayout(buttons);
-
-  // New and Open lead to the form selection and Open Form dialogs, which this version does not have yet.
-  DisableNewOpenButtons();
 }
 
 void TDextrelQuickStart::DisableNewOpenButtons()

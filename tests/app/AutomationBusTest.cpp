@@ -7,6 +7,7 @@
 
 #include "AutomationClient.h"
 #include "ProgramTestSupport.h"
+#include "common/DialogSeam.h"
 #include "common/Messages.h"
 #include "dbf/CBDatabase.h"
 #include "dbf/DBRecords.h"
@@ -16,6 +17,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -81,7 +83,7 @@ protected:
     TDextrelMain::SetViewFormHandler({});
   }
 
-  QString DataFolder() const { return fFolders.program + QStringLiteral("Data/"); }
+  QString DataFolder() const { return fFolders.DataFolder(); }
 
   // A form map in the data folder with these form IDs and titles.
   void WriteFormMap(const QList<std::pair<QString, QString>> &forms) const
@@ -158,7 +160,9 @@ TEST_F(AutomationBus, ServesTheFrozenInterfaceFile)
       {"Advise", {}, ""},
       {"Unadvise", {}, ""},
   };
+  fFolders.UseSampleData();
   TScopedMessageHandler boxes;
+  const TScopedDialogScript dialogs;
   fFrame->AppInfo()->InitiateAppLog();
   for (const Case &c : cases) {
     QDBusMessage call = QDBusMessage::createMethodCall(Service, object, dxbus::ObjectInterface,
@@ -264,14 +268,16 @@ TEST_F(AutomationBus, CancelledSelectionReturnsTheInputsWhileOthersAreServed)
   TAutomationClient other;
   const QString object = ObjectOf(chooser.Send(QStringLiteral("create")));
   const QString otherObject = ObjectOf(other.Send(QStringLiteral("create")));
+  fFolders.UseSampleData();
   QString servedMeanwhile;
-  const TMessageHandler previous = SetMessageHandler([&](const TMessageRequest &request) {
+  TScopedDialogScript dialogs;
+  dialogs.AddDialog([&](QDialog &) {
     servedMeanwhile = other.Send(Call(otherObject, QStringLiteral("SavedFormPath")));
-    return UnansweredResult(request.buttons);
+    return int(QDialog::Rejected);
   });
   EXPECT_EQ(chooser.Send(Call(object, QStringLiteral("SelectForm \"DX 7\" \"Old Title\""))),
             QStringLiteral("reply false \"DX 7\" \"Old Title\""));
-  SetMessageHandler(previous);
+  EXPECT_EQ(dialogs.DialogNames(), QStringList{QStringLiteral("FormSelectionForm")});
   EXPECT_EQ(servedMeanwhile, QStringLiteral("reply \"") + DataFolder() + QStringLiteral("Rating/\""));
 }
 

@@ -109,8 +109,8 @@ TEST_F(DextrelMainTest, MenuAndToolBarAsBuilt)
     bool visible;
   };
   const Item items[] = {
-      {"New1", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), false, true},
-      {"Open1", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), false, true},
+      {"New1", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), true, true},
+      {"Open1", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), true, true},
       {"Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), false, true},
       {"Print1", "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P), false, true},
       {"PrintSetup1", "P&rint Setup...", {}, true, true},
@@ -138,7 +138,7 @@ TEST_F(DextrelMainTest, MenuAndToolBarAsBuilt)
     const auto *tool =
         frame.findChild<QToolBar *>(QStringLiteral("Panel1"))->findChild<QToolButton *>(button);
     ASSERT_NE(tool, nullptr);
-    EXPECT_FALSE(tool->isEnabled());
+    EXPECT_TRUE(tool->isEnabled());
   }
 }
 
@@ -176,13 +176,17 @@ TEST_F(DextrelMainTest, CommandLineOpensTheSavedForms)
   }
 }
 
-TEST_F(DextrelMainTest, WithoutFormWindowsOneBoxNamesTheFile)
+TEST_F(DextrelMainTest, WithoutAFormMapOneBoxNamesItAndNoWindowStays)
 {
   TDextrelMain::SetViewFormHandler({});
   const QString file = DataFile(QStringLiteral("a.afd"));
   Start({file, QStringLiteral("/NOQSM")});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(fMessages.Texts().size(), 1);
-  EXPECT_TRUE(fMessages.Texts()[0].contains(file));
+  EXPECT_TRUE(fMessages.Texts()[0].contains(QStringLiteral("FormMap.dbf")))
+      << fMessages.Texts()[0].toStdString();
+  EXPECT_EQ(fFrame->GetChildCount(), 0);
+  EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 TEST_F(DextrelMainTest, StampImageImportCopiesBytesAndDateThenEnds)

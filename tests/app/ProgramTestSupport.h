@@ -3,6 +3,10 @@
 #include "TestEnv.h"
 #include "platform/Folders.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 namespace dxtest {
@@ -33,6 +37,21 @@ struct TProgramFolders {
   }
 
   QString SettingsFile() const { return maker + QStringLiteral("QvlForms.Ini"); }
+  QString DataFolder() const { return program + QStringLiteral("Data/"); }
+
+  // The build's sample data folder (form definitions, form map, saved forms) as the program's.
+  void UseSampleData() const
+  {
+    const QString source = BinaryDir() + QStringLiteral("/bin/Data/");
+    QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString file = files.next();
+      const QString target = DataFolder() + file.mid(source.size());
+      QDir().mkpath(QFileInfo(target).path());
+      QFile::copy(file, target);
+    }
+    QDir().mkpath(DataFolder() + QStringLiteral("Rating"));
+  }
 
   // An agency with or without a second street line.
   void WriteAgency(bool withStreet) const

@@ -52,7 +52,7 @@ TEST_F(QuickStartTest, ShowsTheLogoAndStoresTheChoiceAtOnce)
   TDextrelQuickStart *quickStart = frame.QuickStart();
   ASSERT_NE(quickStart, nullptr);
   EXPECT_FALSE(quickStart->findChild<QLabel *>(QStringLiteral("ImageLogo"))->pixmap().isNull());
-  EXPECT_FALSE(quickStart->findChild<QToolButton *>(QStringLiteral("btnNewForm"))->isEnabled());
+  EXPECT_TRUE(quickStart->findChild<QToolButton *>(QStringLiteral("btnNewForm"))->isEnabled());
   EXPECT_TRUE(quickStart->findChild<QToolButton *>(QStringLiteral("btnExit"))->isEnabled());
   auto *showThis = quickStart->findChild<QCheckBox *>(QStringLiteral("chkShowThis"));
   EXPECT_TRUE(showThis->isChecked());
