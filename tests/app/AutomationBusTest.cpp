@@ -4,6 +4,7 @@
 #include "app/ComServer.h"
 #include "app/DBusService.h"
 #include "app/DextrelMain.h"
+#include "app/FormViewForm.h"
 
 #include "AutomationClient.h"
 #include "ProgramTestSupport.h"
@@ -20,6 +21,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -301,6 +304,56 @@ TEST_F(AutomationBus, FormNamesComeFromTheFormMap)
   EXPECT_TRUE(failure.startsWith(QStringLiteral("error com.quillmere.Dextrel.Error.Unexpected: ")))
       << failure.toStdString();
   EXPECT_TRUE(failure.contains(DataFolder() + kFormMapTable)) << failure.toStdString();
+}
+
+// The rating suite's road: a form it prepared opens as new, a save announces the generated file once,
+// and a file that cannot be loaded stays with the client.
+TEST_F(AutomationBus, PreparedFormsOpenAsNewAndTheirSaveIsAnnounced)
+{
+  TDextrelMain::SetViewFormHandler({});
+  fFolders.UseSampleData();
+  TScopedMessageHandler boxes;
+  TAutomationClient client;
+  const QString object = ObjectOf(client.Send(QStringLiteral("create")));
+  EXPECT_EQ(client.Send(Call(object, QStringLiteral("Advise"))), QStringLiteral("reply"));
+  EXPECT_EQ(client.Send(Call(object, QStringLiteral("SetOneFormOnlyView"))), QStringLiteral("reply"));
+
+  const QString folder = dxtest::MakeTempFolder(QStringLiteral("client"));
+  const QString bad = folder + QStringLiteral("unknown.afd");
+  dxtest::WriteFileBytes(bad, "ZZ 999\r\nName=X\r\n");
+  EXPECT_EQ(client.Send(Call(object, QStringLiteral("OpenFormNew \"") + bad + u'"')),
+            QStringLiteral("reply"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(QFileInfo::exists(bad));
+  EXPECT_EQ(fFrame->GetChildCount(), 0);
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral(
+      "An error was encountered while loading the form data.  The form cannot be displayed.\r\n\r\n(")))
+      << boxes.Texts()[0].toStdString();
+
+  const QString prepared = folder + QStringLiteral("Prepared 7.afd");
+  ASSERT_TRUE(
+      QFile::copy(DataFolder() + QStringLiteral("Saved Forms/Okonkwo Auto Application.afd"), prepared));
+  EXPECT_EQ(client.Send(Call(object, QStringLiteral("OpenFormNew \"") + prepared + u'"')),
+            QStringLiteral("reply"));
+  EXPECT_FALSE(QFileInfo::exists(prepared));
+  ASSERT_EQ(fFrame->GetChildCount(), 1);
+  auto *form = qobject_cast<TFormViewForm *>(fFrame->MdiArea()->subWindowList().last()->widget());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Filename(), QStringLiteral("Prepared 7.afd"));
+  EXPECT_EQ(form->SaveStatus(), TFormViewForm::TSaveStatus::ssNewNotSaved);
+  EXPECT_TRUE(form->Modified());
+
+  form->SaveForm();
+  form->SaveForm();
+  form->CloseWindow();
+  const QStringList events = client.TakeEvents(2);
+  ASSERT_EQ(events.size(), 2);
+  const QString announced = events[0].section(u'"', 1, 1);
+  EXPECT_EQ(events[0], Event(object, QStringLiteral("OnDXNewFormSaved \"") + announced + u'"').value(0));
+  EXPECT_TRUE(announced.startsWith(DataFolder() + QStringLiteral("Rating/"))) << announced.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(announced));
+  EXPECT_EQ(events[1], Event(object, QStringLiteral("OnDXFormClose")).value(0));
 }
 
 } // namespace
