@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -139,6 +140,14 @@ TEST(ProgramBus, BusStartedProgramEndsAtTheLastRelease)
   const QString savedForms =
       client.Send(QStringLiteral("call /com/quillmere/Dextrel/qvlDextrelAuto/2 SavedFormPath"));
   EXPECT_TRUE(savedForms.endsWith(QStringLiteral("/bin/Data/Rating/\""))) << savedForms.toStdString();
+  // A new, modified form stays open: the last release ends the program all the same.
+  const QString prepared = dxtest::MakeTempFolder(QStringLiteral("client")) + QStringLiteral("Prepared.afd");
+  ASSERT_TRUE(QFile::copy(
+      dxtest::BinaryDir() + QStringLiteral("/bin/Data/Saved Forms/Okonkwo Auto Application.afd"), prepared));
+  EXPECT_EQ(client.Send(QStringLiteral("call /com/quillmere/Dextrel/qvlDextrelAuto/2 OpenFormNew \"") +
+                        prepared + u'"'),
+            QStringLiteral("reply"));
+  EXPECT_FALSE(QFileInfo::exists(prepared));
   EXPECT_EQ(client.Send(QStringLiteral("release /com/quillmere/Dextrel/qvlDextrelAuto/1")),
             QStringLiteral("released"));
   EXPECT_TRUE(NameOwned());
