@@ -2,17 +2,20 @@
 // dialog opens (scripted, answered Cancel), each command does what it names.
 #include "app/DXUI.h"
 #include "app/DextrelMain.h"
+#include "app/FormViewForm.h"
 
 #include "ProgramTestSupport.h"
 #include "app/FormWindowLink.h"
 #include "app/QuickStart.h"
 #include "common/DialogSeam.h"
 #include "common/Messages.h"
+#include "platform/Folders.h"
 #include "platform/IniFile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -21,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,6 +175,66 @@ TEST_F(CommandWalk, QuickStartButtonsRunTheirCommands)
   ASSERT_NE(fFrame->QuickStart(), nullptr);
   fFrame->QuickStart()->findChild<QAbstractButton *>(QStringLiteral("btnExit"))->click();
   EXPECT_EQ(fTerminations->count(), 2);
+}
+
+TEST_F(CommandWalk, NewAndOpenEverywhereOpenTheirDialogs)
+{
+  fFolders.UseSampleData();
+  const auto click = [](QWidget *root, const char *name) {
+    return [root, name] { root->findChild<QAbstractButton *>(QString::fromLatin1(name))->click(); };
+  };
+  const auto link = [](QWidget *root, const char *name) {
+    return [root, name] { Q_EMIT root->findChild<QLabel *>(QString::fromLatin1(name))->linkActivated({}); };
+  };
+  QToolBar *panel = fFrame->findChild<QToolBar *>(QStringLiteral("Panel1"));
+  TDextrelQuickStart *quickStart = fFrame->QuickStart();
+  ASSERT_NE(quickStart, nullptr);
+  struct Case {
+    const char *where;
+    std::function<void()> trigger;
+    const char *dialog;
+  };
+  const QList<Case> cases = {
+      {"File > New", [this] { Item("New1")->trigger(); }, "FormSelectionForm"},
+      {"File > Open", [this] { Item("Open1")->trigger(); }, "OpenForm"},
+      {"tool bar New", click(panel, "btnNewForm"), "FormSelectionForm"},
+      {"tool bar Open", click(panel, "btnOpenForm"), "OpenForm"},
+      {"quick start New", click(quickStart, "btnNewForm"), "FormSelectionForm"},
+      {"quick start New link", link(quickStart, "lblNew"), "FormSelectionForm"},
+      {"quick start Open", click(quickStart, "btnOpenForm"), "OpenForm"},
+      {"quick start Open link", link(quickStart, "lblOpen"), "OpenForm"},
+  };
+  for (const Case &c : cases) {
+    TScopedDialogScript script;
+    c.trigger();
+    EXPECT_EQ(script.DialogNames(), QStringList{QString::fromLatin1(c.dialog)}) << c.where;
+  }
+
+  // New, with a form chosen: a new form window, and the initial file is gone.
+  TScopedDialogScript script;
+  script.AddDialog([](QDialog &dialog) {
+    return TScopedDialogScript::RunShown(dialog, [](QDialog &shown) {
+      auto *list = shown.findChild<QTreeWidget *>(QStringLiteral("lstForms"));
+      list->setCurrentItem(list->topLevelItem(0));
+      shown.findChild<QAbstractButton *>(QStringLiteral("btnOK"))->click();
+    });
+  });
+  Item("New1")->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(fFrame->GetChildCount(), 1);
+  auto *form = qobject_cast<TFormViewForm *>(fFrame->MdiArea()->currentSubWindow()->widget());
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->Filename().startsWith(QStringLiteral("Untitled"))) << form->Filename().toStdString();
+  EXPECT_EQ(form->SaveStatus(), TFormViewForm::TSaveStatus::ssNewNotSaved);
+  EXPECT_TRUE(QDir(dxp::FolderPath(dxp::Folder::Temp)).entryList({QStringLiteral("Untitled*")}).isEmpty());
+
+  // The form window's own New and Open reach the frame's.
+  for (const auto &[name, dialog] :
+       {std::pair{"btnNewForm", "FormSelectionForm"}, std::pair{"btnOpenForm", "OpenForm"}}) {
+    TScopedDialogScript formScript;
+    form->ToolBar()->findChild<QAbstractButton *>(QString::fromLatin1(name))->click();
+    EXPECT_EQ(formScript.DialogNames(), QStringList{QString::fromLatin1(dialog)}) << name;
+  }
 }
 
 } // namespace
