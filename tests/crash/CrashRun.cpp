@@ -121,6 +121,15 @@ void AddDbfreadCounts(const QString &snapshots, const QString &script, ReaderCou
   QDir(snapshots).removeRecursively();
 }
 
+// Creates the crash table in folder and gives its path.
+QString CreateCrashTable(const QString &folder)
+{
+  const QString path = folder + TableName();
+  dxdbf::Engine engine;
+  engine.Create(path, TableFields(), TableTags());
+  return path;
+}
+
 } // namespace
 
 CrashDriver::CrashDriver(const QString &program)
@@ -190,11 +199,7 @@ bool CrashDriver::KillWhileWriting(const QStringList &command, std::chrono::micr
 TableCounts KillTableWriter(CrashDriver &driver, const QString &folder, int kills, unsigned seed,
                             std::chrono::microseconds maxDelay, const QString &script)
 {
-  const QString path = folder + TableName();
-  {
-    dxdbf::Engine engine;
-    engine.Create(path, TableFields(), TableTags());
-  }
+  const QString path = CreateCrashTable(folder);
   const QString fresh = folder + QStringLiteral("fresh/");
   const QString good = folder + QStringLiteral("good/");
   const QString snapshots = folder + QStringLiteral("snapshots/");
@@ -337,11 +342,7 @@ void CheckMaintainedTable(const QString &path, int kill, const Expected &expecte
 MaintenanceCounts KillTableMaintainer(CrashDriver &driver, const QString &folder, int kills, unsigned seed,
                                       std::chrono::microseconds maxDelay, const QString &script)
 {
-  const QString path = folder + TableName();
-  {
-    dxdbf::Engine engine;
-    engine.Create(path, TableFields(), TableTags());
-  }
+  const QString path = CreateCrashTable(folder);
   const QString fresh = folder + QStringLiteral("fresh/");
   const QString snapshots = folder + QStringLiteral("snapshots/");
   CopyFiles(folder, fresh);
