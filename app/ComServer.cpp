@@ -2,6 +2,7 @@
 
 #include "app/ComServerAdaptors.h"
 #include "app/DBusService.h"
+#include "app/QvlDextrelAuto.h"
 #include "common/Messages.h"
 #include "platform/Exception.h"
 
@@ -54,8 +55,9 @@ bool TComServer::Serve(QString &error)
 QString TComServer::CreateObject(const QString &client)
 {
   const QString path = dxbus::ObjectPathPrefix + QString::number(fNextObject++);
-  auto adaptor = std::make_unique<TDextrelAutoAdaptor>(*this, path);
-  if (!fConnection.registerObject(path, adaptor.get(), QDBusConnection::ExportAllSlots))
+  auto adaptor =
+      std::make_unique<TDextrelAutoAdaptor>(*this, std::make_unique<TqvlDextrelAuto>(fConnection, path));
+  if (!fConnection.registerVirtualObject(path, adaptor.get()))
     throw Exception(QStringLiteral("Unable to serve ") + path + QStringLiteral(" on the session bus"));
   fObjects[path] = Entry{client, std::move(adaptor)};
   fClientWatcher->addWatchedService(client);
@@ -72,8 +74,8 @@ void TComServer::ReleaseObject(const QString &path, const QString &caller)
     throw Exception(QStringLiteral("The automation object ") + path +
                     QStringLiteral(" belongs to another client"));
   fConnection.unregisterObject(path);
-  // The adaptor may be the one answering this call: it goes once the call is done.
-  found->second.adaptor.release()->deleteLater();
+  // The adaptor may be the one answering this call: it goes once its calls are done.
+  found->second.adaptor.release()->Detach();
   fObjects.erase(found);
   CountObject(false);
 }
@@ -117,29 +119,4 @@ bool TComServer::MayTerminate() const
   if (fObjectCount <= 0)
     return true;
   return WarningYesNo(QStringLiteral("COM Server Warning"), ComServerWarningText());
-}
-
-// Adaptors --------------------------------------------------------------------------------------------
-
-QDBusObjectPath TDextrelFactoryAdaptor::CreateObject()
-{
-  try {
-    return QDBusObjectPath(fServer.CreateObject(message().service()));
-  } catch (const std::exception &error) {
-    sendErrorReply(dxbus::ErrorUnexpected, QString::fromUtf8(error.what()));
-  } catch (...) {
-    sendErrorReply(dxbus::ErrorUnexpected, QStringLiteral("Unexpected failure"));
-  }
-  return {};
-}
-
-void TDextrelAutoAdaptor::Release()
-{
-  try {
-    fServer.ReleaseObject(fPath, message().service());
-  } catch (const std::exception &error) {
-    sendErrorReply(dxbus::ErrorUnexpected, QString::fromUtf8(error.what()));
-  } catch (...) {
-    sendErrorReply(dxbus::ErrorUnexpected, QStringLiteral("Unexpected failure"));
-  }
 }

@@ -11,7 +11,10 @@ inline const QString FactoryPath = QStringLiteral("/com/quillmere/Dextrel");
 inline const QString FactoryInterface = QStringLiteral("com.quillmere.Dextrel.Factory");
 inline const QString ObjectPathPrefix = QStringLiteral("/com/quillmere/Dextrel/qvlDextrelAuto/");
 inline const QString ObjectInterface = QStringLiteral("com.quillmere.Dextrel.IqvlDextrelAuto");
+inline const QString EventsInterface = QStringLiteral("com.quillmere.Dextrel.IqvlDextrelAutoEvents");
 inline const QString ErrorUnexpected = QStringLiteral("com.quillmere.Dextrel.Error.Unexpected");
+inline const QString ErrorCannotConnect = QStringLiteral("com.quillmere.Dextrel.Error.CannotConnect");
+inline const QString ErrorNoConnection = QStringLiteral("com.quillmere.Dextrel.Error.NoConnection");
 
 // $XDG_DATA_HOME/dbus-1/services/com.quillmere.Dextrel.service ($XDG_DATA_HOME defaults to
 // ~/.local/share).

@@ -3,6 +3,7 @@
 #include "app/AboutBox.h"
 #include "app/ComServer.h"
 #include "app/CommandLine.h"
+#include "app/DXUI.h"
 #include "app/FormWindowLink.h"
 #include "app/NewFormPrefill.h"
 #include "app/QuickStart.h"
@@ -219,6 +220,20 @@ bool TDextrelMain::DoOpenForms(const QString &sDataFile, bool bOpeningNew)
   return true;
 }
 
+void TDextrelMain::NewForm()
+{
+  QString fileName;
+  QString longName;
+  QString formName;
+  if (!QueryUserForForm(fileName, longName, formName))
+    return;
+  const QString initialFile = CreateTempFileDefaultNewFormData(formName);
+  if (ViewFormHandler())
+    ViewFormHandler()(*this, fApp->FormDefFilesDataPath() + fileName, longName, true, initialFile);
+  else
+    ShowFormWindowsMissing(initialFile);
+}
+
 QString TDextrelMain::CreateTempFileDefaultNewFormData(const QString &formName)
 {
   return dxprefill::CreateTempFileDefaultNewFormData(formName, GetChildCount(), fApp->AppPath(),
@@ -394,6 +409,23 @@ void TDextrelMain::SetToolBar(QToolBar *toolBar)
   addToolBar(Qt::TopToolBarArea, wanted);
   wanted->show();
   fShownToolBar = wanted;
+}
+
+void TDextrelMain::SetDXEventHandlers(const void *owner, std::function<void()> closing,
+                                      std::function<void(const QString &)> saved)
+{
+  fDXEventOwner = owner;
+  fOnDXFormClosing = std::move(closing);
+  fOnDXFormSaved = std::move(saved);
+}
+
+void TDextrelMain::ClearDXEventHandlers(const void *owner)
+{
+  if (owner != fDXEventOwner)
+    return;
+  fDXEventOwner = nullptr;
+  fOnDXFormClosing = nullptr;
+  fOnDXFormSaved = nullptr;
 }
 
 void TDextrelMain::FormClosingTrigger()

@@ -47,11 +47,18 @@ public:
   void SetProgramShutDown(bool on) { fProgramShutDown = on; }
   void SetOnDXFormClosing(std::function<void()> handler) { fOnDXFormClosing = std::move(handler); }
   void SetOnDXFormSaved(std::function<void(const QString &)> handler) { fOnDXFormSaved = std::move(handler); }
+  // Points the form events at an automation object (owner): the pair of handlers and whose they are.
+  void SetDXEventHandlers(const void *owner, std::function<void()> closing,
+                          std::function<void(const QString &)> saved);
+  // Clears the pair when it is owner's, so that no event reaches an object that is gone.
+  void ClearDXEventHandlers(const void *owner);
   QMdiArea *MdiArea() const { return fMdiArea; }
 
   // Puts a window into the MDI area as a child that frees itself when closed.
   QMdiSubWindow *AddChildWindow(QWidget *window);
 
+  // New: the form selection, the initial data file of the chosen form, a new form window.
+  void NewForm();
   // Opens one saved-form file in a form window; an error box and false when the file does not exist.
   bool DoOpenForms(const QString &sDataFile, bool bOpeningNew);
   // The command line of the first show: a stamp image to import, else the saved-form files to open.
@@ -111,6 +118,7 @@ private:
   QStringList fArguments;
   std::function<void()> fOnDXFormClosing;
   std::function<void(const QString &)> fOnDXFormSaved;
+  const void *fDXEventOwner = nullptr;
   bool fClientIsTarvokin = false;
   bool fProgramStart = true;
   bool fProgramShutDown = false;

@@ -5,6 +5,7 @@
 #include "forms/QVLOutputPrinter.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <optional>
 
@@ -58,6 +59,13 @@ private:
   const TFormPage &fPage;
 };
 
+// The widget of the viewer when it is one (the control on a form window), so the progress dialog
+// stays with the window that prints.
+QWidget *OwnerWindow(TQVLDextrel &viewer)
+{
+  return dynamic_cast<QWidget *>(&viewer);
+}
+
 } // namespace
 
 void TQVLDextrel::SetupPrinterCoordinates(TQVLOutputBase &device)
@@ -91,7 +99,7 @@ void TQVLDextrel::Print(int startPage, int endPage)
   device.Start();
   std::optional<TAbortForm> progress;
   if (printer) {
-    progress.emplace(nullptr, device);
+    progress.emplace(OwnerWindow(*this), device);
     progress->SetDocName(fName);
     progress->SetPages(endPage - startPage + 1);
     progress->SetPage(0);

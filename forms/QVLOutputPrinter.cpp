@@ -10,7 +10,8 @@
 
 #include <cups/cups.h>
 
-#include <algorithm>
+#include <cmath>
+#include <optional>
 
 QPrinter &SystemPrinter()
 {
@@ -20,18 +21,62 @@ QPrinter &SystemPrinter()
 
 namespace {
 
+constexpr int kResolutionWithoutPrinter = 600;
+
 QString &SelectedPrinterName()
 {
   static QString name;
   return name;
 }
 
-// The printer's own resolution: the highest its driver offers (Qt's high resolution is a fixed
-// 1200 whatever the printer).
-int ResolutionOf(const QPrinter &printer)
+using IppMessage = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
+
+// The printer's default resolution as its print server gives it (for a driver's printer: the PPD's
+// DefaultResolution); Qt's printer offers only a fixed 1200 or the highest resolution.
+std::optional<int> DefaultResolutionOf(const QString &printer)
 {
-  const QList<int> offered = printer.supportedResolutions();
-  return offered.isEmpty() ? 600 : *std::max_element(offered.begin(), offered.end());
+  if (printer.isEmpty())
+    return std::nullopt;
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                   printer.toUtf8().constData());
+  ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "printer-resolution-default");
+  const IppMessage response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), &ippDelete);
+  ipp_attribute_t *const attribute =
+      response ? ippFindAttribute(response.get(), "printer-resolution-default", IPP_TAG_RESOLUTION) : nullptr;
+  if (!attribute)
+    return std::nullopt;
+  int vertical = 0;
+  ipp_res_t units = IPP_RES_PER_INCH;
+  const int horizontal = ippGetResolution(attribute, 0, &vertical, &units);
+  const int perInch = units == IPP_RES_PER_CM ? int(std::lround(horizontal * 2.54)) : horizontal;
+  return perInch > 0 ? std::optional<int>(perInch) : std::nullopt;
+}
+
+// Says that the print server does not answer; empty when it does.
+QString ServerSilence()
+{
+  http_t *const server =
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  if (!server)
+    return QStringLiteral("the print server %1 does not answer").arg(QString::fromUtf8(cupsServer()));
+  httpClose(server);
+  return {};
+}
+
+// Why the print server cannot take jobs for the printer; empty when it can.
+QString WhyNotAvailable(const QString &printer)
+{
+  if (const QString silence = ServerSilence(); !silence.isEmpty())
+    return silence;
+  cups_dest_t *const dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr);
+  if (!dest)
+    return QStringLiteral("it is not installed");
+  cupsFreeDests(1, dest);
+  return {};
 }
 
 } // namespace
@@ -44,10 +89,7 @@ void SelectSystemPrinter(const QString &name)
 
 int SystemPrinterResolution()
 {
-  const QPrinterInfo info = QPrinterInfo::printerInfo(SystemPrinter().printerName());
-  if (info.isNull())
-    return 600;
-  return ResolutionOf(SystemPrinter());
+  return DefaultResolutionOf(SystemPrinter().printerName()).value_or(kResolutionWithoutPrinter);
 }
 
 TQVLOutputPrinter::TQVLOutputPrinter() = default;
@@ -58,16 +100,21 @@ void TQVLOutputPrinter::ChoosePrinter()
 {
   QPrinter &printer = SystemPrinter();
   fPrinterName = SelectedPrinterName().isEmpty() ? printer.printerName() : SelectedPrinterName();
-  if (fPrinterName.isEmpty())
-    throw Exception(QStringLiteral("No printer is installed: the form cannot be printed."));
-  const QPrinterInfo info = QPrinterInfo::printerInfo(fPrinterName);
-  if (info.isNull())
+  if (fPrinterName.isEmpty()) {
+    const QString silence = ServerSilence();
     throw Exception(
-        QStringLiteral("The printer \"%1\" is not available: it is not installed or its print server "
-                       "does not answer.")
-            .arg(fPrinterName));
+        silence.isEmpty()
+            ? QStringLiteral("No printer is installed: the form cannot be printed.")
+            : QStringLiteral("No printer is installed: the form cannot be printed (%1).").arg(silence));
+  }
+  const QString problem = WhyNotAvailable(fPrinterName);
+  const QPrinterInfo info = QPrinterInfo::printerInfo(fPrinterName);
+  if (!problem.isEmpty() || info.isNull())
+    throw Exception(
+        QStringLiteral("The printer \"%1\" is not available: %2.")
+            .arg(fPrinterName, problem.isEmpty() ? QStringLiteral("it is not installed") : problem));
   printer.setPageSize(info.defaultPageSize());
-  fResolution = ResolutionOf(printer);
+  fResolution = DefaultResolutionOf(fPrinterName).value_or(kResolutionWithoutPrinter);
   printer.setResolution(fResolution);
   fLayout = printer.pageLayout();
 }

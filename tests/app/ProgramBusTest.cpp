@@ -5,6 +5,7 @@
 #include "app/DBusService.h"
 #include "app/DextrelMain.h"
 
+#include "AutomationClient.h"
 #include "ProgramTestSupport.h"
 #include "common/Messages.h"
 
@@ -60,39 +61,7 @@ bool WaitForName(bool owned, int timeoutMs = 60000)
   return false;
 }
 
-// The test's automation client, one process with one bus connection.
-class TClient {
-public:
-  TClient()
-  {
-    fProcess.setProgram(dxtest::BinaryDir() + QStringLiteral("/testbin/dxautoclient"));
-    fProcess.start();
-    EXPECT_TRUE(fProcess.waitForStarted());
-  }
-  ~TClient() { Leave(); }
-
-  QString Send(const QString &command)
-  {
-    fProcess.write((command + u'\n').toUtf8());
-    const QDeadlineTimer deadline(150000);
-    while (!fProcess.canReadLine() && !deadline.hasExpired())
-      fProcess.waitForReadyRead(500);
-    return QString::fromUtf8(fProcess.readLine()).trimmed();
-  }
-
-  void Leave()
-  {
-    if (fProcess.state() == QProcess::NotRunning)
-      return;
-    fProcess.write("quit\n");
-    if (!fProcess.waitForFinished(10000))
-      fProcess.kill();
-    fProcess.waitForFinished();
-  }
-
-private:
-  QProcess fProcess;
-};
+using TClient = dxtest::TAutomationClient;
 
 struct RegistrationCase {
   QString argument;
@@ -167,6 +136,9 @@ TEST(ProgramBus, BusStartedProgramEndsAtTheLastRelease)
   EXPECT_EQ(client.Send(QStringLiteral("create")),
             QStringLiteral("object /com/quillmere/Dextrel/qvlDextrelAuto/2"));
   EXPECT_TRUE(NameOwned());
+  const QString savedForms =
+      client.Send(QStringLiteral("call /com/quillmere/Dextrel/qvlDextrelAuto/2 SavedFormPath"));
+  EXPECT_TRUE(savedForms.endsWith(QStringLiteral("/bin/Data/Rating/\""))) << savedForms.toStdString();
   EXPECT_EQ(client.Send(QStringLiteral("release /com/quillmere/Dextrel/qvlDextrelAuto/1")),
             QStringLiteral("released"));
   EXPECT_TRUE(NameOwned());

@@ -90,6 +90,8 @@ QString Run(const Options &o)
   }
   if (!o.printer->isEmpty())
     SelectSystemPrinter(*o.printer);
+  if (o.first > viewer.PageCount())
+    return QStringLiteral("nothing to print: %1 has %2 pages").arg(viewer.FormName()).arg(viewer.PageCount());
   viewer.Print(o.first, o.last);
   return QStringLiteral("printed %1 on %2").arg(viewer.FormName(), SystemPrinter().printerName());
 }

@@ -1,5 +1,5 @@
 #include "ModelFixtures.h"
-#include "TestEnv.h"
+#include "OutputTestSupport.h"
 
 #include "forms/QVLOutputPDF.h"
 
@@ -12,45 +12,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct Result {
-  int code = -1;
-  QString out;
-};
-
-Result RunTool(const QString &program, const QStringList &args)
-{
-  QProcess p;
-  p.setProcessChannelMode(QProcess::SeparateChannels);
-  p.start(program, args);
-  p.waitForFinished(120000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
-}
-
-Result DxPrint(const QStringList &args)
-{
-  return RunTool(dxtest::BinaryDir() + "/testbin/dxprint", args);
-}
-
-// The value of a "Key:" line of pdfinfo.
-QString PdfInfo(const QString &pdf, const QString &key)
-{
-  const QRegularExpression line("^" + key + ":\\s*(.*)$", QRegularExpression::MultilineOption);
-  return line.match(RunTool("pdfinfo", {pdf}).out).captured(1).trimmed();
-}
-
-// The left edge in points of the first word of page 1 that equals word; -1 when none.
-double WordLeft(const QString &pdf, const QString &word)
-{
-  const QString html = RunTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}).out;
-  const QRegularExpression re("<word xMin=\"([0-9.]+)\"[^>]*>" + QRegularExpression::escape(word) +
-                              "</word>");
-  const auto m = re.match(html);
-  return m.hasMatch() ? m.captured(1).toDouble() : -1;
-}
-
-} // namespace
+using outtest::DxPrint;
+using outtest::PdfInfo;
+using outtest::Result;
+using outtest::RunTool;
 
 TEST(QVLOutputPDF, FormAreaFollowsTheResolution)
 {
@@ -82,7 +47,9 @@ TEST(QVLOutputPDF, ValuesLandWhereTheMappingPutsThem)
   EXPECT_TRUE(PdfInfo(out, "Page size").startsWith("612 x 792 pts")) << qPrintable(PdfInfo(out, "Page size"));
   EXPECT_EQ(PdfInfo(out, "Title"), "F1");
   // (1000 + 200) logical units at 0.095 pixels each, 0.75 points a pixel.
-  EXPECT_NEAR(WordLeft(out, "Placed"), 85.5, 0.6);
+  const auto placed = outtest::WordBox(out, "Placed");
+  ASSERT_TRUE(placed);
+  EXPECT_NEAR(placed->left(), 85.5, 0.6);
 }
 
 TEST(QVLOutputPDF, InstructionPagesComeFirst)
@@ -152,19 +119,4 @@ TEST(QVLOutputPDF, SampleFormsRenderIntoTheBuildTree)
     EXPECT_EQ(RunTool("pdftoppm", {"-r", "72", "-png", pdf, renders + form}).code, 0);
     EXPECT_TRUE(QFile::exists(renders + form + "-1.png"));
   }
-}
-
-TEST(QVLOutputPrinter, WithoutAPrintServerPrintingFailsClearlyAndPdfStillWorks)
-{
-  const QString folder = dxtest::MakeTempFolder("noprinter");
-  qputenv("CUPS_SERVER", (folder + "no-server.sock").toUtf8());
-  const Result anyPrinter = DxPrint({"DX101", "--print"});
-  const Result named = DxPrint({"DX101", "--print", "Front_Desk"});
-  const Result pdf = DxPrint({"DX101", "--pdf", folder + "still.pdf"});
-  qunsetenv("CUPS_SERVER");
-  EXPECT_EQ(anyPrinter.code, 1);
-  EXPECT_TRUE(anyPrinter.out.contains("No printer is installed")) << qPrintable(anyPrinter.out);
-  EXPECT_EQ(named.code, 1);
-  EXPECT_TRUE(named.out.contains("\"Front_Desk\"")) << qPrintable(named.out);
-  EXPECT_EQ(pdf.code, 0) << qPrintable(pdf.out);
 }

@@ -11,6 +11,9 @@ dx_add_test(output_test
     ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelPrintTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QVLOutputPDFTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelExportTest.cpp
-  LIBS dx_output)
+    ${CMAKE_CURRENT_LIST_DIR}/AbortFormTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QVLOutputPrinterTest.cpp
+  LIBS dx_output dx_forms_widgets dx_test_cups)
 target_compile_definitions(output_test PRIVATE DX_DATA_DIR="${DX_DATA_DIR}")
 add_dependencies(output_test dxprint)
+

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+// Generous: the tests share a loaded machine with sanitizer builds.
+constexpr int kWaitMs = 30000;
 
 // cupsd refuses to run its jobs as root: they run as lp, and the server's folders must let lp in.
 const char *const kFilesConfiguration = R"(User lp

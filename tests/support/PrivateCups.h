@@ -53,7 +53,7 @@ public:
   QList<TJob> CompletedJobs() const;
   // The ids of every job the server knows, finished or not (lpstat -W all -o).
   QStringList AllJobs() const;
-  // Waits up to ten seconds until the server has finished count jobs; false when it has not.
+  // Waits up to thirty seconds until the server has finished count jobs; false when it has not.
   bool WaitForCompletedJobs(int count) const;
   QStringList PageLog() const;
 

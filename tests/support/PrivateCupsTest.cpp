@@ -37,7 +37,8 @@ TEST(PrivateCups, TakesKeepsAndLogsAJob)
   EXPECT_TRUE(RunWith(cups, "lpstat", {"-d"}).contains("system default destination: dxtest"));
   const QString pdf = OnePagePdf();
   RunWith(cups, "lp", {"-t", "Fixture check", pdf});
-  ASSERT_TRUE(cups.WaitForCompletedJobs(1)) << RunWith(cups, "lpstat", {"-W", "all", "-l", "-o"}).toStdString();
+  ASSERT_TRUE(cups.WaitForCompletedJobs(1))
+      << RunWith(cups, "lpstat", {"-W", "all", "-l", "-o"}).toStdString();
   const QList<TPrivateCups::TJob> jobs = cups.CompletedJobs();
   ASSERT_EQ(jobs.size(), 1);
   EXPECT_EQ(jobs[0].id, "dxtest-1");

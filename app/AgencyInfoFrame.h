@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+class QGridLayout;
+class QLineEdit;
+class TAgencyInformation;
+
+// The edit boxes of one agency-information record: name, two address lines, city, state, zip code,
+// phone, fax, e-mail and the agency code, which is the record's ProducerID (its AgencyCode is not
+// shown). Zip code, phone and fax are masked boxes; their text is stored with the mask's literal
+// characters and a blank in each empty place ("(   ) 555 - 1234", "02134-    "), and a masked box
+// with no place filled is stored as empty text.
+class TAgencyInfoFrame : public QWidget {
+  Q_OBJECT
+public:
+  explicit TAgencyInfoFrame(QWidget *parent = nullptr);
+
+  // Copies the record's ten fields into the boxes.
+  void PopulateControls(const TAgencyInformation &info);
+  // Copies the boxes back into the same ten fields of the record.
+  void UpdateData(TAgencyInformation &info) const;
+
+  bool ReadOnly() const { return fReadOnly; }
+  // Makes all ten boxes read-only or editable.
+  void SetReadOnly(bool value);
+
+private:
+  QLineEdit *AddBox(QGridLayout &grid, int row, int column, const QString &label, const char *name,
+                    int span = 1);
+  QLineEdit *AddMaskedBox(QGridLayout &grid, int row, int column, const QString &label, const char *name,
+                          const QString &mask);
+
+  bool fReadOnly = false;
+  QLineEdit *fName = nullptr;
+  QLineEdit *fAddress1 = nullptr;
+  QLineEdit *fAddress2 = nullptr;
+  QLineEdit *fCity = nullptr;
+  QLineEdit *fState = nullptr;
+  QLineEdit *fZip = nullptr;
+  QLineEdit *fPhone = nullptr;
+  QLineEdit *fFax = nullptr;
+  QLineEdit *fEmail = nullptr;
+  QLineEdit *fCode = nullptr;
+};
+
+// The text of a masked box as stored: its shown text with a blank in each empty place, or empty text
+// when no place is filled. A box without a mask gives its text.
+QString StoredMaskedText(const QLineEdit &box);

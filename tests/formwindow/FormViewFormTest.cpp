@@ -1,0 +1,324 @@
+// The form window in the real frame on a copy of the sample data folder: saving, the close question,
+// shut-down, the view commands, the one-form-only layout and the settings it keeps.
+#include "FormWindowTestSupport.h"
+
+#include "common/General.h"
+#include "platform/IniFile.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QString MessageOf(const std::function<void()> &action)
+{
+  try {
+    action();
+  } catch (const std::exception &error) {
+    return QString::fromUtf8(error.what());
+  }
+  return {};
+}
+
+using TSaveStatus = TFormViewForm::TSaveStatus;
+
+const QString kNewQuestion = QStringLiteral(
+    "This new Personal Auto Application has not been saved.\r\n\r\nDo you wish to save your changes now?");
+const QString kModifiedQuestion = QStringLiteral(
+    "This Personal Auto Application has been modified.\r\n\r\nDo you wish to save your changes now?");
+
+TEST_F(FormWindowTest, OpensWithTheFormTitleInTheCaptionAndItsToolBarInTheFrame)
+{
+  const QString file = SampleCopy(kAutoSample);
+  TFormViewForm &form = Open(file);
+  EXPECT_EQ(form.windowTitle(), file + " (Personal Auto Application)");
+  EXPECT_EQ(form.SaveStatus(), TSaveStatus::ssSaved);
+  EXPECT_FALSE(form.Modified());
+  EXPECT_TRUE(form.ToolBar()->isVisible());
+  EXPECT_EQ(form.ToolBar()->parentWidget(), fFrame.get());
+  const QStringList buttons = {"btnNewForm", "btnOpenForm", "btnSave",    "btnPrint",  "btnEmail",
+                               "btnPDF",     "btnZoomIn",   "btnZoomOut", "btnPageUp", "btnPageDown"};
+  int lastLeft = -1;
+  for (const QString &name : buttons) {
+    const auto *button = form.ToolBar()->findChild<QToolButton *>(name);
+    ASSERT_NE(button, nullptr) << qPrintable(name);
+    EXPECT_EQ(button->size(), QSize(25, 25));
+    EXPECT_GT(button->x(), lastLeft) << qPrintable(name);
+    lastLeft = button->x();
+  }
+  EXPECT_FALSE(form.ToolBar()->findChild<QPushButton *>("btnClose")->isVisible());
+  QStringList menus;
+  for (QAction *action : fFrame->menuBar()->actions())
+    if (action->isVisible())
+      menus << action->text();
+  EXPECT_EQ(menus, (QStringList{"&File", "&Options", "&View", "&Window", "&About"}));
+  EXPECT_TRUE(form.parentWidget()->isMaximized());
+  ASSERT_NE(form.Viewer1()->CurrentField(), nullptr);
+  EXPECT_EQ(form.Viewer1()->Editor().text(), "HARBOR POINT INSURANCE AGENCY")
+      << "the editor shows the saved value";
+}
+
+TEST_F(FormWindowTest, TypingMarksTheFormModifiedAndShowsTheValue)
+{
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  Type(form, "InsurerName", "SEAWALL MUTUAL");
+  EXPECT_TRUE(form.Modified());
+  EXPECT_EQ(form.SaveStatus(), TSaveStatus::ssNotSaved);
+  EXPECT_EQ(form.ToolBar()->findChild<QLineEdit *>("txtPreview")->text(), "SEAWALL MUTUAL");
+}
+
+TEST_F(FormWindowTest, SaveOfANewFormProposesTheNameInTheDataFolderThenWritesWithoutAsking)
+{
+  TFormViewForm &form = OpenNew("Untitled3");
+  const QString target = dxtest::MakeTempFolder("saved") + "Okonkwo.afd";
+  fDialogs.AddFile(target);
+  form.SaveForm();
+  ASSERT_EQ(fDialogs.FileRequests().size(), 1);
+  const TFileDialogRequest &request = fDialogs.FileRequests().first();
+  EXPECT_EQ(request.title, "Save Form");
+  EXPECT_EQ(request.fileName, "Untitled3.afd");
+  EXPECT_EQ(request.folder, DataFolder());
+  EXPECT_EQ(request.filter, "ACORD forms (*.afd)|*.AFD|All files (*.*)|*.*");
+  EXPECT_EQ(request.defaultSuffix, "afd");
+  EXPECT_EQ(form.windowTitle(), target + " (Personal Auto Application)");
+  EXPECT_EQ(form.SaveStatus(), TSaveStatus::ssSaved);
+  EXPECT_FALSE(form.Modified());
+  EXPECT_TRUE(dxtest::ReadFileBytes(target).startsWith("DX 101\r\n"));
+
+  Type(form, "InsurerName", "SEAWALL MUTUAL");
+  form.SaveForm();
+  EXPECT_EQ(fDialogs.FileRequests().size(), 1) << "the second save asks nothing";
+  EXPECT_TRUE(dxtest::ReadFileBytes(target).contains("InsurerName=SEAWALL MUTUAL\r\n"));
+}
+
+TEST_F(FormWindowTest, ClientModeSaveGeneratesANameInRatingAndAnnouncesItOnce)
+{
+  Start(true);
+  QStringList announced;
+  fFrame->SetOnDXFormSaved([&announced](const QString &file) { announced << file; });
+  TFormViewForm &form = OpenNew("Untitled1");
+  form.SaveForm();
+  form.SaveForm();
+  ASSERT_EQ(announced.size(), 1);
+  EXPECT_EQ(QFileInfo(announced.first()).path() + "/", DataFolder() + "Rating/");
+  EXPECT_EQ(QFileInfo(announced.first()).suffix(), "afd");
+  EXPECT_TRUE(QFileInfo(announced.first()).isFile());
+  EXPECT_EQ(form.Filename(), announced.first());
+  EXPECT_TRUE(fDialogs.FileRequests().isEmpty());
+}
+
+TEST_F(FormWindowTest, SaveAsTakesTheNewNameOnlyOnceTheFileIsWritten)
+{
+  const QPointer<TFormViewForm> form = &OpenNew("Untitled4");
+  fDialogs.AddFile(dxtest::TestHome() + "/no such folder/copy.afd");
+  const QString failure = MessageOf([&form] { form->SaveFormAs(); });
+  EXPECT_TRUE(failure.contains("no such folder/copy.afd")) << qPrintable(failure);
+  const TFileDialogRequest &request = fDialogs.FileRequests().first();
+  EXPECT_EQ(request.title, "Save Form As");
+  EXPECT_EQ(request.folder, "") << "a new form's dialog opens in its own default folder";
+  EXPECT_EQ(request.fileName, "Untitled4");
+  EXPECT_EQ(form->Filename(), "Untitled4");
+  EXPECT_TRUE(form->Modified());
+  EXPECT_EQ(form->SaveStatus(), TSaveStatus::ssNewNotSaved);
+
+  const QString copy = dxtest::MakeTempFolder("as") + "copy.afd";
+  fDialogs.AddFile(copy);
+  form->SaveFormAs();
+  EXPECT_EQ(form->Filename(), copy);
+  EXPECT_FALSE(form->Modified());
+  EXPECT_EQ(form->SaveStatus(), TSaveStatus::ssSaved);
+  EXPECT_TRUE(dxtest::ReadFileBytes(copy).startsWith("DX 101\r\n"));
+
+  fDialogs.AddFile(copy);
+  form->SaveFormAs();
+  EXPECT_EQ(fDialogs.FileRequests().last().folder, QFileInfo(copy).path() + "/");
+  EXPECT_EQ(fDialogs.FileRequests().last().fileName, "copy.afd");
+
+  Type(*form, "InsurerName", "SEAWALL MUTUAL");
+  fMessages.AddAnswer(mrNo);
+  form->CloseWindow();
+  Settle();
+  EXPECT_EQ(fMessages.Texts(), QStringList{kModifiedQuestion}) << "saved once, the form is no longer new";
+  EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(FormWindowTest, CloseQuestionAndItsAnswers)
+{
+  struct Case {
+    const char *what;
+    bool isNew;
+    TModalResult answer;
+    bool saveFails;
+    QString question;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"new, Yes saves", true, mrYes, false, kNewQuestion, true},
+      {"new, No", true, mrNo, false, kNewQuestion, true},
+      {"new, Cancel", true, mrCancel, false, kNewQuestion, false},
+      {"modified, Yes saves", false, mrYes, false, kModifiedQuestion, true},
+      {"modified, No", false, mrNo, false, kModifiedQuestion, true},
+      {"modified, Cancel", false, mrCancel, false, kModifiedQuestion, false},
+      {"new, Yes, the save fails", true, mrYes, true, kNewQuestion, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fMessages.Reset();
+    const QString file = SampleCopy(kAutoSample);
+    TFormViewForm &opened = c.isNew ? OpenNew("Untitled2") : Open(file);
+    if (!c.isNew)
+      Type(opened, "InsurerName", "SEAWALL MUTUAL");
+    const QString target =
+        c.saveFails ? dxtest::TestHome() + "/gone/x.afd" : dxtest::MakeTempFolder("q") + "x.afd";
+    if (c.isNew && c.answer == mrYes)
+      fDialogs.AddFile(target);
+    fMessages.AddAnswer(c.answer);
+    const QPointer<TFormViewForm> form = &opened;
+    form->CloseWindow();
+    Settle();
+    ASSERT_FALSE(fMessages.Texts().isEmpty());
+    EXPECT_EQ(fMessages.Texts().first(), c.question);
+    EXPECT_EQ(form.isNull(), c.closes);
+    if (c.answer == mrYes && !c.saveFails) {
+      EXPECT_TRUE(QFileInfo(target).isFile() || !c.isNew);
+      EXPECT_TRUE(dxtest::ReadFileBytes(file).contains("SEAWALL") || c.isNew);
+    }
+    if (c.saveFails) {
+      EXPECT_EQ(fMessages.Texts().size(), 2) << "the failed write is reported";
+    }
+    if (form) {
+      fMessages.Reset();
+      fMessages.AddAnswer(mrNo);
+      form->CloseWindow();
+      Settle();
+      EXPECT_EQ(fMessages.Texts().size(), 1) << "the next close asks again";
+      EXPECT_TRUE(form.isNull());
+    }
+  }
+}
+
+TEST_F(FormWindowTest, ShutDownStopsWhenAWindowIsKeptOpen)
+{
+  TFormViewForm &first = Open(SampleCopy(kAutoSample));
+  Type(first, "InsurerName", "SEAWALL MUTUAL");
+  const QPointer<TFormViewForm> form = &first;
+  fMessages.AddAnswer(mrCancel);
+  EXPECT_FALSE(fFrame->ShutDown());
+  Settle();
+  EXPECT_FALSE(form.isNull());
+  EXPECT_FALSE(fFrame->ProgramShutDown());
+  EXPECT_FALSE(form->AlreadyCloseQueried());
+
+  fMessages.AddAnswer(mrNo);
+  EXPECT_TRUE(fFrame->ShutDown());
+  Settle();
+  EXPECT_TRUE(form.isNull());
+  EXPECT_EQ(fMessages.Texts().size(), 2);
+}
+
+TEST_F(FormWindowTest, AWindowThatIsPrintingRefusesToClose)
+{
+  const QPointer<TFormViewForm> form = &Open(SampleCopy(kAutoSample));
+  form->Viewer1()->SetPrinting(true);
+  form->CloseWindow();
+  Settle();
+  ASSERT_FALSE(form.isNull());
+  form->Viewer1()->SetPrinting(false);
+  form->CloseWindow();
+  Settle();
+  EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(FormWindowTest, ZoomAndPagingStayInBounds)
+{
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  TQVLDextrelControl &viewer = *form.Viewer1();
+  struct Zoom {
+    int from;
+    bool in;
+    int to;
+  };
+  for (const Zoom z : {Zoom{40, false, 20}, Zoom{39, false, 39}, Zoom{20, false, 20}, Zoom{1980, true, 2000},
+                       Zoom{100, true, 120}}) {
+    viewer.SetMagnification(z.from);
+    z.in ? form.ZoomIn() : form.ZoomOut();
+    EXPECT_EQ(viewer.Magnification(), z.to) << z.from;
+  }
+  ASSERT_EQ(viewer.PageCount(), 2);
+  form.PageUpButton();
+  EXPECT_EQ(viewer.Page(), 1);
+  form.MenuPageUp();
+  EXPECT_EQ(viewer.Page(), 1);
+  form.PageDownButton();
+  EXPECT_EQ(viewer.Page(), 2);
+  form.PageDownButton();
+  form.MenuPageDown();
+  EXPECT_EQ(viewer.Page(), 2);
+}
+
+TEST_F(FormWindowTest, MagnificationIsKeptInTheSettingsFile)
+{
+  struct Case {
+    const char *stored;
+    int shown;
+  };
+  for (const Case c : {Case{"140", 140}, Case{"1.5", 100}, Case{"big", 100}, Case{"", 100}}) {
+    SCOPED_TRACE(c.stored);
+    TIniFile(fFolders.SettingsFile()).WriteString("Form Window", "Magnification", c.stored);
+    const QPointer<TFormViewForm> form = &Open(SampleCopy(kAutoSample));
+    EXPECT_EQ(form->Viewer1()->Magnification(), c.shown);
+    form->ZoomIn();
+    form->CloseWindow();
+    Settle();
+    EXPECT_EQ(TIniFile(fFolders.SettingsFile()).ReadInteger("Form Window", "Magnification", 0), c.shown + 20);
+    EXPECT_TRUE(TIniFile(fFolders.SettingsFile()).ValueExists("TFormViewForm", "Geometry"));
+  }
+}
+
+TEST_F(FormWindowTest, AltCClosesAndAltShiftCDoesNot)
+{
+  const QPointer<TFormViewForm> form = &Open(SampleCopy(kAutoSample));
+  Type(*form, "InsurerName", "X");
+  fMessages.AddAnswer(mrNo);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier);
+  Settle();
+  ASSERT_FALSE(form.isNull());
+  EXPECT_TRUE(fMessages.Texts().isEmpty());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+  Settle();
+  EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(FormWindowTest, ClientModeShowsOneFormOnly)
+{
+  Start(true);
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  QToolBar &bar = *form.ToolBar();
+  EXPECT_FALSE(bar.findChild<QToolButton *>("btnNewForm")->isVisible());
+  EXPECT_FALSE(bar.findChild<QToolButton *>("btnOpenForm")->isVisible());
+  EXPECT_TRUE(bar.findChild<QPushButton *>("btnClose")->isVisible());
+  EXPECT_TRUE(bar.findChild<QToolButton *>("btnSave")->x() < bar.findChild<QToolButton *>("btnPrint")->x());
+  for (QAction *action : fFrame->menuBar()->actions()) {
+    if (action->objectName() == "mainmenuFile" || action->objectName() == "mainmenuView") {
+      EXPECT_FALSE(action->isVisible()) << qPrintable(action->objectName());
+    }
+  }
+  const Qt::WindowFlags flags = form.parentWidget()->windowFlags();
+  EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
+  EXPECT_TRUE(form.parentWidget()->isMaximized());
+  RenderFrame("formwindow-DX201-client.png", SampleCopy(kCertificateSample));
+}
+
+TEST_F(FormWindowTest, RendersTheAutoApplication)
+{
+  RenderFrame("formwindow-DX101.png", SampleCopy(kAutoSample));
+}
+
+} // namespace

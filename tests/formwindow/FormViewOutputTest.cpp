@@ -1,0 +1,251 @@
+// The form window's output commands: the print dialog and the letterhead shift, the e-stamp rules, the
+// PDF, flattened-print and e-mail roads with a stand-in PDF writer and e-mail sender.
+#include "FormWindowTestSupport.h"
+
+#include "common/ShellHelpers.h"
+#include "forms/LayoutGraphics.h"
+#include "forms/QVLOutputPDF.h"
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
+
+#include <QToolButton>
+
+namespace {
+
+const QString kStampQuestion = QStringLiteral(
+    "You haven't applied an eStamp to the form.  If this was a Saved form, the eStamp will need to be "
+    "re-applied "
+    "due to RMV/State regulations\r\rWould you still like to create the PDF without the eStamp?");
+const QString kNameWarning = QStringLiteral("The RMV/State requires you to type an Authorized Name to "
+                                            "accompany the eStamp.  If you would like to use a wet "
+                                            "signature you will need to use the Rubber Stamp provided by "
+                                            "your carrier after removing the eStamp from this "
+                                            "form");
+
+class FormOutputTest : public FormWindowTest {
+protected:
+  FormOutputTest()
+  {
+    TFormViewForm::SetPdfWriter([this](TQVLDextrel &, const QString &target) {
+      fWritten << qPrintable(target);
+      dxtest::WriteFileBytes(target, "%PDF-1.4\n");
+      return fWriterSucceeds;
+    });
+    TFormViewForm::SetEmailSender([this](const QString &a, const QString &b, const QString &c,
+                                         const QString &d, const QString &e, const QString &f) {
+      fSent << QStringList{a, b, c, d, e, f};
+      return true;
+    });
+    TFormViewForm::SetFileOpener([this](const QString &file) { fOpened << file; });
+  }
+
+  // Prints onto a PDF device in place of the printer, so the job runs without a print server.
+  void PrintOnDevice(TFormViewForm &form, const std::function<void()> &command)
+  {
+    TQVLOutputPDF_WPDF device;
+    device.SetFileName(dxtest::MakeTempFolder("print") + "job.pdf");
+    form.Viewer1()->SetAlternateOutputCanvas(&device);
+    command();
+    fPrinted = form.Viewer1()->AlternateOutputCanvas() == nullptr && QFileInfo(device.GetFileName()).isFile();
+    form.Viewer1()->SetAlternateOutputCanvas(nullptr);
+  }
+
+  // The certificate, whose settings ask for an e-stamp and an authorised name beside it.
+  TFormViewForm &OpenCertificate(bool stamped, const QString &authorisedName)
+  {
+    TFormViewForm &form = Open(SampleCopy(kCertificateSample));
+    form.Viewer1()->SetFieldValue("ProducerName", authorisedName);
+    if (stamped) {
+      const QString picture = dxtest::MakeTempFolder("stamp") + "stamp.png";
+      QImage image(40, 20, QImage::Format_RGB32);
+      image.fill(Qt::blue);
+      image.save(picture);
+      TFormViewForm::SetSelectStampFunction([picture](const QString &, const QString &, QString &stamp) {
+        stamp = picture;
+        return true;
+      });
+      QList<TAcordFormUserImage *> images;
+      form.Viewer1()->GetUserImages(images);
+      form.Viewer1()->OnUserImageClick(images.first());
+      EXPECT_TRUE(form.HasActiveEStamp());
+      EXPECT_FALSE(form.Modified()) << "a stamp is no change of the entries";
+    }
+    return form;
+  }
+
+  QStringList fWritten;
+  QList<QStringList> fSent;
+  QStringList fOpened;
+  bool fWriterSucceeds = true;
+  bool fPrinted = false;
+};
+
+TEST_F(FormOutputTest, PrintOnLetterheadShiftsByWholeInches)
+{
+  struct Case {
+    std::optional<QString> answer;
+    bool prints;
+    int offset;
+    QStringList boxes;
+  };
+  const QString numeric = QStringLiteral("The value must be numeric");
+  const Case cases[] = {
+      {"2", true, 2000, {}},
+      {"-1", true, -1000, {}},
+      {"1.5", false, 0, {numeric}},
+      {"3000000", false, 0, {numeric}},
+      {"99999999999", false, 0, {numeric}},
+      {std::nullopt, false, 0, {}},
+  };
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer.value_or("cancel").toStdString());
+    fMessages.Reset();
+    form.Viewer1()->SetPrinterTopOffset(0);
+    fDialogs.AddInput(c.answer);
+    if (c.prints)
+      fDialogs.AddPrint({true, TPrintRange::All, 0, 0});
+    const qsizetype printsBefore = fDialogs.PrintRequests().size();
+    PrintOnDevice(form, [&form] { form.PrintOnLetterhead(); });
+    EXPECT_EQ(fPrinted, c.prints);
+    EXPECT_EQ(form.Viewer1()->PrinterTopOffset(), c.offset);
+    EXPECT_EQ(fMessages.Texts(), c.boxes);
+    EXPECT_EQ(fDialogs.PrintRequests().size(), printsBefore + (c.prints ? 1 : 0));
+    const TInputRequest &input = fDialogs.InputRequests().last();
+    EXPECT_EQ(input.caption, "Letterhead Shift");
+    EXPECT_EQ(input.prompt, "How many inches down should the printing adjust?");
+    EXPECT_EQ(input.value, "0");
+  }
+}
+
+TEST_F(FormOutputTest, PrintOffersTheFormsPagesAndPrintsTheRangeChosen)
+{
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  fDialogs.AddPrint({true, TPrintRange::Pages, 2, 2});
+  PrintOnDevice(form, [&form] { form.PrintForm(0); });
+  EXPECT_TRUE(fPrinted);
+  ASSERT_EQ(fDialogs.PrintRequests().size(), 1);
+  EXPECT_EQ(fDialogs.PrintRequests().first().minPage, 0);
+  EXPECT_EQ(fDialogs.PrintRequests().first().maxPage, 2);
+  EXPECT_EQ(form.Viewer1()->PrinterTopOffset(), 0);
+
+  fDialogs.AddPrint({true, TPrintRange::Selection, 0, 0});
+  PrintOnDevice(form, [&form] { form.PrintForm(0); });
+  EXPECT_FALSE(fPrinted) << "a selection prints nothing";
+  PrintOnDevice(form, [&form] { form.PrintForm(0); });
+  EXPECT_FALSE(fPrinted) << "a cancelled dialog prints nothing";
+}
+
+TEST_F(FormOutputTest, EStampRules)
+{
+  struct Case {
+    const char *what;
+    bool stamped;
+    QString name;
+    QList<TModalResult> answers;
+    bool allowed;
+    QStringList boxes;
+  };
+  const Case cases[] = {
+      {"stamped and named", true, "PAT HOLLIS", {}, true, {}},
+      {"stamped, no name", true, "", {}, false, {kNameWarning}},
+      {"no stamp, the user stops", false, "PAT HOLLIS", {mrNo}, false, {kStampQuestion}},
+      {"no stamp, the user goes on without a name", false, "", {mrYes}, true, {kStampQuestion}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TFormViewForm &form = OpenCertificate(c.stamped, c.name);
+    fMessages.Reset();
+    for (TModalResult answer : c.answers)
+      fMessages.AddAnswer(answer);
+    EXPECT_EQ(form.IsStampedAndSigned(), c.allowed);
+    EXPECT_EQ(fMessages.Texts(), c.boxes);
+  }
+}
+
+TEST_F(FormOutputTest, AStampedFormIsNotPrintedDirectly)
+{
+  // A stamped form printed through the viewer, not through a flattened PDF of its own.
+  TIniFile(DataFolder() + "DefFiles/config.ini").DeleteKey("FlattenedPDFFileName", "DX201");
+  TFormViewForm &form = OpenCertificate(true, "PAT HOLLIS");
+  fMessages.Reset();
+  fMessages.AddAnswer(mrNo);
+  form.PrintForm(0);
+  EXPECT_EQ(
+      fMessages.Texts(),
+      (QStringList{"You can't directly print this form if it has an EStamp on it due to RMV/MA rules.  Would "
+                   "you like to create a PDF instead?",
+                   "Printing cancelled"}));
+  EXPECT_TRUE(fDialogs.PrintRequests().isEmpty());
+
+  fMessages.Reset();
+  fMessages.AddAnswer(mrYes);
+  const QString target = dxtest::MakeTempFolder("pdf") + "certificate.pdf";
+  fDialogs.AddFile(target);
+  form.PrintForm(0);
+  EXPECT_EQ(fWritten, QStringList{target}) << "Yes leads to the PDF";
+}
+
+TEST_F(FormOutputTest, PdfProposesTheTitleInTheDocumentsFolderAndOffersToShowIt)
+{
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  form.SetFormName("ACORD 25 (2016/03)");
+  const QString target = dxtest::MakeTempFolder("pdf") + "auto.pdf";
+  fDialogs.AddFile(target);
+  fMessages.AddAnswer(mrYes);
+  form.ToolBar()->findChild<QToolButton *>("btnPDF")->click();
+  const TFileDialogRequest &request = fDialogs.FileRequests().first();
+  EXPECT_EQ(request.fileName, "ACORD 25 (2016 03)");
+  EXPECT_EQ(request.folder, GetMyDocumentsFolder());
+  EXPECT_EQ(request.filter, "PDF Forms (*.pdf)|*.PDF|All files (*.*)|*.*");
+  EXPECT_FALSE(request.confirmOverwrite);
+  EXPECT_EQ(fWritten, QStringList{target});
+  EXPECT_EQ(fMessages.Texts(), QStringList{"Show the PDF that was just created?"});
+  EXPECT_EQ(fOpened, QStringList{target});
+
+  fWriterSucceeds = false;
+  fMessages.Reset();
+  fDialogs.AddFile(target);
+  form.InitiatePDF();
+  EXPECT_TRUE(fMessages.Texts().isEmpty()) << "a failed PDF offers nothing";
+}
+
+TEST_F(FormOutputTest, EmailSendsThePdfOfTheTitleFromThePrivateTemporaryFolder)
+{
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  form.SetFormName("Auto/Home");
+  form.ToolBar()->findChild<QToolButton *>("btnEmail")->click();
+  const QString attachment = dxp::FolderPath(dxp::Folder::Temp) + "Auto Home.pdf";
+  EXPECT_EQ(fWritten, QStringList{attachment});
+  ASSERT_EQ(fSent.size(), 1);
+  EXPECT_EQ(fSent.first(), (QStringList{"", "", "Auto Home", "", attachment, ""}));
+
+  fWriterSucceeds = false;
+  form.EmailPDF();
+  EXPECT_EQ(fSent.size(), 1) << "no PDF, no e-mail";
+}
+
+TEST_F(FormOutputTest, AFlattenedFormPrintsThroughItsPdfReader)
+{
+  TIniFile(DataFolder() + "DefFiles/config.ini")
+      .WriteString("FlattenedPDFFileName", "DX101", "DX101flat.pdf");
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  form.PrintForm(2);
+  const QString target = dxp::FolderPath(dxp::Folder::Temp) + "RMVForm_Prnt.pdf";
+  EXPECT_EQ(fWritten, QStringList{target});
+  EXPECT_EQ(fMessages.Texts(),
+            QStringList{"ADOBE Reader will now open with the completed form.  Please choose the "
+                        "option to Print from within ADOBE"});
+  EXPECT_EQ(fOpened, QStringList{target});
+  EXPECT_TRUE(fDialogs.PrintRequests().isEmpty());
+}
+
+TEST_F(FormOutputTest, WithoutAPdfWriterPdfAndEmailAreDisabled)
+{
+  TFormViewForm::SetPdfWriter({});
+  TFormViewForm &noPdf = Open(SampleCopy(kAutoSample));
+  EXPECT_FALSE(noPdf.ToolBar()->findChild<QToolButton *>("btnPDF")->isEnabled());
+  EXPECT_FALSE(noPdf.ToolBar()->findChild<QToolButton *>("btnEmail")->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The form window end to end: dxformwin opens a copy of the sample saved form of DX101 in the program's
+// frame, types into it as a user does and saves, prints, writes a PDF and e-mails it.
+#include "PrivateCups.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kSample = QStringLiteral("Okonkwo Auto Application.afd");
+
+struct TRun {
+  int exitCode = -1;
+  QString output;
+  QString errors;
+};
+
+class FormWindowEndToEnd : public ::testing::Test {
+protected:
+  FormWindowEndToEnd()
+      : fFolder(dxtest::MakeTempFolder(QStringLiteral("e2e"))),
+        fTemp(dxtest::MakeTempFolder(QStringLiteral("tmp")))
+  {
+    fCopy = fFolder + kSample;
+    QFile::copy(dxtest::BinaryDir() + QStringLiteral("/bin/Data/Saved Forms/") + kSample, fCopy);
+  }
+
+  TRun Run(const QStringList &arguments, const QProcessEnvironment &extra = {}) const
+  {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    environment.insert(QStringLiteral("TMPDIR"), fTemp);
+    environment.insert(extra);
+    process.setProcessEnvironment(environment);
+    process.start(dxtest::BinaryDir() + QStringLiteral("/testbin/dxformwin"), QStringList{fCopy} + arguments);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    return TRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+  }
+
+  // The text of a PDF, with its page count first ("Pages: n").
+  static QString PdfText(const QString &file)
+  {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    info.waitForFinished();
+    QString pages;
+    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+      if (line.startsWith(QStringLiteral("Pages:")) || line.startsWith(QStringLiteral("Page size:")))
+        pages += line.simplified() + u'\n';
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    text.waitForFinished();
+    return pages + QString::fromUtf8(text.readAllStandardOutput());
+  }
+
+  static ino_t Inode(const QString &file)
+  {
+    struct stat info {};
+    ::stat(QFile::encodeName(file).constData(), &info);
+    return info.st_ino;
+  }
+
+  QString fFolder;
+  QString fTemp;
+  QString fCopy;
+};
+
+TEST_F(FormWindowEndToEnd, TypedAndSavedInPlace)
+{
+  QByteArray expected = dxtest::ReadFileBytes(fCopy);
+  ASSERT_TRUE(expected.contains("InsurerName=NORTHWIND MUTUAL\r\n"));
+  expected.replace("InsurerName=NORTHWIND MUTUAL\r\n", "InsurerName=SEAWALL & SONS MUTUAL\r\n");
+  const ino_t before = Inode(fCopy);
+  const TRun run = Run({QStringLiteral("InsurerName=SEAWALL & SONS MUTUAL"), QStringLiteral("click"),
+                        QStringLiteral("btnSave")});
+  ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+  EXPECT_EQ(dxtest::ReadFileBytes(fCopy), expected);
+  EXPECT_NE(Inode(fCopy), before) << "the file is replaced whole";
+  EXPECT_EQ(QDir(fFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{kSample});
+  EXPECT_TRUE(run.output.isEmpty()) << qPrintable(run.output);
+}
+
+TEST_F(FormWindowEndToEnd, ClosingUnsavedChangesAsksAndAStepAfterTheCloseFails)
+{
+  const TRun run = Run({QStringLiteral("--answers"), QStringLiteral("no"),
+                        QStringLiteral("InsurerName=SEAWALL"), QStringLiteral("key"), QStringLiteral("Alt+C"),
+                        QStringLiteral("click"), QStringLiteral("btnSave")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output,
+            "box: This Personal Auto Application has been modified.\\r\\n\\r\\nDo you wish to save your "
+            "changes now?\n");
+  EXPECT_TRUE(run.errors.contains("dxformwin: the form window is closed before click btnSave"))
+      << qPrintable(run.errors);
+  EXPECT_TRUE(dxtest::ReadFileBytes(fCopy).contains("InsurerName=NORTHWIND MUTUAL\r\n"));
+}
+
+TEST_F(FormWindowEndToEnd, PrintedOnThePrinterThroughThePrintDialog)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Start()) << qPrintable(cups.Error());
+  const TRun run = Run({QStringLiteral("--pages"), QStringLiteral("1"), QStringLiteral("1"),
+                        QStringLiteral("InsurerName=SEAWALL & SONS MUTUAL"), QStringLiteral("click"),
+                        QStringLiteral("btnPrint")},
+                       cups.Environment());
+  ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+  ASSERT_TRUE(cups.WaitForCompletedJobs(1));
+  ASSERT_EQ(cups.KeptDocuments().size(), 1);
+  const QString printed = PdfText(cups.KeptDocuments().first());
+  EXPECT_TRUE(printed.startsWith("Pages: 1\nPage size: 612 x 792 pts (letter)\n")) << qPrintable(printed);
+  EXPECT_TRUE(printed.contains("SEAWALL & SONS MUTUAL")) << qPrintable(printed);
+  EXPECT_TRUE(printed.contains("MARGARET A. OKONKWO")) << qPrintable(printed);
+}
+
+} // namespace
