@@ -1,7 +1,9 @@
 // The form window: its controls, its state, saving, closing, the view commands and its place in the frame.
 #include "app/FormViewForm.h"
 
+#include "app/AddPDFFields.h"
 #include "app/DextrelMain.h"
+#include "app/FormPDF.h"
 #include "app/QVLEmailDll.h"
 #include "app/ShellWidgets.h"
 #include "appbase/UniqueFileGenerator.h"
@@ -47,7 +49,7 @@ struct THooks {
   TFormViewForm::TSelectStampFunction selectStamp;
   std::function<void()> newForm;
   std::function<void()> openForm;
-  TFormViewForm::TPdfWriter pdfWriter;
+  TFormViewForm::TPdfWriter pdfWriter = CreatePDF;
   TFormViewForm::TEmailSender emailSender = qvlSendEmail;
   TFormViewForm::TFileOpener fileOpener;
 };
@@ -109,7 +111,7 @@ void TFormViewForm::SetFrameCommands(std::function<void()> newForm, std::functio
 
 void TFormViewForm::SetPdfWriter(TPdfWriter writer)
 {
-  Hooks().pdfWriter = std::move(writer);
+  Hooks().pdfWriter = writer ? std::move(writer) : TPdfWriter(CreatePDF);
 }
 
 void TFormViewForm::SetEmailSender(TEmailSender sender)
@@ -227,8 +229,6 @@ void TFormViewForm::BuildToolBar()
   add("btnPageUp", QStringLiteral("Page Up"), QStyle::SP_MediaSeekBackward, &TFormViewForm::PageUpButton);
   add("btnPageDown", QStringLiteral("Page Down"), QStyle::SP_MediaSeekForward,
       &TFormViewForm::PageDownButton);
-  fBtnEmail->setEnabled(bool(Hooks().pdfWriter));
-  fBtnPDF->setEnabled(bool(Hooks().pdfWriter));
 
   auto *fieldData = new QWidget(fToolBar);
   fieldData->setObjectName(QStringLiteral("pnlFieldData"));
@@ -236,6 +236,7 @@ void TFormViewForm::BuildToolBar()
   fieldLayout->setContentsMargins(5, 0, 0, 0);
   fLabel1 = new QLabel(QStringLiteral("Field Data"), fieldData);
   fLabel1->setObjectName(QStringLiteral("Label1"));
+  fLabel1->installEventFilter(this);
   fTxtPreview = new QLineEdit(fieldData);
   fTxtPreview->setObjectName(QStringLiteral("txtPreview"));
   fTxtPreview->setReadOnly(true);
@@ -733,4 +734,16 @@ void TFormViewForm::UserImageClick(TAcordFormUserImage *image)
     }
   }
   fViewer->viewport()->update();
+}
+
+// The developer's way to the PDF field tool: a right click on the label with Shift, Ctrl and Alt held.
+bool TFormViewForm::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == fLabel1 && event->type() == QEvent::MouseButtonPress) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    constexpr Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    if (mouse->button() == Qt::RightButton && (mouse->modifiers() & all) == all)
+      RunGuarded([this] { FieldsIntoPDF(*fViewer, fFormName); });
+  }
+  return QWidget::eventFilter(watched, event);
 }

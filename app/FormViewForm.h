@@ -49,10 +49,10 @@ public:
   explicit TFormViewForm(TDextrelMain &frame);
   ~TFormViewForm() override;
 
-  // Process-wide hooks, read by windows created afterwards. An empty stamp picker makes a click on a
-  // stamp place do nothing; empty frame commands or PDF writer disable their buttons and menu items. The
-  // e-mail sender defaults to the e-mail library (qvlSendEmail), the file opener to the desktop's
-  // (xdg-open); an empty one restores the default.
+  // Process-wide hooks. An empty stamp picker makes a click on a stamp place do nothing; empty frame
+  // commands disable the New and Open buttons and menu items of windows created afterwards. The PDF
+  // writer defaults to CreatePDF, the e-mail sender to the e-mail library (qvlSendEmail), the file
+  // opener to the desktop's (xdg-open); an empty one restores the default.
   static void SetSelectStampFunction(TSelectStampFunction function);
   static void SetFrameCommands(std::function<void()> newForm, std::function<void()> openForm);
   static void SetPdfWriter(TPdfWriter writer);
@@ -145,6 +145,7 @@ private:
   QMdiSubWindow *SubWindow() const;
   void PrintAll() { PrintForm(0); }
   void ExitClick();
+  bool eventFilter(QObject *watched, QEvent *event) override;
   // The form's title as a file name: every "/" a blank.
   QString TitleAsFileName() const;
   void OpenWithItsProgram(const QString &file) const;

@@ -24,6 +24,7 @@ target_include_directories(dx_program PUBLIC ${PROJECT_SOURCE_DIR})
 qt_add_resources(dx_program dx_automation_interface PREFIX /dextrel BASE ${CMAKE_CURRENT_LIST_DIR}
   FILES ${CMAKE_CURRENT_LIST_DIR}/com.quillmere.Dextrel.IqvlDextrelAuto.xml)
 target_link_libraries(dx_program PUBLIC dx_appbase dx_formdata dx_common_ui Qt6::Widgets Qt6::PrintSupport Qt6::DBus)
+target_link_libraries(dx_program PUBLIC dx_formpdf)
 target_link_libraries(dx_program PUBLIC dx_emailbind)
 target_link_libraries(dx_program PUBLIC dx_dialogs2)
 

@@ -86,6 +86,9 @@ public:
   // The field's name in the form's PDF: the value under its name (a radio button: the part before the
   // first "_", the rest appended again) in the section "<form>_PDFMap", else the name itself.
   QString GetPDFFieldName(const TFormField &field) const;
+  // The field's value as its PDF field takes it: the text, but a circle field's caption only while
+  // it is circled (an uncircled one gives an empty text).
+  static QString GetPDFFieldValue(const TFormField &field);
 
   // Values and flags of the loaded fields by name; unknown names read as empty and are ignored when
   // set. An uncircled circle field counts as blank. GetFieldEditable gives the field's read-only flag

@@ -72,6 +72,13 @@ QString TQVLDextrel::GetPDFFieldName(const TFormField &field) const
   return mapped(key) + underscore + rest;
 }
 
+QString TQVLDextrel::GetPDFFieldValue(const TFormField &field)
+{
+  if (field.IsCircleField() && !field.Circled())
+    return QString();
+  return field.Text();
+}
+
 // Field values ------------------------------------------------------------------------------------
 
 bool TQVLDextrel::AllFieldsAreBlank() const

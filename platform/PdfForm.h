@@ -22,6 +22,21 @@ public:
   using PdfFormError::PdfFormError;
 };
 
+// A picture as rows of RGB bytes, top row first, three bytes a pixel and no padding between rows.
+struct PdfRgbImage {
+  int width = 0;
+  int height = 0;
+  std::string rgb;
+};
+
+// A rectangle in pixels at 96 per inch, measured from the top-left corner of a page (y downward).
+struct PdfPixelRect {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+
 enum class PdfFieldKind { Text, CheckBox, RadioGroup, ComboBox, ListBox, PushButton, Signature, Other };
 
 // The interactive form of one PDF document, over qpdf and without Qt, for the routines that fill a PDF's
@@ -81,6 +96,15 @@ public:
   // content and removes them with the fields left without widgets; the field numbers are then those
   // of the remaining fields. A form left without fields loses its /AcroForm.
   void FlattenPages(int first, int last);
+
+  // Draws the picture above the content of page (counted from 1) at its own size at 96 pixels per
+  // inch, its top-left corner at pixel (x, y) from the page's top-left corner. Raises PdfFormError
+  // for a page outside the document or a picture whose bytes do not match its size.
+  void StampImage(int page, const PdfRgbImage &image, double x, double y);
+  // Adds a new top-level text field with the name and value, shown by one widget at the rectangle on
+  // page (counted from 1) in Helvetica 10 points. False, and nothing added, when a field of that full
+  // name exists already. Raises PdfFormError for a page outside the document or an empty name.
+  bool AddTextField(int page, const PdfPixelRect &rect, const std::string &name, const std::string &value);
 
   // Writes the document to a temporary file beside fileName and renames it over fileName, so an old
   // file stays whole when writing fails. No

@@ -24,14 +24,6 @@ int PageRotation(QPDFPageObjectHelper &page)
   return rotate.isInteger() ? rotate.getIntValueAsInt() : 0;
 }
 
-QPDFObjectHandle PageResources(QPDFPageObjectHelper &page)
-{
-  QPDFObjectHandle resources = page.getAttribute("/Resources", true);
-  if (resources.isDictionary())
-    return resources;
-  return page.getObjectHandle().replaceKeyAndGetNew("/Resources", QPDFObjectHandle::newDictionary());
-}
-
 // Draws every widget of the page into its content and drops the widgets from /Annots; the widgets
 // dropped are added to removed.
 void FlattenPage(PdfForm::Members &members, QPDFPageObjectHelper page, QPDFObjectHandle defaultResources,
@@ -40,7 +32,7 @@ void FlattenPage(PdfForm::Members &members, QPDFPageObjectHelper page, QPDFObjec
   QPDFObjectHandle annotations = PdfKey(page.getObjectHandle(), "/Annots");
   if (!annotations.isArray())
     return;
-  QPDFObjectHandle resources = PageResources(page);
+  QPDFObjectHandle resources = PdfPageResources(page);
   const int rotation = PageRotation(page);
   std::vector<QPDFObjectHandle> kept;
   std::string content;
@@ -97,6 +89,14 @@ bool PruneFieldArray(QPDFObjectHandle array, const std::set<QPDFObjGen> &removed
 }
 
 } // namespace
+
+QPDFObjectHandle PdfPageResources(QPDFPageObjectHelper &page)
+{
+  QPDFObjectHandle resources = page.getAttribute("/Resources", true);
+  if (resources.isDictionary())
+    return resources;
+  return page.getObjectHandle().replaceKeyAndGetNew("/Resources", QPDFObjectHandle::newDictionary());
+}
 
 void PdfForm::FlattenPages(int first, int last)
 {

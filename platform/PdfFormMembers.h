@@ -5,11 +5,13 @@
 //   PdfFormAppearance.cpp  appearances of filled text fields and the cross symbol of radio groups
 //   PdfFormFlatten.cpp     flattening a page range
 //   PdfFormSave.cpp        writing through a temporary file, deflating new streams
+//   PdfFormAdd.cpp         image stamps and new text fields
 
 #include "platform/PdfForm.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <set>
 
@@ -50,6 +52,8 @@ struct PdfForm::Members {
   void ReadFields();
   void RefreshAppearances();
   QPDFObjectHandle AcroForm();
+  // Page number page, counted from 1; Fail for a page the document lacks.
+  QPDFPageObjectHelper Page(int page);
   // A new stream with the dictionary's entries and the content, stored deflated.
   QPDFObjectHandle FlateStream(const std::string &content, QPDFObjectHandle dict);
   [[noreturn]] void Fail(const std::string &problem) const;
@@ -61,6 +65,8 @@ QPDFObjectHandle PdfKey(QPDFObjectHandle object, const std::string &key);
 QPDFObjectHandle PdfInheritedKey(QPDFObjectHandle field, const std::string &key);
 // The first name other than /Off in a widget's normal appearance dictionary, or empty.
 std::string PdfOnState(QPDFObjectHandle widget);
+// The page's resource dictionary (inherited from its parents), made when it has none.
+QPDFObjectHandle PdfPageResources(QPDFPageObjectHelper &page);
 // The form's default resources (/AcroForm /DR) merged into the resources of an appearance stream, so
 // the stream draws by itself when it becomes page content.
 void PdfMergeDefaultResources(QPDFObjectHandle appearance, QPDFObjectHandle defaultResources);

@@ -5,6 +5,7 @@ add_library(dx_pdfform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PdfFormAppearance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfFormFlatten.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfFormSave.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfFormAdd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfFormLines.h ${CMAKE_CURRENT_LIST_DIR}/PdfFormLines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfFormMessages.h)
 target_include_directories(dx_pdfform PUBLIC ${PROJECT_SOURCE_DIR})

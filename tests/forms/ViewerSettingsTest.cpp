@@ -27,7 +27,7 @@ TEST(ViewerSettings, SampleConfigAndDefaults)
   int page = 0, x = 0, y = 0;
   viewer.GetEStampCoordinates(page, x, y);
   EXPECT_EQ((QList<int>{page, x, y}), (QList<int>{1, 317, 660}));
-  EXPECT_FALSE(viewer.UsesFlattenedPDF());
+  EXPECT_EQ(viewer.FlattenedPDFFileName(), "DX201.pdf");
   EXPECT_FALSE(viewer.UsesInstructionPDF());
   EXPECT_EQ(viewer.GetPDFFieldName(*viewer.GetFieldByName("HolderName")), "HolderName");
 
@@ -100,10 +100,14 @@ TEST(ViewerSettings, FieldValuesByName)
   // Read-only set before loading leaves the fields loaded afterwards editable.
   EXPECT_FALSE(viewer->GetFieldEditable("name"));
   // A circle field's caption is no value: the form is blank until something is filled or circled.
+  // Nor does its PDF field take the caption unless it is circled.
+  TFormField &circle = *viewer->GetFieldByName("Q1_Yes");
   EXPECT_TRUE(viewer->AllFieldsAreBlank());
-  viewer->GetFieldByName("Q1_Yes")->SetCircled(true);
+  EXPECT_EQ(TQVLDextrel::GetPDFFieldValue(circle), "");
+  circle.SetCircled(true);
   EXPECT_FALSE(viewer->AllFieldsAreBlank());
-  viewer->GetFieldByName("Q1_Yes")->SetCircled(false);
+  EXPECT_EQ(TQVLDextrel::GetPDFFieldValue(circle), "Yes");
+  circle.SetCircled(false);
   viewer->SetFieldValue("BOX", "anything");
   viewer->SetFieldValue("missing", "x");
   EXPECT_EQ(viewer->GetFieldValue("box"), "X");

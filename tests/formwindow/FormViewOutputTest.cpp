@@ -165,6 +165,7 @@ TEST_F(FormOutputTest, EStampRules)
 
 TEST_F(FormOutputTest, AStampedFormIsNotPrintedDirectly)
 {
+  TIniFile(DataFolder() + "DefFiles/config.ini").DeleteKey("FlattenedPDFFileName", "DX201");
   TFormViewForm &form = OpenCertificate(true, "PAT HOLLIS");
   fMessages.Reset();
   fMessages.AddAnswer(mrNo);
@@ -236,14 +237,6 @@ TEST_F(FormOutputTest, AFlattenedFormPrintsThroughItsPdfReader)
                         "option to Print from within ADOBE"});
   EXPECT_EQ(fOpened, QStringList{target});
   EXPECT_TRUE(fDialogs.PrintRequests().isEmpty());
-}
-
-TEST_F(FormOutputTest, WithoutAPdfWriterPdfAndEmailAreDisabled)
-{
-  TFormViewForm::SetPdfWriter({});
-  TFormViewForm &noPdf = Open(SampleCopy(kAutoSample));
-  EXPECT_FALSE(noPdf.ToolBar()->findChild<QToolButton *>("btnPDF")->isEnabled());
-  EXPECT_FALSE(noPdf.ToolBar()->findChild<QToolButton *>("btnEmail")->isEnabled());
 }
 
 } // namespace

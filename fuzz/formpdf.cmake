@@ -1,0 +1,6 @@
+# The PDF-form layer's stamps and new text fields take any bytes as the flattened PDF of a form.
+dx_add_fuzzer(fuzz_pdfstamp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pdfstamp.cpp
+  LIBS dx_pdfform
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/pdffill
+  RUNS 3000)

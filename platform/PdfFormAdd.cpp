@@ -1,0 +1,129 @@
+#include "platform/PdfFormMembers.h"
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QUtil.hh>
+
+namespace dxp {
+
+namespace {
+
+// Pixels at 96 per inch to points at 72 per inch.
+constexpr double kPointsPerPixel = 72.0 / 96.0;
+constexpr int kFieldFontSize = 10;
+
+std::string Number(double value)
+{
+  return QUtil::double_to_string(value, 3);
+}
+
+QPDFObjectHandle::Rectangle MediaBox(QPDFPageObjectHelper &page)
+{
+  QPDFObjectHandle box = page.getMediaBox();
+  // Letter, when a damaged page names no box.
+  return box.isRectangle() ? box.getArrayAsRectangle() : QPDFObjectHandle::Rectangle(0, 0, 612, 792);
+}
+
+// The form's /AcroForm, made when the document has none, with Helvetica as /Helv in its resources.
+QPDFObjectHandle AcroFormWithHelvetica(QPDF &pdf)
+{
+  QPDFObjectHandle root = pdf.getRoot();
+  QPDFObjectHandle form = PdfKey(root, "/AcroForm");
+  if (!form.isDictionary())
+    form = root.replaceKeyAndGetNew("/AcroForm", pdf.makeIndirectObject(QPDFObjectHandle::newDictionary()));
+  if (!PdfKey(form, "/Fields").isArray())
+    form.replaceKey("/Fields", QPDFObjectHandle::newArray());
+  QPDFObjectHandle resources = PdfKey(form, "/DR");
+  if (!resources.isDictionary())
+    resources = form.replaceKeyAndGetNew("/DR", QPDFObjectHandle::newDictionary());
+  QPDFObjectHandle fonts = PdfKey(resources, "/Font");
+  if (!fonts.isDictionary())
+    fonts = resources.replaceKeyAndGetNew("/Font", QPDFObjectHandle::newDictionary());
+  if (!fonts.hasKey("/Helv"))
+    fonts.replaceKey("/Helv", pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                                  "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                  "/Encoding /WinAnsiEncoding >>")));
+  return form;
+}
+
+} // namespace
+
+QPDFPageObjectHelper PdfForm::Members::Page(int page)
+{
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+  if (page < 1 || page > static_cast<int>(pages.size()))
+    Fail("there is no page " + std::to_string(page) + " (the document has " + std::to_string(pages.size()) +
+         ")");
+  return pages[static_cast<size_t>(page - 1)];
+}
+
+void PdfForm::StampImage(int pageNumber, const PdfRgbImage &image, double x, double y)
+{
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3)
+    m->Fail("the picture to stamp is empty or damaged");
+  QPDFPageObjectHelper page = m->Page(pageNumber);
+
+  QPDFObjectHandle picture = m->FlateStream(
+      image.rgb, QPDFObjectHandle::newDictionary({{"/Type", QPDFObjectHandle::newName("/XObject")},
+                                                  {"/Subtype", QPDFObjectHandle::newName("/Image")},
+                                                  {"/Width", QPDFObjectHandle::newInteger(image.width)},
+                                                  {"/Height", QPDFObjectHandle::newInteger(image.height)},
+                                                  {"/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB")},
+                                                  {"/BitsPerComponent", QPDFObjectHandle::newInteger(8)}}));
+  QPDFObjectHandle resources = PdfPageResources(page);
+  int nextName = 1;
+  const std::string name = resources.getUniqueResourceName("/DxStamp", nextName);
+  resources.mergeResources(QPDFObjectHandle::parse("<< /XObject << >> >>"));
+  resources.getKey("/XObject").replaceKey(name, picture);
+
+  const QPDFObjectHandle::Rectangle box = MediaBox(page);
+  const double width = image.width * kPointsPerPixel;
+  const double height = image.height * kPointsPerPixel;
+  const double left = box.llx + x * kPointsPerPixel;
+  const double bottom = box.ury - y * kPointsPerPixel - height;
+  // The page's own drawing is enclosed, so its graphics state cannot move the picture.
+  page.addPageContents(m->FlateStream("q\n", QPDFObjectHandle::newDictionary()), true);
+  page.addPageContents(m->FlateStream("\nQ\nq " + Number(width) + " 0 0 " + Number(height) + " " +
+                                          Number(left) + " " + Number(bottom) + " cm " + name + " Do Q\n",
+                                      QPDFObjectHandle::newDictionary()),
+                       false);
+}
+
+bool PdfForm::AddTextField(int pageNumber, const PdfPixelRect &rect, const std::string &name,
+                           const std::string &value)
+{
+  if (name.empty())
+    m->Fail("a new field needs a name");
+  if (FindField(name))
+    return false;
+  QPDFPageObjectHelper page = m->Page(pageNumber);
+  QPDFObjectHandle form = AcroFormWithHelvetica(*m->pdf);
+
+  const QPDFObjectHandle::Rectangle box = MediaBox(page);
+  const QPDFObjectHandle::Rectangle placed(
+      box.llx + rect.left * kPointsPerPixel, box.ury - rect.bottom * kPointsPerPixel,
+      box.llx + rect.right * kPointsPerPixel, box.ury - rect.top * kPointsPerPixel);
+  QPDFObjectHandle field = m->pdf->makeIndirectObject(QPDFObjectHandle::newDictionary(
+      {{"/Type", QPDFObjectHandle::newName("/Annot")},
+       {"/Subtype", QPDFObjectHandle::newName("/Widget")},
+       {"/FT", QPDFObjectHandle::newName("/Tx")},
+       {"/T", QPDFObjectHandle::newUnicodeString(name)},
+       {"/V", QPDFObjectHandle::newUnicodeString(value)},
+       {"/DA", QPDFObjectHandle::newString("/Helv " + std::to_string(kFieldFontSize) + " Tf 0 g")},
+       {"/F", QPDFObjectHandle::newInteger(4)}, // printed
+       {"/Rect", QPDFObjectHandle::newFromRectangle(placed)},
+       {"/P", page.getObjectHandle()}}));
+
+  QPDFObjectHandle annotations = PdfKey(page.getObjectHandle(), "/Annots");
+  if (!annotations.isArray())
+    annotations = page.getObjectHandle().replaceKeyAndGetNew("/Annots", QPDFObjectHandle::newArray());
+  annotations.appendItem(field);
+  form.getKey("/Fields").appendItem(field);
+
+  m->ReadFields();
+  m->staleAppearances.insert(*FindField(name));
+  return true;
+}
+
+} // namespace dxp
