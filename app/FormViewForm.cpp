@@ -192,36 +192,30 @@ void TFormViewForm::BuildToolBar()
   fToolBar->setMovable(false);
   fToolBar->setFixedHeight(33);
   const auto add = [this](const char *name, const QString &hint, QStyle::StandardPixmap glyph,
-                          void (TFormViewForm::*command)(), QAction **action = nullptr) {
+                          void (TFormViewForm::*command)()) {
     QToolButton *button = MakeGlyphButton(fToolBar, name, hint, glyph, 25);
-    QAction *placed = fToolBar->addWidget(button);
-    if (action)
-      *action = placed;
     connect(button, &QToolButton::clicked, this,
             [this, command] { RunGuarded([this, command] { (this->*command)(); }); });
-    return button;
+    return fToolBar->addWidget(button);
   };
-  fBtnNewForm =
-      MakeGlyphButton(fToolBar, "btnNewForm", QStringLiteral("Create a New Form"), QStyle::SP_FileIcon, 25);
-  fNewFormAction = fToolBar->addWidget(fBtnNewForm);
-  fBtnOpenForm = MakeGlyphButton(fToolBar, "btnOpenForm", QStringLiteral("Open a Saved Form"),
-                                 QStyle::SP_DialogOpenButton, 25);
-  fOpenFormAction = fToolBar->addWidget(fBtnOpenForm);
-  const std::function<void()> newForm = Hooks().newForm;
-  const std::function<void()> openForm = Hooks().openForm;
-  fBtnNewForm->setEnabled(bool(newForm));
-  fBtnOpenForm->setEnabled(bool(openForm));
-  connect(fBtnNewForm, &QToolButton::clicked, this, [newForm] { RunGuarded(newForm); });
-  connect(fBtnOpenForm, &QToolButton::clicked, this, [openForm] { RunGuarded(openForm); });
-
-  fBtnSave = add("btnSave", QStringLiteral("Save Current Form"), QStyle::SP_DialogSaveButton,
-                 &TFormViewForm::SaveForm);
-  fBtnPrint = add("btnPrint", QStringLiteral("Print Current Form"), QStyle::SP_FileDialogDetailedView,
-                  &TFormViewForm::PrintAll);
-  fBtnEmail =
-      add("btnEmail", QStringLiteral("EMail a PDF"), QStyle::SP_CommandLink, &TFormViewForm::EmailClick);
-  fBtnPDF = add("btnPDF", QStringLiteral("Create a PDF"), QStyle::SP_FileDialogContentsView,
-                &TFormViewForm::InitiatePDF);
+  // New and Open are the frame's commands, given to the window when the program starts.
+  const auto addFrameCommand = [this](const char *name, const QString &hint, QStyle::StandardPixmap glyph,
+                                      const std::function<void()> &command) {
+    QToolButton *button = MakeGlyphButton(fToolBar, name, hint, glyph, 25);
+    button->setEnabled(bool(command));
+    connect(button, &QToolButton::clicked, this, [command] { RunGuarded(command); });
+    return fToolBar->addWidget(button);
+  };
+  fNewFormAction = addFrameCommand("btnNewForm", QStringLiteral("Create a New Form"), QStyle::SP_FileIcon,
+                                   Hooks().newForm);
+  fOpenFormAction = addFrameCommand("btnOpenForm", QStringLiteral("Open a Saved Form"),
+                                    QStyle::SP_DialogOpenButton, Hooks().openForm);
+  add("btnSave", QStringLiteral("Save Current Form"), QStyle::SP_DialogSaveButton, &TFormViewForm::SaveForm);
+  add("btnPrint", QStringLiteral("Print Current Form"), QStyle::SP_FileDialogDetailedView,
+      &TFormViewForm::PrintAll);
+  add("btnEmail", QStringLiteral("EMail a PDF"), QStyle::SP_CommandLink, &TFormViewForm::EmailClick);
+  add("btnPDF", QStringLiteral("Create a PDF"), QStyle::SP_FileDialogContentsView,
+      &TFormViewForm::InitiatePDF);
   add("btnZoomIn", QStringLiteral("Increase Form Magnification (Zoom In)"), QStyle::SP_ArrowUp,
       &TFormViewForm::ZoomIn);
   add("btnZoomOut", QStringLiteral("Decrease Form Magnification (Zoom Out)"), QStyle::SP_ArrowDown,

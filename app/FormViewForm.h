@@ -16,7 +16,6 @@ class QLineEdit;
 class QMdiSubWindow;
 class QMenu;
 class QPushButton;
-class QToolButton;
 class TAcordFormUserImage;
 class TDextrelMain;
 class TFormPlacement;
@@ -164,12 +163,6 @@ private:
 
   TQVLDextrelControl *fViewer = nullptr;
   QPointer<QToolBar> fToolBar;
-  QToolButton *fBtnNewForm = nullptr;
-  QToolButton *fBtnOpenForm = nullptr;
-  QToolButton *fBtnSave = nullptr;
-  QToolButton *fBtnPrint = nullptr;
-  QToolButton *fBtnEmail = nullptr;
-  QToolButton *fBtnPDF = nullptr;
   QAction *fNewFormAction = nullptr;
   QAction *fOpenFormAction = nullptr;
   QAction *fCloseAction = nullptr;
@@ -178,7 +171,6 @@ private:
   QPushButton *fBtnClose = nullptr;
   std::unique_ptr<QMenu> fFileMenu;
   std::unique_ptr<QMenu> fViewMenu;
-  bool fMenusHidden = false;
   QPointer<QAction> fFrameFileMenu;
   bool fFrameFileMenuWasVisible = true;
   std::unique_ptr<TFormPlacement> fPlacement;

@@ -25,6 +25,7 @@ qt_add_resources(dx_program dx_automation_interface PREFIX /dextrel BASE ${CMAKE
   FILES ${CMAKE_CURRENT_LIST_DIR}/com.quillmere.Dextrel.IqvlDextrelAuto.xml)
 target_link_libraries(dx_program PUBLIC dx_appbase dx_formdata dx_common_ui Qt6::Widgets Qt6::PrintSupport Qt6::DBus)
 target_link_libraries(dx_program PUBLIC dx_formpdf)
+target_link_libraries(dx_program PUBLIC dx_dialogs)
 target_link_libraries(dx_program PUBLIC dx_emailbind)
 target_link_libraries(dx_program PUBLIC dx_dialogs2)
 

@@ -95,7 +95,7 @@ TEST_F(PrinterTest, SampleFormsPrintWhereTheMappingPutsThem)
     QList<int> pages; // the form's pages that the job holds
   };
   const Case cases[] = {
-      {"DX101", 0, 0, {1, 2}}, {"DX201", 0, 0, {1}}, {"DX310", 0, 0, {1}}, {"DX101", 2, 0, {2}},
+      {"DX101", 0, 0, {1, 2}}, {"DX201", 0, 0, {1}}, {"DX310", 0, 0, {1, 2}}, {"DX101", 2, 0, {2}},
       {"DX101", 1, 1, {1}},    {"DX101", 2, 9, {2}}, {"DX101", 3, 3, {}},
   };
   QMap<QString, MarkedForm> marked;

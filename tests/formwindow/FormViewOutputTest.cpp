@@ -165,6 +165,7 @@ TEST_F(FormOutputTest, EStampRules)
 
 TEST_F(FormOutputTest, AStampedFormIsNotPrintedDirectly)
 {
+  // A stamped form printed through the viewer, not through a flattened PDF of its own.
   TIniFile(DataFolder() + "DefFiles/config.ini").DeleteKey("FlattenedPDFFileName", "DX201");
   TFormViewForm &form = OpenCertificate(true, "PAT HOLLIS");
   fMessages.Reset();
