@@ -72,7 +72,7 @@ bool AddFormFieldsToPDF(const TQVLDextrel &viewer, const QString &input, const Q
     throw Exception(QStringLiteral("The scaling divisors must not be 0."));
   bool mirrors = false;
   try {
-    dxp::PdfForm pdf = dxp::PdfForm::Open(input.toStdString());
+    dxp::PdfForm pdf = dxp::PdfForm::Open(QFile::encodeName(input).toStdString());
     for (int p = 1; p <= viewer.PageCount(); ++p)
       for (const TFormField *field : viewer.GetPages(p).Fields()) {
         const std::string name = (pdfNames ? viewer.GetPDFFieldName(*field) : field->Name()).toStdString();
@@ -80,7 +80,7 @@ bool AddFormFieldsToPDF(const TQVLDextrel &viewer, const QString &input, const Q
         pdf.AddTextField(startPage + p - 1, PlacedRect(placement, field->BoundsRect()), name,
                          insertNames ? name : std::string());
       }
-    pdf.Save(output.toStdString());
+    pdf.Save(QFile::encodeName(output).toStdString());
   } catch (const dxp::PdfFormError &error) {
     throw Exception(QString::fromStdString(error.what()));
   }
@@ -97,6 +97,8 @@ void FieldsIntoPDF(TQVLDextrel &viewer, const QString &formTitle)
   const QString output = dxp::SysTrim(dialog.FileName());
   const QString temporary = output + QStringLiteral("temp");
   try {
+    if (output.isEmpty())
+      throw Exception(QStringLiteral("No output file name was given."));
     CreatePDF(viewer, temporary);
     const bool mirrors = AddFormFieldsToPDF(viewer, temporary, output, dialog.Placement(), dialog.StartPage(),
                                             dialog.InsertNames());
@@ -109,7 +111,7 @@ void FieldsIntoPDF(TQVLDextrel &viewer, const QString &formTitle)
   } catch (const std::exception &error) {
     const auto *own = dynamic_cast<const Exception *>(&error);
     InfoMessage(QStringLiteral("Sorry, an exception was raised. Exception:") +
-                (own ? own->Message() : QString::fromLocal8Bit(error.what())));
+                (own ? own->Message() : QString::fromUtf8(error.what())));
   }
 }
 

@@ -64,7 +64,7 @@ QString FormsFolderPDF(const TQVLDextrel &viewer, const QString &fileName)
 dxp::PdfForm OpenPDF(const QString &path)
 {
   try {
-    return dxp::PdfForm::Open(path.toStdString());
+    return dxp::PdfForm::Open(QFile::encodeName(path).toStdString());
   } catch (const dxp::PdfFormError &error) {
     throw PdfProblem(error);
   }
@@ -199,7 +199,7 @@ bool PrintRMV3byPDF(TQVLDextrel &viewer, const QString &target)
   dxp::PdfForm form = OpenPDF(FormsFolderPDF(viewer, flattened));
   ApplyStampToForm(viewer, form);
   try {
-    form.Save(stamped.toStdString());
+    form.Save(QFile::encodeName(stamped).toStdString());
   } catch (const dxp::PdfFormError &error) {
     throw PdfProblem(error);
   }

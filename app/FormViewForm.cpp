@@ -1,7 +1,9 @@
 // The form window: its controls, its state, saving, closing, the view commands and its place in the frame.
 #include "app/FormViewForm.h"
 
+#include "app/AddPDFFields.h"
 #include "app/DextrelMain.h"
+#include "app/FormPDF.h"
 #include "app/QVLEmailDll.h"
 #include "app/ShellWidgets.h"
 #include "appbase/UniqueFileGenerator.h"
@@ -47,7 +49,7 @@ struct THooks {
   TFormViewForm::TSelectStampFunction selectStamp;
   std::function<void()> newForm;
   std::function<void()> openForm;
-  TFormViewForm::TPdfWriter pdfWriter;
+  TFormViewForm::TPdfWriter pdfWriter = CreatePDF;
   TFormViewForm::TEmailSender emailSender = qvlSendEmail;
   TFormViewForm::TFileOpener fileOpener;
 };
@@ -109,7 +111,7 @@ void TFormViewForm::SetFrameCommands(std::function<void()> newForm, std::functio
 
 void TFormViewForm::SetPdfWriter(TPdfWriter writer)
 {
-  Hooks().pdfWriter = std::move(writer);
+  Hooks().pdfWriter = writer ? std::move(writer) : TPdfWriter(CreatePDF);
 }
 
 void TFormViewForm::SetEmailSender(TEmailSender sender)
@@ -190,36 +192,30 @@ void TFormViewForm::BuildToolBar()
   fToolBar->setMovable(false);
   fToolBar->setFixedHeight(33);
   const auto add = [this](const char *name, const QString &hint, QStyle::StandardPixmap glyph,
-                          void (TFormViewForm::*command)(), QAction **action = nullptr) {
+                          void (TFormViewForm::*command)()) {
     QToolButton *button = MakeGlyphButton(fToolBar, name, hint, glyph, 25);
-    QAction *placed = fToolBar->addWidget(button);
-    if (action)
-      *action = placed;
     connect(button, &QToolButton::clicked, this,
             [this, command] { RunGuarded([this, command] { (this->*command)(); }); });
-    return button;
+    return fToolBar->addWidget(button);
   };
-  fBtnNewForm =
-      MakeGlyphButton(fToolBar, "btnNewForm", QStringLiteral("Create a New Form"), QStyle::SP_FileIcon, 25);
-  fNewFormAction = fToolBar->addWidget(fBtnNewForm);
-  fBtnOpenForm = MakeGlyphButton(fToolBar, "btnOpenForm", QStringLiteral("Open a Saved Form"),
-                                 QStyle::SP_DialogOpenButton, 25);
-  fOpenFormAction = fToolBar->addWidget(fBtnOpenForm);
-  const std::function<void()> newForm = Hooks().newForm;
-  const std::function<void()> openForm = Hooks().openForm;
-  fBtnNewForm->setEnabled(bool(newForm));
-  fBtnOpenForm->setEnabled(bool(openForm));
-  connect(fBtnNewForm, &QToolButton::clicked, this, [newForm] { RunGuarded(newForm); });
-  connect(fBtnOpenForm, &QToolButton::clicked, this, [openForm] { RunGuarded(openForm); });
-
-  fBtnSave = add("btnSave", QStringLiteral("Save Current Form"), QStyle::SP_DialogSaveButton,
-                 &TFormViewForm::SaveForm);
-  fBtnPrint = add("btnPrint", QStringLiteral("Print Current Form"), QStyle::SP_FileDialogDetailedView,
-                  &TFormViewForm::PrintAll);
-  fBtnEmail =
-      add("btnEmail", QStringLiteral("EMail a PDF"), QStyle::SP_CommandLink, &TFormViewForm::EmailClick);
-  fBtnPDF = add("btnPDF", QStringLiteral("Create a PDF"), QStyle::SP_FileDialogContentsView,
-                &TFormViewForm::InitiatePDF);
+  // New and Open are the frame's commands, given to the window when the program starts.
+  const auto addFrameCommand = [this](const char *name, const QString &hint, QStyle::StandardPixmap glyph,
+                                      const std::function<void()> &command) {
+    QToolButton *button = MakeGlyphButton(fToolBar, name, hint, glyph, 25);
+    button->setEnabled(bool(command));
+    connect(button, &QToolButton::clicked, this, [command] { RunGuarded(command); });
+    return fToolBar->addWidget(button);
+  };
+  fNewFormAction = addFrameCommand("btnNewForm", QStringLiteral("Create a New Form"), QStyle::SP_FileIcon,
+                                   Hooks().newForm);
+  fOpenFormAction = addFrameCommand("btnOpenForm", QStringLiteral("Open a Saved Form"),
+                                    QStyle::SP_DialogOpenButton, Hooks().openForm);
+  add("btnSave", QStringLiteral("Save Current Form"), QStyle::SP_DialogSaveButton, &TFormViewForm::SaveForm);
+  add("btnPrint", QStringLiteral("Print Current Form"), QStyle::SP_FileDialogDetailedView,
+      &TFormViewForm::PrintAll);
+  add("btnEmail", QStringLiteral("EMail a PDF"), QStyle::SP_CommandLink, &TFormViewForm::EmailClick);
+  add("btnPDF", QStringLiteral("Create a PDF"), QStyle::SP_FileDialogContentsView,
+      &TFormViewForm::InitiatePDF);
   add("btnZoomIn", QStringLiteral("Increase Form Magnification (Zoom In)"), QStyle::SP_ArrowUp,
       &TFormViewForm::ZoomIn);
   add("btnZoomOut", QStringLiteral("Decrease Form Magnification (Zoom Out)"), QStyle::SP_ArrowDown,
@@ -227,8 +223,6 @@ void TFormViewForm::BuildToolBar()
   add("btnPageUp", QStringLiteral("Page Up"), QStyle::SP_MediaSeekBackward, &TFormViewForm::PageUpButton);
   add("btnPageDown", QStringLiteral("Page Down"), QStyle::SP_MediaSeekForward,
       &TFormViewForm::PageDownButton);
-  fBtnEmail->setEnabled(bool(Hooks().pdfWriter));
-  fBtnPDF->setEnabled(bool(Hooks().pdfWriter));
 
   auto *fieldData = new QWidget(fToolBar);
   fieldData->setObjectName(QStringLiteral("pnlFieldData"));
@@ -236,6 +230,7 @@ void TFormViewForm::BuildToolBar()
   fieldLayout->setContentsMargins(5, 0, 0, 0);
   fLabel1 = new QLabel(QStringLiteral("Field Data"), fieldData);
   fLabel1->setObjectName(QStringLiteral("Label1"));
+  fLabel1->installEventFilter(this);
   fTxtPreview = new QLineEdit(fieldData);
   fTxtPreview->setObjectName(QStringLiteral("txtPreview"));
   fTxtPreview->setReadOnly(true);
@@ -733,4 +728,16 @@ void TFormViewForm::UserImageClick(TAcordFormUserImage *image)
     }
   }
   fViewer->viewport()->update();
+}
+
+// The developer's way to the PDF field tool: a right click on the label with Shift, Ctrl and Alt held.
+bool TFormViewForm::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == fLabel1 && event->type() == QEvent::MouseButtonPress) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    constexpr Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    if (mouse->button() == Qt::RightButton && (mouse->modifiers() & all) == all)
+      RunGuarded([this] { FieldsIntoPDF(*fViewer, fFormName); });
+  }
+  return QWidget::eventFilter(watched, event);
 }

@@ -16,7 +16,6 @@ class QLineEdit;
 class QMdiSubWindow;
 class QMenu;
 class QPushButton;
-class QToolButton;
 class TAcordFormUserImage;
 class TDextrelMain;
 class TFormPlacement;
@@ -49,10 +48,10 @@ public:
   explicit TFormViewForm(TDextrelMain &frame);
   ~TFormViewForm() override;
 
-  // Process-wide hooks, read by windows created afterwards. An empty stamp picker makes a click on a
-  // stamp place do nothing; empty frame commands or PDF writer disable their buttons and menu items. The
-  // e-mail sender defaults to the e-mail library (qvlSendEmail), the file opener to the desktop's
-  // (xdg-open); an empty one restores the default.
+  // Process-wide hooks. An empty stamp picker makes a click on a stamp place do nothing; empty frame
+  // commands disable the New and Open buttons and menu items of windows created afterwards. The PDF
+  // writer defaults to CreatePDF, the e-mail sender to the e-mail library (qvlSendEmail), the file
+  // opener to the desktop's (xdg-open); an empty one restores the default.
   static void SetSelectStampFunction(TSelectStampFunction function);
   static void SetFrameCommands(std::function<void()> newForm, std::function<void()> openForm);
   static void SetPdfWriter(TPdfWriter writer);
@@ -145,6 +144,7 @@ private:
   QMdiSubWindow *SubWindow() const;
   void PrintAll() { PrintForm(0); }
   void ExitClick();
+  bool eventFilter(QObject *watched, QEvent *event) override;
   // The form's title as a file name: every "/" a blank.
   QString TitleAsFileName() const;
   void OpenWithItsProgram(const QString &file) const;
@@ -163,12 +163,6 @@ private:
 
   TQVLDextrelControl *fViewer = nullptr;
   QPointer<QToolBar> fToolBar;
-  QToolButton *fBtnNewForm = nullptr;
-  QToolButton *fBtnOpenForm = nullptr;
-  QToolButton *fBtnSave = nullptr;
-  QToolButton *fBtnPrint = nullptr;
-  QToolButton *fBtnEmail = nullptr;
-  QToolButton *fBtnPDF = nullptr;
   QAction *fNewFormAction = nullptr;
   QAction *fOpenFormAction = nullptr;
   QAction *fCloseAction = nullptr;
@@ -177,7 +171,6 @@ private:
   QPushButton *fBtnClose = nullptr;
   std::unique_ptr<QMenu> fFileMenu;
   std::unique_ptr<QMenu> fViewMenu;
-  bool fMenusHidden = false;
   QPointer<QAction> fFrameFileMenu;
   bool fFrameFileMenuWasVisible = true;
   std::unique_ptr<TFormPlacement> fPlacement;

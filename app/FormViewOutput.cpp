@@ -10,7 +10,6 @@
 #include "forms/LayoutGraphics.h"
 #include "forms/QVLDextrelControl.h"
 #include "forms/QVLOutputPrinter.h"
-#include "platform/Exception.h"
 #include "platform/Folders.h"
 
 #include <QPageSetupDialog>
@@ -56,10 +55,7 @@ void TFormViewForm::OpenWithItsProgram(const QString &file) const
 
 bool TFormViewForm::WritePdf(const QString &target)
 {
-  const TPdfWriter writer = PdfWriter();
-  if (!writer)
-    throw Exception(QStringLiteral("PDF files cannot be written in this version of Dextrel: %1").arg(target));
-  return writer(*fViewer, target);
+  return PdfWriter()(*fViewer, target);
 }
 
 void TFormViewForm::PrintForm(double topShiftInches)

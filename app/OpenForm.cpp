@@ -206,6 +206,9 @@ void TOpenForm::FillDrives()
                              : QStringLiteral("%1 [%2]").arg(volume.rootPath(), volume.name());
     fDrives->addItem(name, volume.rootPath());
   }
+  // Every folder lies on the root volume, even where the system lists it as no mount of its own.
+  if (fDrives->findData(QStringLiteral("/")) < 0)
+    fDrives->insertItem(0, QStringLiteral("/"), QStringLiteral("/"));
 }
 
 // The folder's ancestors from the root down, the folder itself, then its subfolders, each indented

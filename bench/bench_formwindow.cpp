@@ -5,7 +5,7 @@
 // (goals: F under 50, P under 100).
 #include "FormWindowFixture.h"
 
-#include "forms/QVLOutputPDF.h"
+#include "app/FormPDF.h"
 #include "platform/Folders.h"
 
 #include <QApplication>
@@ -94,10 +94,8 @@ double WritePdf(TDextrelMain &frame, const QString &target)
   TFormDataIO::CreateIOStream(kSaved, formList)->LoadData(viewer);
   QElapsedTimer timer;
   timer.start();
-  TQVLOutputPDF_WPDF device;
-  device.SetFileName(target);
-  viewer.SetAlternateOutputCanvas(&device);
-  viewer.Print(0, 0);
+  if (!CreatePDF(viewer, target))
+    std::fprintf(stderr, "bench_formwindow: no PDF written to %s\n", qPrintable(target));
   return Elapsed(timer);
 }
 

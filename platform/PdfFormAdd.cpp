@@ -74,8 +74,10 @@ void PdfForm::StampImage(int pageNumber, const PdfRgbImage &image, double x, dou
   QPDFObjectHandle resources = PdfPageResources(page);
   int nextName = 1;
   const std::string name = resources.getUniqueResourceName("/DxStamp", nextName);
-  resources.mergeResources(QPDFObjectHandle::parse("<< /XObject << >> >>"));
-  resources.getKey("/XObject").replaceKey(name, picture);
+  QPDFObjectHandle pictures = resources.getKey("/XObject");
+  if (!pictures.isDictionary())
+    pictures = resources.replaceKeyAndGetNew("/XObject", QPDFObjectHandle::newDictionary());
+  pictures.replaceKey(name, picture);
 
   const QPDFObjectHandle::Rectangle box = MediaBox(page);
   const double width = image.width * kPointsPerPixel;

@@ -63,7 +63,12 @@ void PdfMergeDefaultResources(QPDFObjectHandle appearance, QPDFObjectHandle defa
     resources = dict.replaceKeyAndGetNew("/Resources", QPDFObjectHandle::newDictionary());
   else if (resources.isIndirect())
     resources = dict.replaceKeyAndGetNew("/Resources", resources.shallowCopy());
-  resources.mergeResources(defaultResources);
+  // Only dictionaries of resources merge: a damaged /DR may hold anything under its keys.
+  QPDFObjectHandle usable = QPDFObjectHandle::newDictionary();
+  for (const std::string &key : defaultResources.getKeys())
+    if (QPDFObjectHandle value = defaultResources.getKey(key); value.isDictionary())
+      usable.replaceKey(key, value);
+  resources.mergeResources(usable);
 }
 
 void PdfForm::Members::RefreshAppearances()

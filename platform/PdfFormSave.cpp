@@ -127,7 +127,13 @@ QPDFObjectHandle PdfForm::Members::FlateStream(const std::string &content, QPDFO
 
 void PdfForm::Save(const std::string &fileName)
 {
-  m->RefreshAppearances();
+  try {
+    m->RefreshAppearances();
+  } catch (const PdfFormError &) {
+    throw;
+  } catch (const std::exception &error) {
+    throw PdfFormError("Unable to read the PDF file \"" + m->description + "\": " + error.what());
+  }
   TemporaryBeside temporary(fileName);
   FILE *stream = temporary.Stream();
   try {

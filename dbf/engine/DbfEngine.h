@@ -196,9 +196,12 @@ public:
   // Removes records first .. first+count-1 (from 1) and renumbers the rest; the memo file keeps
   // its blocks until MemoCompress. Needs the table exclusive or locked (LockAll) - raises eLock.
   void Zap(long first, long count);
-  // Drops the deleted records, rebuilds the tags and rewrites the production index.
+  // Drops the deleted records, rebuilds the tags and rewrites the production index. The packed table
+  // is a new file renamed over the old one, so it needs the table to itself: open exclusively, or
+  // locked (LockAll) while no one else has it open - raises eLock.
   void Pack();
-  // Rewrites the memo file with only the memos the records refer to.
+  // Rewrites the memo file with only the memos the records refer to; the table must be open
+  // exclusively (raises eLock). A crash part way leaves every record with its memo.
   void MemoCompress();
   // Writes a pending record, then forces the data to disk when the engine's FileFlush() is on.
   void Flush();

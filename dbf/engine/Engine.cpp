@@ -172,6 +172,33 @@ bool Engine::Optimized() const
   return m->optimized;
 }
 
+namespace {
+
+// Opens the table's file and takes the open lock; false when the path names another file by then.
+bool OpenLocked(Table::Members &t, struct stat &info)
+{
+  Engine::Members &engine = *t.engine;
+  t.fd = UniqueFd(::open(PathBytes(t.path).constData(), (t.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC));
+  if (!t.fd.Valid()) {
+    t.Fail(eOpen,
+           QStringLiteral("the file cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+  }
+  if (::fstat(t.fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    t.Fail(eOpen, QStringLiteral("it is not a file."));
+  }
+  const short lockType = t.exclusive && !t.readOnly ? F_WRLCK : F_RDLCK;
+  if (!LockWithRetries(t.fd.Get(), lockType, kOpenByte, 1, engine.lockAttempts, engine.lockDelay)) {
+    t.Fail(eOpen, t.exclusive
+                      ? QStringLiteral("it is in use by another user and cannot be opened exclusively.")
+                      : QStringLiteral("another user has it open exclusively."));
+  }
+  struct stat named {};
+  return ::stat(PathBytes(t.path).constData(), &named) == 0 && named.st_dev == info.st_dev &&
+         named.st_ino == info.st_ino && ::fstat(t.fd.Get(), &info) == 0;
+}
+
+} // namespace
+
 std::unique_ptr<Table> Engine::Open(const QString &path)
 {
   if (path.isEmpty() || PathBytes(path).size() > kMaxPathBytes) {
@@ -182,20 +209,13 @@ std::unique_ptr<Table> Engine::Open(const QString &path)
   t.path = path;
   t.readOnly = m->readOnly;
   t.exclusive = m->accessMode == amExclusive;
-  t.fd = UniqueFd(::open(PathBytes(path).constData(), (t.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC));
-  if (!t.fd.Valid()) {
-    t.Fail(eOpen,
-           QStringLiteral("the file cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-  }
   struct stat info {};
-  if (::fstat(t.fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    t.Fail(eOpen, QStringLiteral("it is not a file."));
-  }
-  const short lockType = t.exclusive && !t.readOnly ? F_WRLCK : F_RDLCK;
-  if (!LockWithRetries(t.fd.Get(), lockType, kOpenByte, 1, m->lockAttempts, m->lockDelay)) {
-    t.Fail(eOpen, t.exclusive
-                      ? QStringLiteral("it is in use by another user and cannot be opened exclusively.")
-                      : QStringLiteral("another user has it open exclusively."));
+  // A pack or memo compression renames a new file over the table: an open that got the old file
+  // before the rename and its lock after it tries again, or it would read a file no one writes.
+  for (int attempt = 1; !OpenLocked(t, info); ++attempt) {
+    if (attempt >= m->lockAttempts) {
+      t.Fail(eOpen, QStringLiteral("it was replaced again and again while it was being opened."));
+    }
   }
   t.ReadHeaderAndFields(info.st_size);
   t.headerMap.Map(t.fd.Get(), 32);

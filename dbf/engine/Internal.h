@@ -58,6 +58,12 @@ bool FileExists(const QString &path);
 // Writes bytes to a new file beside path and renames it over path (dxp::WriteFileAtomically); false
 // with errno set on failure.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
+// Rewriting a table: the file a rename must replace (a link's target), a new locked temporary beside
+// it named ".<name>.dxtmp-XXXXXX" with the permissions of the old file (stale ones removed first;
+// invalid with errno set on failure), and forcing a rename in the folder to disk.
+QByteArray ReplaceTargetOf(const QString &path);
+UniqueFd CreateTemporaryBeside(const QByteArray &target, QByteArray &tempPath);
+void SyncFolderOf(const QByteArray &target);
 
 // Locks on the .dbf file: open-file-description locks, so that two opens in one process contend
 // as two processes do and closing another descriptor never drops them. The regions lie far past
@@ -267,6 +273,10 @@ struct Table::Members {
   bool HoldsWholeTable() const { return exclusive || lockedAll; }
   void RequireWholeTable(const char *operation);
   void Sync(int descriptor) const;
+  void ForceToDisk(int descriptor, const QString &file) const; // whatever FileFlush says
+  // Writes the table with these records to a temporary beside it and renames it over the table;
+  // the table then reads the new file, with the locks it held. Needs sole use of the table.
+  void ReplaceTableFile(const QByteArray &newRecords);
 
   // Memo (Memo.cpp).
   void OpenMemo();

@@ -193,47 +193,97 @@ uint32_t Table::Members::WriteMemo(QByteArrayView bytes)
   return block;
 }
 
+namespace {
+
+// Where a record refers to a memo: the field's bytes in the records and the memo's first block in
+// the compacted layout (0 for none).
+struct MemoReference {
+  qsizetype at = 0;
+  int length = 0;
+  uint32_t block = 0;
+};
+
+// The records with every memo reference moved by shift blocks.
+QByteArray WithReferences(QByteArray records, const std::vector<MemoReference> &references, uint32_t shift)
+{
+  for (const MemoReference &reference : references) {
+    const std::string text = reference.block == 0
+                                 ? std::string(size_t(reference.length), ' ')
+                                 : FormatNumber(double(reference.block + shift), reference.length, 0);
+    std::memcpy(records.data() + reference.at, text.data(), text.size());
+  }
+  return records;
+}
+
+} // namespace
+
+// The memo file is compacted in place, in steps after each of which the table and the memo file
+// on disk agree, so that a crash at any moment leaves every record with its own memo:
+//   1. the memos still used are written again after the end of the file, laid out as they will be
+//      from block 1, and a new table referring to these copies is renamed over the table;
+//   2. the same layout is written from block 1 (no record refers there any more), and a new table
+//      referring to it is renamed over the table;
+//   3. the copies are cut off.
+// Each step is on disk before the next begins. A failure in step 1 leaves both files as they were.
 void Table::Members::CompressMemo()
 {
   if (!memo.fd.Valid()) {
     return;
   }
-  QByteArray rewritten = records;
-  QByteArray compact = MemoHeader(path, memo.dBase4, 1);
-  if (memo.dBase4 && memo.blockSize != kDefaultBlock) {
-    compact[20] = char(memo.blockSize & 0xFF);
-    compact[21] = char(memo.blockSize >> 8);
-    compact.resize(memo.blockSize, '\0');
-  }
+  QByteArray body;
+  std::vector<MemoReference> references;
   for (long number = 1; number <= count; ++number) {
     for (const FieldLayout &field : layout) {
       if (std::strchr("MBG", field.type) == nullptr) {
         continue;
       }
-      char *raw = rewritten.data() + qsizetype(number - 1) * recordWidth + 1 + field.offset;
-      const QByteArray text = ReadMemo(BlockOf(QByteArrayView(raw, field.length)));
-      std::string reference(size_t(field.length), ' ');
+      const qsizetype at = qsizetype(number - 1) * recordWidth + 1 + field.offset;
+      const QByteArray text = ReadMemo(BlockOf(QByteArrayView(records.constData() + at, field.length)));
+      references.push_back(
+          {at, field.length, text.isEmpty() ? 0 : uint32_t(1 + body.size() / memo.blockSize)});
       if (!text.isEmpty()) {
-        reference = FormatNumber(double(compact.size() / memo.blockSize), field.length, 0);
-        compact.append(MemoBlocks(text, memo.dBase4, memo.blockSize));
+        body.append(MemoBlocks(text, memo.dBase4, memo.blockSize));
       }
-      std::memcpy(raw, reference.data(), reference.size());
     }
   }
-  PutLe32(compact.data(), uint32_t(compact.size() / memo.blockSize));
-  // The new memo file is complete on disk before any record points into it.
-  if (!WriteFileAtomically(memo.path, compact)) {
+  const uint32_t used = uint32_t(1 + body.size() / memo.blockSize); // the header block and the memos
+  const int64_t oldSize = FileSize(memo.fd.Get());
+  const uint32_t oldNextFree = memo.nextFree;
+  const uint32_t copies = std::max(uint32_t((oldSize + memo.blockSize - 1) / memo.blockSize), used);
+  const uint32_t end = copies + used - 1;
+  const auto writeBlocks = [&](uint32_t first, uint32_t nextFree) {
+    char next[4];
+    PutLe32(next, nextFree);
+    if (!WriteAt(memo.fd.Get(), body.constData(), size_t(body.size()), int64_t(first) * memo.blockSize) ||
+        !WriteAt(memo.fd.Get(), next, sizeof next, 0) || ::fdatasync(memo.fd.Get()) != 0) {
+      Fail(eWrite,
+           QStringLiteral("its memo file %1 cannot be written: %2").arg(memo.path, std::strerror(errno)));
+    }
+    memo.nextFree = nextFree;
+  };
+  ReplaceStaleMdx();
+  try {
+    writeBlocks(copies, end);
+    ReplaceTableFile(WithReferences(records, references, copies - 1));
+  } catch (const DbfError &) {
+    char next[4];
+    PutLe32(next, oldNextFree);
+    [[maybe_unused]] const bool restored =
+        ::ftruncate(memo.fd.Get(), oldSize) == 0 && WriteAt(memo.fd.Get(), next, sizeof next, 0);
+    memo.nextFree = oldNextFree;
+    throw;
+  }
+  writeBlocks(1, end);
+  ReplaceTableFile(WithReferences(records, references, 0));
+  char next[4];
+  PutLe32(next, used);
+  if (::ftruncate(memo.fd.Get(), int64_t(used) * memo.blockSize) != 0 ||
+      !WriteAt(memo.fd.Get(), next, sizeof next, 0)) {
     Fail(eWrite,
-         QStringLiteral("its memo file %1 cannot be rewritten: %2").arg(memo.path, std::strerror(errno)));
+         QStringLiteral("its memo file %1 cannot be shortened: %2").arg(memo.path, std::strerror(errno)));
   }
-  memo.fd = UniqueFd(::open(PathBytes(memo.path).constData(), O_RDWR | O_CLOEXEC));
-  if (!memo.fd.Valid() || !WriteAt(fd.Get(), rewritten.constData(), size_t(rewritten.size()), headerLength)) {
-    Fail(eWrite, QStringLiteral("the memo references cannot be written: %1").arg(std::strerror(errno)));
-  }
-  memo.nextFree = Le32(compact.constData());
-  records = rewritten;
-  WriteStamp();
-  Sync(fd.Get());
+  memo.nextFree = used;
+  ForceToDisk(memo.fd.Get(), memo.path);
 }
 
 uint32_t MemoBlockOf(QByteArrayView raw)

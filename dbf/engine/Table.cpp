@@ -37,6 +37,32 @@ private:
   bool fHeld;
 };
 
+// Takes the table for sole use for one operation that renames a new file over it: another user
+// would go on reading and writing the old file. Exclusive tables have it already; a shared one gets
+// it when no one else has the table open (their opens hold a shared lock on the open byte, so the
+// upgrade fails), and gives it back at the end.
+class SoleUse {
+public:
+  SoleUse(Table::Members &table, const char *operation) : fTable(table)
+  {
+    if (!table.exclusive && !TryLock(table.fd.Get(), F_WRLCK, kOpenByte, 1)) {
+      table.Fail(eLock, QStringLiteral("the table cannot be used alone for %1: another user has it open.")
+                            .arg(QLatin1String(operation)));
+    }
+  }
+  ~SoleUse()
+  {
+    if (!fTable.exclusive && fTable.fd.Valid()) {
+      TryLock(fTable.fd.Get(), F_RDLCK, kOpenByte, 1);
+    }
+  }
+  SoleUse(const SoleUse &) = delete;
+  SoleUse &operator=(const SoleUse &) = delete;
+
+private:
+  Table::Members &fTable;
+};
+
 } // namespace
 
 Table::Table(Engine &owner) : m(std::make_unique<Members>())
@@ -156,30 +182,20 @@ void Table::Pack()
   m->RequireWritable();
   const WholeTableHold hold(*m, "a pack");
   m->SyncWithFile();
-  const QByteArray records = m->ReadAllRecords();
+  const SoleUse sole(*m, "a pack");
   QByteArray kept;
-  kept.reserve(records.size());
-  for (qsizetype at = 0; at < records.size(); at += m->recordWidth) {
-    if (records[at] != '*') {
-      kept.append(records.constData() + at, m->recordWidth);
+  kept.reserve(m->records.size());
+  for (qsizetype at = 0; at < m->records.size(); at += m->recordWidth) {
+    if (m->records[at] != '*') {
+      kept.append(m->records.constData() + at, m->recordWidth);
     }
   }
-  // Records only move towards the start, so a crash part way leaves every record somewhere.
-  const int64_t end = m->headerLength + int64_t(kept.size());
-  const char eofMark = 0x1A;
-  if (!WriteAt(m->fd.Get(), kept.constData(), size_t(kept.size()), m->headerLength) ||
-      !WriteAt(m->fd.Get(), &eofMark, 1, end)) {
-    m->Fail(eWrite, QStringLiteral("the packed records cannot be written: %1").arg(std::strerror(errno)));
-  }
-  m->count = long(kept.size() / m->recordWidth);
-  m->records = kept;
-  m->WriteHeaderCount();
-  if (::ftruncate(m->fd.Get(), end + 1) != 0) {
-    m->Fail(eWrite, QStringLiteral("the packed file cannot be shortened: %1").arg(std::strerror(errno)));
-  }
-  m->Sync(m->fd.Get());
-  m->BuildAllTags();
+  // The index directory holds no keys once rewritten, so it fits the old file and the new one.
   m->ReplaceStaleMdx();
+  // A new file renamed over the old one: a crash leaves the table as it was or packed, never a
+  // mixture (records moved within one file could be left twice under the old count).
+  m->ReplaceTableFile(kept);
+  m->BuildAllTags();
   Top();
 }
 

@@ -36,6 +36,17 @@ QString SystemError()
   return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The header's date of last update (YY MM DD).
+void PutToday(unsigned char *p)
+{
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  p[0] = static_cast<unsigned char>(local.tm_year % 256);
+  p[1] = static_cast<unsigned char>(local.tm_mon + 1);
+  p[2] = static_cast<unsigned char>(local.tm_mday);
+}
+
 bool KnownVersion(uint8_t version)
 {
   return version == 0x03 || version == 0x83 || version == 0x8B;
@@ -236,13 +247,8 @@ void Table::Members::WriteStamp()
 
 void Table::Members::WriteHeaderCount()
 {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
   unsigned char bytes[7];
-  bytes[0] = static_cast<unsigned char>(local.tm_year % 256);
-  bytes[1] = static_cast<unsigned char>(local.tm_mon + 1);
-  bytes[2] = static_cast<unsigned char>(local.tm_mday);
+  PutToday(bytes);
   PutLe32(bytes + 3, uint32_t(count));
   if (!WriteAt(fd.Get(), bytes, sizeof bytes, 1)) {
     Fail(eWrite, QStringLiteral("the header cannot be written: %1").arg(SystemError()));
@@ -361,6 +367,53 @@ void Table::Members::Sync(int descriptor) const
   if (engine->fileFlush && descriptor >= 0 && ::fdatasync(descriptor) != 0) {
     Fail(eWrite, QStringLiteral("the data cannot be forced to disk: %1").arg(SystemError()));
   }
+}
+
+void Table::Members::ForceToDisk(int descriptor, const QString &file) const
+{
+  if (::fdatasync(descriptor) != 0) {
+    Fail(eWrite, QStringLiteral("%1 cannot be forced to disk: %2").arg(file, SystemError()));
+  }
+}
+
+void Table::Members::ReplaceTableFile(const QByteArray &newRecords)
+{
+  QByteArray bytes(headerLength, '\0');
+  if (!ReadAt(fd.Get(), bytes.data(), size_t(headerLength), 0)) {
+    Fail(eRead, QStringLiteral("the header cannot be read: %1").arg(SystemError()));
+  }
+  auto *header = reinterpret_cast<unsigned char *>(bytes.data());
+  const long newCount = long(newRecords.size() / recordWidth);
+  const uint32_t newStamp = engine->stamps();
+  PutToday(header + 1);
+  PutLe32(header + 4, uint32_t(newCount));
+  PutLe32(header + 16, newStamp);
+  bytes.append(newRecords);
+  bytes.append(char(0x1A));
+  const QByteArray target = ReplaceTargetOf(path);
+  QByteArray tempPath;
+  UniqueFd temp = CreateTemporaryBeside(target, tempPath);
+  if (!temp.Valid()) {
+    Fail(eWrite, QStringLiteral("no new file can be made beside it: %1").arg(SystemError()));
+  }
+  // The new file holds our locks before its name is the table's, so that nobody comes between.
+  const bool locked = TryLock(temp.Get(), exclusive ? F_WRLCK : F_RDLCK, kOpenByte, 1) &&
+                      (!lockedAll || TryLock(temp.Get(), F_WRLCK, kAppendByte, kAllRecordsLength + 1));
+  const bool renamed = locked && WriteAt(temp.Get(), bytes.constData(), size_t(bytes.size()), 0) &&
+                       ::fsync(temp.Get()) == 0 && ::rename(tempPath.constData(), target.constData()) == 0;
+  if (!renamed) {
+    const QString error = SystemError();
+    ::unlink(tempPath.constData());
+    Fail(eWrite, QStringLiteral("the table cannot be rewritten: %1").arg(error));
+  }
+  // Before anything builds on the new file, its name must survive a power loss.
+  SyncFolderOf(target);
+  fd = std::move(temp); // the old file goes with its locks; no one else has it open
+  headerMap.Map(fd.Get(), 32);
+  count = newCount;
+  stamp = newStamp;
+  records = newRecords;
+  lockedRecords.clear();
 }
 
 void Table::Members::RequireWholeTable(const char *operation)

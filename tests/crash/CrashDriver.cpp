@@ -3,6 +3,8 @@
 //   table <folder> <seed>   starts a writer appending to and updating the crash table (data layer)
 //   ini <file> <seed>       starts a writer saving an ini file over and over
 //   text <file> <seed>      starts a writer saving a text file over and over
+//   maintain <folder> <seed> starts a writer packing the crash table and compressing its memo file,
+//                           each over and over, as the program does when it ends (table layer)
 //   wait                    waits until the last writer has ended, then answers "ended"
 // A writer answers its process id once it has started writing (the test kills it by that id), or
 // "failed" when it could not start. Writers are forked from this program, which saves starting a
@@ -80,6 +82,21 @@ void SignalStarted()
   }
 }
 
+// Starts answering before the first pack, which is the one that drops the rows the test deleted.
+[[noreturn]] void MaintainTable(const QString &folder, std::mt19937 &random)
+{
+  TCBDatabase store;
+  TCrashRows rows(store, folder, dxcrash::TableName());
+  rows.Open();
+  SignalStarted();
+  for (;;) {
+    if (random() % 2 == 0)
+      rows.DataSource().PackAndReindex();
+    else
+      rows.DataSource().CompressMemoFile();
+  }
+}
+
 [[noreturn]] void SaveIni(const QString &file, std::mt19937 &random)
 {
   TIniFile ini(file);
@@ -104,6 +121,8 @@ void SignalStarted()
   try {
     if (mode == u"table")
       WriteTable(target, random);
+    if (mode == u"maintain")
+      MaintainTable(target, random);
     if (mode == u"ini")
       SaveIni(target, random);
     if (mode == u"text")

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
@@ -39,13 +40,17 @@ QString RowProblem(dxdbf::Table &table)
   const long gen = table.FieldByName(u"GEN")->Long();
   const bool whole = text("NAME") == NameOf(gen) && text("CITY") == CityOf(gen) &&
                      std::fabs(table.FieldByName(u"AMOUNT")->Double() - AmountOf(gen)) < 1e-9 &&
-                     table.FieldByName(u"FLAG")->True() == (gen % 2 == 0) &&
-                     table.FieldByName(u"NOTE")->Memo() == NoteOf(gen);
-  return whole ? QString()
-               : QStringLiteral("record %1 is half-written (generation %2, name \"%3\")")
-                     .arg(table.RecordNumber())
-                     .arg(gen)
-                     .arg(text("NAME"));
+                     table.FieldByName(u"FLAG")->True() == (gen % 2 == 0);
+  const bool memo = table.FieldByName(u"NOTE")->Memo() == NoteOf(gen);
+  if (whole && !memo)
+    return QStringLiteral("record %1 has the memo of another row (generation %2)")
+        .arg(table.RecordNumber())
+        .arg(gen);
+  return whole && memo ? QString()
+                       : QStringLiteral("record %1 is half-written (generation %2, name \"%3\")")
+                             .arg(table.RecordNumber())
+                             .arg(gen)
+                             .arg(text("NAME"));
 }
 
 void Note(QStringList &problems, int kill, const QString &problem)
@@ -104,6 +109,25 @@ void CopyFiles(const QString &from, const QString &to)
 std::chrono::microseconds RandomDelay(std::mt19937 &random, std::chrono::microseconds maxDelay)
 {
   return std::chrono::microseconds(std::uniform_int_distribution<long>(0, long(maxDelay.count()))(random));
+}
+
+void AddDbfreadCounts(const QString &snapshots, const QString &script, ReaderCounts &counts)
+{
+  const ReaderCounts read = CheckWithDbfread(snapshots, script);
+  counts.tables += read.tables;
+  counts.unopenable += read.unopenable;
+  counts.halfWritten += read.halfWritten;
+  counts.error += read.error;
+  QDir(snapshots).removeRecursively();
+}
+
+// Creates the crash table in folder and gives its path.
+QString CreateCrashTable(const QString &folder)
+{
+  const QString path = folder + TableName();
+  dxdbf::Engine engine;
+  engine.Create(path, TableFields(), TableTags());
+  return path;
 }
 
 } // namespace
@@ -175,11 +199,7 @@ bool CrashDriver::KillWhileWriting(const QStringList &command, std::chrono::micr
 TableCounts KillTableWriter(CrashDriver &driver, const QString &folder, int kills, unsigned seed,
                             std::chrono::microseconds maxDelay, const QString &script)
 {
-  const QString path = folder + TableName();
-  {
-    dxdbf::Engine engine;
-    engine.Create(path, TableFields(), TableTags());
-  }
+  const QString path = CreateCrashTable(folder);
   const QString fresh = folder + QStringLiteral("fresh/");
   const QString good = folder + QStringLiteral("good/");
   const QString snapshots = folder + QStringLiteral("snapshots/");
@@ -187,14 +207,7 @@ TableCounts KillTableWriter(CrashDriver &driver, const QString &folder, int kill
   CopyFiles(folder, good);
   std::mt19937 random(seed);
   TableCounts counts;
-  const auto readSnapshots = [&] {
-    const ReaderCounts read = CheckWithDbfread(snapshots, script);
-    counts.read.tables += read.tables;
-    counts.read.unopenable += read.unopenable;
-    counts.read.halfWritten += read.halfWritten;
-    counts.read.error += read.error;
-    QDir(snapshots).removeRecursively();
-  };
+  const auto readSnapshots = [&] { AddDbfreadCounts(snapshots, script, counts.read); };
   for (int kill = 1; kill <= kills; ++kill) {
     const QStringList arguments{QStringLiteral("table"), folder, QString::number(random())};
     if (!driver.KillWhileWriting(arguments, RandomDelay(random, maxDelay))) {
@@ -219,6 +232,151 @@ TableCounts KillTableWriter(CrashDriver &driver, const QString &folder, int kill
     }
   }
   readSnapshots();
+  return counts;
+}
+
+namespace {
+
+// What the table held before a maintainer was started: the generations of the rows not deleted, in
+// order, and how many rows were deleted.
+struct Expected {
+  std::vector<long> kept;
+  long deleted = 0;
+};
+
+void FillRow(dxdbf::Table &table, long gen)
+{
+  table.FieldByName(u"KEY")->AssignLong(table.RecordNumber());
+  table.FieldByName(u"GEN")->AssignLong(gen);
+  table.FieldByName(u"NAME")->Assign(NameOf(gen));
+  table.FieldByName(u"CITY")->Assign(CityOf(gen));
+  table.FieldByName(u"AMOUNT")->AssignDouble(AmountOf(gen));
+  table.FieldByName(u"FLAG")->AssignChar(gen % 2 == 0 ? 'T' : 'F');
+  table.FieldByName(u"NOTE")->MemoAssign(NoteOf(gen));
+}
+
+// Adds rows, rewrites some (their old memos become unused blocks) and deletes some, as users do
+// between two runs of the program.
+Expected PrepareMaintenance(const QString &path, std::mt19937 &random, long &gen)
+{
+  dxdbf::Engine engine;
+  engine.SetAccessMode(dxdbf::amExclusive);
+  const auto table = engine.Open(path);
+  for (int i = 0; i < 4; ++i) {
+    table->AppendBlank();
+    FillRow(*table, gen++);
+  }
+  const auto randomRecord = [&] { return long(random() % table->RecordCount()) + 1; };
+  for (int i = 0; i < 2; ++i) {
+    table->Go(randomRecord());
+    FillRow(*table, gen++);
+  }
+  for (int i = 0; i < 2; ++i) {
+    table->Go(randomRecord());
+    table->Delete();
+  }
+  table->Flush();
+  Expected expected;
+  for (table->Top(); !table->Eof(); table->Skip()) {
+    if (table->Deleted())
+      ++expected.deleted;
+    else
+      expected.kept.push_back(table->FieldByName(u"GEN")->Long());
+  }
+  std::sort(expected.kept.begin(), expected.kept.end());
+  return expected;
+}
+
+int TemporariesBeside(const QString &path)
+{
+  const QFileInfo info(path);
+  const QString pattern =
+      QLatin1Char('.') + info.fileName().section(u'.', 0, 0) + QStringLiteral(".*.dxtmp-*");
+  return int(QDir(info.path()).entryList({pattern}, QDir::Files | QDir::Hidden).size());
+}
+
+// Checks the table after a kill of a maintainer and adds what it finds to counts.
+void CheckMaintainedTable(const QString &path, int kill, const Expected &expected, MaintenanceCounts &counts)
+{
+  counts.temporariesLeft = std::max(counts.temporariesLeft, TemporariesBeside(path));
+  dxdbf::Engine engine;
+  std::vector<long> kept;
+  long deleted = 0;
+  bool half = false;
+  try {
+    const auto table = engine.Open(path);
+    for (table->Top(); !table->Eof(); table->Skip()) {
+      if (table->Deleted()) {
+        ++deleted;
+        continue;
+      }
+      kept.push_back(table->FieldByName(u"GEN")->Long());
+      const QString problem = RowProblem(*table);
+      if (!problem.isEmpty()) {
+        Note(counts.problems, kill, problem);
+        half = true;
+      }
+    }
+  } catch (const dxdbf::DbfError &e) {
+    ++counts.unopenable;
+    Note(counts.problems, kill, e.Message());
+    return;
+  }
+  counts.halfWritten += half ? 1 : 0;
+  std::sort(kept.begin(), kept.end());
+  const bool duplicated = std::adjacent_find(kept.begin(), kept.end()) != kept.end();
+  const bool lost = !std::includes(kept.begin(), kept.end(), expected.kept.begin(), expected.kept.end());
+  counts.duplicated += duplicated ? 1 : 0;
+  counts.lost += lost ? 1 : 0;
+  if (duplicated || lost || kept.size() != expected.kept.size() || deleted > expected.deleted)
+    Note(counts.problems, kill,
+         QStringLiteral("%1 rows and %2 deleted ones, where %3 and at most %4 were expected")
+             .arg(kept.size())
+             .arg(deleted)
+             .arg(expected.kept.size())
+             .arg(expected.deleted));
+}
+
+} // namespace
+
+MaintenanceCounts KillTableMaintainer(CrashDriver &driver, const QString &folder, int kills, unsigned seed,
+                                      std::chrono::microseconds maxDelay, const QString &script)
+{
+  const QString path = CreateCrashTable(folder);
+  const QString fresh = folder + QStringLiteral("fresh/");
+  const QString snapshots = folder + QStringLiteral("snapshots/");
+  CopyFiles(folder, fresh);
+  std::mt19937 random(seed);
+  MaintenanceCounts counts;
+  long gen = 1;
+  for (int kill = 1; kill <= kills; ++kill) {
+    const Expected expected = PrepareMaintenance(path, random, gen);
+    const QStringList arguments{QStringLiteral("maintain"), folder, QString::number(random())};
+    if (!driver.KillWhileWriting(arguments, RandomDelay(random, maxDelay))) {
+      Note(counts.problems, kill, QStringLiteral("the driver did not run"));
+      ++counts.unopenable;
+      break;
+    }
+    ++counts.kills;
+    const int failures = counts.unopenable + counts.halfWritten + counts.duplicated + counts.lost;
+    CheckMaintainedTable(path, kill, expected, counts);
+    CopyFiles(folder, snapshots + QString::number(kill) + QLatin1Char('/'));
+    // A table a kill spoiled, and now and then a good one, starts afresh, so that each kill is
+    // counted on its own and the table stays small.
+    if (kill % kKillsPerTable == 0 ||
+        counts.unopenable + counts.halfWritten + counts.duplicated + counts.lost != failures) {
+      CopyFiles(fresh, folder);
+    }
+    if (kill % kKillsPerTable == 0)
+      AddDbfreadCounts(snapshots, script, counts.read);
+  }
+  AddDbfreadCounts(snapshots, script, counts.read);
+  {
+    dxdbf::Engine engine;
+    engine.SetAccessMode(dxdbf::amExclusive);
+    engine.Open(path)->Pack();
+  }
+  counts.temporariesAfterPack = TemporariesBeside(path);
   return counts;
 }
 

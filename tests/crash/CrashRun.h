@@ -56,6 +56,25 @@ struct TableCounts {
 TableCounts KillTableWriter(CrashDriver &driver, const QString &folder, int kills, unsigned seed,
                             std::chrono::microseconds maxDelay, const QString &script);
 
+struct MaintenanceCounts {
+  int kills = 0;
+  int unopenable = 0;      // our engine refused to open the table
+  int halfWritten = 0;     // kills after which an undeleted row or its memo disagreed with its generation
+  int duplicated = 0;      // kills after which a row was there twice
+  int lost = 0;            // kills after which a row that was not deleted was missing
+  int temporariesLeft = 0; // the most temporary files a kill left beside the table
+  int temporariesAfterPack = 0; // temporary files left after one more pack of our own
+  ReaderCounts read;
+  QStringList problems;
+};
+
+// Kills a driver packing the crash table and compressing its memo file `kills` times, each after a
+// random time up to maxDelay. Before each kill the test adds, rewrites and deletes a few rows, so
+// that the pack has rows to drop and the memo file blocks to give back; after it the table must
+// hold exactly the rows that were not deleted, each whole, read by our engine and by dbfread.
+MaintenanceCounts KillTableMaintainer(CrashDriver &driver, const QString &folder, int kills, unsigned seed,
+                                      std::chrono::microseconds maxDelay, const QString &script);
+
 // Reads every snapshot below folder with Debian's python3-dbfread (script: check_tables.py).
 ReaderCounts CheckWithDbfread(const QString &snapshotsFolder, const QString &script);
 

@@ -183,16 +183,33 @@ TEST_F(AddPDFFieldsTest, DecimalPointInAnyLocale)
   EXPECT_EQ(placement.TopAdj, 13);
 }
 
-TEST_F(AddPDFFieldsTest, AValueThatIsNoNumberStopsTheRun)
+// A bad entry ends the run with one message and writes no output; the drawn form stays behind.
+TEST_F(AddPDFFieldsTest, BadEntriesStopTheRun)
 {
-  auto viewer = LoadForm(fForms, QStringLiteral("DX101"));
-  TScopedMessageHandler messages;
-  RunFieldsIntoPDF(*viewer, [](QDialog &dialog) { Control<QLineEdit>(dialog, "txtWidth")->setText("1O"); });
-  ASSERT_EQ(messages.Texts().size(), 1);
-  EXPECT_TRUE(messages.Texts().first().startsWith(QStringLiteral("Sorry, an exception was raised. ")));
-  EXPECT_TRUE(messages.Texts().first().contains(QStringLiteral("\"1O\"")));
-  EXPECT_FALSE(QFile::exists(fOutput));
-  EXPECT_TRUE(QFile::exists(fOutput + QStringLiteral("temp")));
+  const struct {
+    const char *edit;
+    QString text;
+    QString expected;
+    bool drawn;
+  } cases[] = {
+      {"txtWidth", QStringLiteral("1O"), QStringLiteral("\"1O\""), true},
+      {"txtWidth", QStringLiteral("0"), QStringLiteral("must not be 0"), true},
+      {"txtFieldStart", QStringLiteral("two"), QStringLiteral("\"two\""), true},
+      {"txtFieldStart", QStringLiteral("3"), QStringLiteral("no page 4"), true},
+      {"txtFileName", QStringLiteral("  "), QStringLiteral("No output file name"), false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(qPrintable(c.text));
+    QFile::remove(fOutput + QStringLiteral("temp"));
+    auto viewer = LoadForm(fForms, QStringLiteral("DX101"));
+    TScopedMessageHandler messages;
+    RunFieldsIntoPDF(*viewer, [&](QDialog &dialog) { Control<QLineEdit>(dialog, c.edit)->setText(c.text); });
+    ASSERT_EQ(messages.Texts().size(), 1);
+    EXPECT_TRUE(messages.Texts().first().startsWith(QStringLiteral("Sorry, an exception was raised. ")));
+    EXPECT_TRUE(messages.Texts().first().contains(c.expected)) << qPrintable(messages.Texts().first());
+    EXPECT_FALSE(QFile::exists(fOutput));
+    EXPECT_EQ(QFile::exists(fOutput + QStringLiteral("temp")), c.drawn);
+  }
 }
 
 TEST_F(AddPDFFieldsTest, ProposedNameBrowseAndCancel)

@@ -240,12 +240,4 @@ TEST_F(FormOutputTest, AFlattenedFormPrintsThroughItsPdfReader)
   EXPECT_TRUE(fDialogs.PrintRequests().isEmpty());
 }
 
-TEST_F(FormOutputTest, WithoutAPdfWriterPdfAndEmailAreDisabled)
-{
-  TFormViewForm::SetPdfWriter({});
-  TFormViewForm &noPdf = Open(SampleCopy(kAutoSample));
-  EXPECT_FALSE(noPdf.ToolBar()->findChild<QToolButton *>("btnPDF")->isEnabled());
-  EXPECT_FALSE(noPdf.ToolBar()->findChild<QToolButton *>("btnEmail")->isEnabled());
-}
-
 } // namespace

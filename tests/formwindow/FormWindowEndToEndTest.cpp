@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +104,25 @@ TEST_F(FormWindowEndToEnd, ClosingUnsavedChangesAsksAndAStepAfterTheCloseFails)
   EXPECT_TRUE(run.errors.contains("dxformwin: the form window is closed before click btnSave"))
       << qPrintable(run.errors);
   EXPECT_TRUE(dxtest::ReadFileBytes(fCopy).contains("InsurerName=NORTHWIND MUTUAL\r\n"));
+}
+
+TEST_F(FormWindowEndToEnd, WrittenAsPdfAndEmailed)
+{
+  const QString pdf = dxtest::MakeTempFolder(QStringLiteral("pdf")) + QStringLiteral("auto.pdf");
+  const TRun run = Run({QStringLiteral("--file"), pdf, QStringLiteral("--answers"), QStringLiteral("no"),
+                        QStringLiteral("InsurerName=SEAWALL & SONS MUTUAL"), QStringLiteral("click"),
+                        QStringLiteral("btnPDF"), QStringLiteral("click"), QStringLiteral("btnEmail")});
+  ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+  const QString attachment =
+      fTemp + QStringLiteral("dextrel-%1/Personal Auto Application.pdf").arg(::getuid());
+  EXPECT_EQ(run.output, "box: Show the PDF that was just created?\nsend: ||Personal Auto Application||" +
+                            attachment + "|\n");
+  for (const QString &file : {pdf, attachment}) {
+    const QString text = PdfText(file);
+    EXPECT_TRUE(text.startsWith("Pages: 2\nPage size: 612 x 792 pts (letter)\n")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("SEAWALL & SONS MUTUAL")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("MARGARET A. OKONKWO")) << qPrintable(text);
+  }
 }
 
 TEST_F(FormWindowEndToEnd, PrintedOnThePrinterThroughThePrintDialog)
