@@ -7,8 +7,11 @@
 #include "ProgramTestSupport.h"
 #include "app/FormWindowLink.h"
 #include "app/QuickStart.h"
+#include "app/SelectStamp.h"
 #include "common/DialogSeam.h"
 #include "common/Messages.h"
+#include "forms/LayoutGraphics.h"
+#include "forms/QVLDextrelControl.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 
@@ -235,6 +238,24 @@ TEST_F(CommandWalk, NewAndOpenEverywhereOpenTheirDialogs)
     form->ToolBar()->findChild<QAbstractButton *>(QString::fromLatin1(name))->click();
     EXPECT_EQ(formScript.DialogNames(), QStringList{QString::fromLatin1(dialog)}) << name;
   }
+
+  // A click on a form's stamp place opens the stamp picker on the program's stamp folder.
+  ASSERT_TRUE(fFrame->DoOpenForms(
+      fFolders.DataFolder() + QStringLiteral("Saved Forms/Blue Heron Certificate.afd"), false));
+  auto *certificate = qobject_cast<TFormViewForm *>(fFrame->MdiArea()->currentSubWindow()->widget());
+  ASSERT_NE(certificate, nullptr);
+  QList<TAcordFormUserImage *> stampPlaces;
+  certificate->Viewer1()->GetUserImages(stampPlaces);
+  ASSERT_FALSE(stampPlaces.isEmpty());
+  TScopedDialogScript stampScript;
+  QString stampFolder;
+  stampScript.AddDialog([&stampFolder](QDialog &dialog) {
+    stampFolder = static_cast<TfrmSelectStamp &>(dialog).Path();
+    return int(QDialog::Rejected);
+  });
+  certificate->Viewer1()->OnUserImageClick(stampPlaces.first());
+  EXPECT_EQ(stampScript.DialogNames(), QStringList{QStringLiteral("frmSelectStamp")});
+  EXPECT_EQ(stampFolder, fFolders.program + QStringLiteral("UserImages/"));
 }
 
 } // namespace
