@@ -1,11 +1,16 @@
-// The form window end to end: dxformwin opens a copy of the sample saved form of DX101 in the program's
-// frame, types into it as a user does and saves, prints, writes a PDF and e-mails it.
+// The form window end to end: dxformwin opens a copy of a sample saved form in the program's frame,
+// types into it as a user does and saves, prints, writes a PDF and e-mails it; the certificate is
+// stamped and written through its own flattened PDF.
 #include "PrivateCups.h"
 #include "TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -16,6 +21,7 @@
 namespace {
 
 const QString kSample = QStringLiteral("Okonkwo Auto Application.afd");
+const QString kCertificate = QStringLiteral("Blue Heron Certificate.afd");
 
 struct TRun {
   int exitCode = -1;
@@ -29,8 +35,13 @@ protected:
       : fFolder(dxtest::MakeTempFolder(QStringLiteral("e2e"))),
         fTemp(dxtest::MakeTempFolder(QStringLiteral("tmp")))
   {
-    fCopy = fFolder + kSample;
-    QFile::copy(dxtest::BinaryDir() + QStringLiteral("/bin/Data/Saved Forms/") + kSample, fCopy);
+    UseSample(kSample);
+  }
+
+  void UseSample(const QString &sample)
+  {
+    fCopy = fFolder + sample;
+    QFile::copy(dxtest::BinaryDir() + QStringLiteral("/bin/Data/Saved Forms/") + sample, fCopy);
   }
 
   TRun Run(const QStringList &arguments, const QProcessEnvironment &extra = {}) const
@@ -140,6 +151,53 @@ TEST_F(FormWindowEndToEnd, PrintedOnThePrinterThroughThePrintDialog)
   EXPECT_TRUE(printed.startsWith("Pages: 1\nPage size: 612 x 792 pts (letter)\n")) << qPrintable(printed);
   EXPECT_TRUE(printed.contains("SEAWALL & SONS MUTUAL")) << qPrintable(printed);
   EXPECT_TRUE(printed.contains("MARGARET A. OKONKWO")) << qPrintable(printed);
+}
+
+TEST_F(FormWindowEndToEnd, CertificateStampedAndWrittenThroughItsFlattenedPdf)
+{
+  UseSample(kCertificate);
+  const QString stamp = dxtest::BinaryDir() + QStringLiteral("/bin/UserImages/Approved.bmp");
+  const QString pdf = dxtest::MakeTempFolder(QStringLiteral("pdf")) + QStringLiteral("certificate.pdf");
+  const TRun run = Run({QStringLiteral("--file"), pdf, QStringLiteral("--answers"), QStringLiteral("no"),
+                        QStringLiteral("stamp"), stamp, QStringLiteral("click"), QStringLiteral("btnPDF")});
+  ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+  EXPECT_EQ(run.output, "box: Show the PDF that was just created?\n");
+
+  // Filled and flattened: the values are page text, no field is left.
+  QProcess json;
+  json.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=acroform"), pdf});
+  ASSERT_TRUE(json.waitForFinished());
+  const QJsonObject acroform =
+      QJsonDocument::fromJson(json.readAllStandardOutput()).object()["acroform"].toObject();
+  EXPECT_TRUE(acroform["fields"].toArray().isEmpty());
+  EXPECT_TRUE(PdfText(pdf).contains("HARBOR POINT INSURANCE AGENCY"));
+
+  // The stamp at its own size at 96 pixels per inch, its top-left where the settings put it (317, 660).
+  const QString prefix = fFolder + QStringLiteral("page");
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-f"),
+                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                pdf, prefix});
+  ASSERT_TRUE(render.waitForFinished());
+  const QImage page(prefix + QStringLiteral(".png"));
+  const QImage picture(stamp);
+  ASSERT_FALSE(page.isNull());
+  ASSERT_FALSE(picture.isNull());
+  const auto isInk = [](QRgb rgb) { return qGreen(rgb) > qRed(rgb) + 40 && qGreen(rgb) > qBlue(rgb) + 40; };
+  int inkInPicture = 0;
+  int inkMatched = 0;
+  for (int y = 0; y < picture.height(); y += 3)
+    for (int x = 0; x < picture.width(); x += 3)
+      if (isInk(picture.pixel(x, y))) {
+        ++inkInPicture;
+        inkMatched += isInk(page.pixel(317 + x, 660 + y)) ? 1 : 0;
+      }
+  ASSERT_GT(inkInPicture, 50);
+  // The authorised name, written over the picture, covers some of its ink.
+  EXPECT_GT(inkMatched, inkInPicture * 4 / 5) << inkMatched << " of " << inkInPicture;
+  EXPECT_FALSE(isInk(page.pixel(317 - 4, 660 + 20)));
+  EXPECT_FALSE(isInk(page.pixel(317 + picture.width() + 4, 660 + 20)));
 }
 
 } // namespace
