@@ -214,3 +214,10 @@ void InstallCommandLayer()
       });
   TFormViewForm::SetPdfWriter(CreatePDF);
 }
+
+void UninstallCommandLayer()
+{
+  TFormViewForm::SetSelectStampFunction({});
+  TFormViewForm::SetFrameCommands({}, {});
+  TFormViewForm::SetPdfWriter({});
+}

@@ -57,5 +57,6 @@ void HideQuickStartScreen();
 TDextrelQuickStart *QuickStartScreenOf(const TDextrelMain &owner);
 
 // Gives the form windows made from now on their commands: the stamp picker, the frame's New and Open,
-// and the PDF of a form.
+// and the PDF of a form. The program does so at start; UninstallCommandLayer empties them again.
 void InstallCommandLayer();
+void UninstallCommandLayer();

@@ -47,7 +47,6 @@ TDextrelMain::TDextrelMain(TComServer *server, QStringList arguments)
   gDextrelMain = this;
   CreateApplicationObject();
   FormCreate();
-  InstallCommandLayer();
 }
 
 TDextrelMain::~TDextrelMain()

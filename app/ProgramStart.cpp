@@ -2,6 +2,7 @@
 
 #include "app/ComServer.h"
 #include "app/DBusService.h"
+#include "app/DXUI.h"
 #include "app/DextrelMain.h"
 #include "app/StartMode.h"
 #include "common/DialogSeam.h"
@@ -94,6 +95,7 @@ int RunProgram(int argc, char **argv, const QStringList &arguments, TStartMode m
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   InstallMessageHandler();
+  InstallCommandLayer();
   try {
     dxbus::WriteServiceFile(program);
   } catch (const std::exception &) {

@@ -3,6 +3,7 @@
 // their own.
 #include "app/ComServer.h"
 #include "app/DBusService.h"
+#include "app/DXUI.h"
 #include "app/DextrelMain.h"
 #include "app/FormViewForm.h"
 
@@ -70,6 +71,7 @@ class AutomationBus : public ::testing::Test {
 protected:
   AutomationBus()
   {
+    InstallCommandLayer();
     TDextrelMain::SetViewFormHandler(
         [this](TDextrelMain &, const QString &, const QString &, bool openingNew, const QString &dataFile) {
           fViewed << dataFile + (openingNew ? QStringLiteral(" new") : QString());
@@ -84,6 +86,7 @@ protected:
   {
     fFrame.reset();
     TDextrelMain::SetViewFormHandler({});
+    UninstallCommandLayer();
   }
 
   QString DataFolder() const { return fFolders.DataFolder(); }

@@ -43,11 +43,18 @@ class CommandWalk : public ::testing::Test {
 protected:
   CommandWalk()
   {
+    InstallCommandLayer();
     fFrame = std::make_unique<TDextrelMain>(nullptr, QStringList());
     fTerminations = std::make_unique<QSignalSpy>(fFrame.get(), &TDextrelMain::TerminateRequested);
     fFrame->show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+  }
+
+  ~CommandWalk() override
+  {
+    fFrame.reset();
+    UninstallCommandLayer();
   }
 
   QAction *Item(const char *name) const
