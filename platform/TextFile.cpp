@@ -191,23 +191,6 @@ void RemoveStaleTemporaries(const QByteArray &target)
   ::closedir(dir);
 }
 
-// A new temporary for target, locked; -1 when none can be made.
-int CreateTemporary(const QByteArray &target, QByteArray &path)
-{
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    path = FolderOf(target) + TempPrefixOf(target) + QByteArray(kTempRandomLength, 'X');
-    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0)
-      return -1;
-    struct stat st {};
-    // Another save may have taken it for stale before it was locked: then it is gone, try again.
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
-      return fd;
-    ::close(fd);
-  }
-  return -1;
-}
-
 // Writes a temporary file beside the target, syncs it and renames it over the target; every step
 // is checked (a short write on a full disk must not be renamed over good data). errno tells why a
 // save failed.
@@ -215,12 +198,10 @@ bool ReplaceFile(const QByteArray &target, QByteArrayView bytes)
 {
   if (IsSpecialFile(target))
     return false;
-  RemoveStaleTemporaries(target);
   QByteArray temp;
-  const int fd = CreateTemporary(target, temp);
+  const int fd = CreateLockedTemporaryBeside(target, temp);
   if (fd < 0)
     return false;
-  CopyAttributes(fd, target);
   const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   const bool renamed = written && ::rename(temp.constData(), target.constData()) == 0;
   const int error = errno;
@@ -237,6 +218,26 @@ bool ReplaceFile(const QByteArray &target, QByteArrayView bytes)
 }
 
 } // namespace
+
+int CreateLockedTemporaryBeside(const QByteArray &target, QByteArray &tempPath)
+{
+  RemoveStaleTemporaries(target);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    tempPath = FolderOf(target) + TempPrefixOf(target) + QByteArray(kTempRandomLength, 'X');
+    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0)
+      return -1;
+    struct stat st {};
+    // Another writer may have taken it for stale before it was locked: then it is gone, try again.
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+      CopyAttributes(fd, target);
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
 
 TextFileContent DecodeTextBytes(QByteArrayView bytes)
 {

@@ -36,4 +36,11 @@ void WriteTextFile(const QString &path, const QStringList &lines,
 // Raises Exception "Unable to write to <file>" on failure (errno then tells why).
 void WriteFileAtomically(const QString &path, QByteArrayView bytes);
 
+// A new temporary file beside target, named ".<name>.dxtmp-XXXXXX", locked (flock) for as long as the
+// descriptor is open, with the permissions (and, for the superuser, the owner) of target. Temporaries
+// of the same target that nobody holds, left by a process that was killed, are removed first. Returns
+// the descriptor, or -1 (errno tells why). For callers that write their own replacement and rename it
+// over target.
+int CreateLockedTemporaryBeside(const QByteArray &target, QByteArray &tempPath);
+
 } // namespace dxp

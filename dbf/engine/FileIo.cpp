@@ -155,58 +155,6 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
   }
 }
 
-namespace {
-
-// Temporaries of a table lie beside it as ".<name>.dxtmp-XXXXXX" and are locked (flock) while they
-// are written, as platform/TextFile does for its saves: one that nobody holds was left by a process
-// that was killed, and the next rewrite of the same table removes it.
-constexpr char kTempMarker[] = ".dxtmp-";
-constexpr qsizetype kTempNameRoom = 200; // keeps the temporary's name within NAME_MAX
-constexpr qsizetype kTempRandomLength = 6;
-
-QByteArray FolderOf(const QByteArray &target)
-{
-  const qsizetype slash = target.lastIndexOf('/');
-  return slash < 0 ? QByteArray("./") : target.left(slash + 1);
-}
-
-QByteArray TempPrefixOf(const QByteArray &target)
-{
-  const qsizetype slash = target.lastIndexOf('/');
-  return '.' + target.mid(slash + 1).left(kTempNameRoom) + kTempMarker;
-}
-
-void RemoveWhenStale(const QByteArray &path)
-{
-  const UniqueFd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat held {};
-  struct stat named {};
-  if (fd.Valid() && ::fstat(fd.Get(), &held) == 0 && S_ISREG(held.st_mode) &&
-      ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0 &&
-      held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-    ::unlink(path.constData());
-  }
-}
-
-void RemoveStaleTemporaries(const QByteArray &target)
-{
-  const QByteArray folder = FolderOf(target);
-  const QByteArray prefix = TempPrefixOf(target);
-  DIR *dir = ::opendir(folder.constData());
-  if (dir == nullptr) {
-    return;
-  }
-  while (const dirent *entry = ::readdir(dir)) {
-    const QByteArrayView name(entry->d_name);
-    if (name.size() == prefix.size() + kTempRandomLength && name.startsWith(prefix)) {
-      RemoveWhenStale(folder + name.toByteArray());
-    }
-  }
-  ::closedir(dir);
-}
-
-} // namespace
-
 QByteArray ReplaceTargetOf(const QString &path)
 {
   const QString target = QFileInfo(path).symLinkTarget();
@@ -215,36 +163,14 @@ QByteArray ReplaceTargetOf(const QString &path)
 
 UniqueFd CreateTemporaryBeside(const QByteArray &target, QByteArray &tempPath)
 {
-  RemoveStaleTemporaries(target);
-  struct stat original {};
-  const bool known = ::stat(target.constData(), &original) == 0;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    tempPath = FolderOf(target) + TempPrefixOf(target) + QByteArray(kTempRandomLength, 'X');
-    UniqueFd fd(::mkostemp(tempPath.data(), O_CLOEXEC));
-    if (!fd.Valid()) {
-      return fd;
-    }
-    struct stat st {};
-    // Another rewrite may have taken it for stale before it was locked: then it is gone, try again.
-    if (::flock(fd.Get(), LOCK_EX) != 0 || ::fstat(fd.Get(), &st) != 0 || st.st_nlink == 0) {
-      continue;
-    }
-    // The new file keeps the permissions (and, for the superuser, the owner) of the old one.
-    if (known) {
-      ::fchmod(fd.Get(), original.st_mode & 07777);
-      if (::geteuid() == 0 && (original.st_uid != st.st_uid || original.st_gid != st.st_gid)) {
-        [[maybe_unused]] const int ignored = ::fchown(fd.Get(), original.st_uid, original.st_gid);
-      }
-    }
-    return fd;
-  }
-  errno = EEXIST;
-  return UniqueFd();
+  return UniqueFd(dxp::CreateLockedTemporaryBeside(target, tempPath));
 }
 
 void SyncFolderOf(const QByteArray &target)
 {
-  const UniqueFd folder(::open(FolderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const qsizetype slash = target.lastIndexOf('/');
+  const QByteArray folderPath = slash < 0 ? QByteArray("./") : target.left(slash + 1);
+  const UniqueFd folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Valid()) {
     ::fsync(folder.Get()); // some file systems cannot sync a folder; the rename is done all the same
   }
