@@ -18,7 +18,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPrinter>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>

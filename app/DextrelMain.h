@@ -13,7 +13,6 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QPrinter;
 class QToolBar;
 class QToolButton;
 class TComServer;
@@ -151,5 +150,4 @@ private:
   QMenu *fWindowMenu = nullptr;
   QAction *fInternetUpdate = nullptr;
   QAction *fMainMenuExit = nullptr;
-  std::unique_ptr<QPrinter> fPrinter;
 };

@@ -5,12 +5,12 @@
 #include "app/QuickStart.h"
 #include "app/ShellWidgets.h"
 #include "common/DialogSeam.h"
+#include "forms/QVLOutputPrinter.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPageSetupDialog>
-#include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -162,9 +162,8 @@ void TDextrelMain::BoldFieldsClick(bool checked)
 
 void TDextrelMain::PrintSetup()
 {
-  if (!fPrinter)
-    fPrinter = std::make_unique<QPrinter>();
-  QPageSetupDialog dialog(fPrinter.get(), this);
+  // The printer every print dialog and printing job of the program shares.
+  QPageSetupDialog dialog(&SystemPrinter(), this);
   dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
   ShowModal(dialog);
 }
