@@ -4,8 +4,8 @@
 
 #include "appbase/LoggerObj.h"
 #include "appbase/QVLApp.h"
-#include "common/TextEllipsis.h"
 #include "common/ShellHelpers.h"
+#include "common/TextEllipsis.h"
 #include "common/WindowHelpers.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "app/DextrelApp.h"
 
 #include "appbase/AgencyInformation.h"
-#include "common/General.h"
-#include "common/VersionInfo.h"
 #include "appbase/LoggerObj.h"
 #include "appbase/QvlAppLauncher.h"
+#include "common/General.h"
 #include "common/ShellHelpers.h"
+#include "common/VersionInfo.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/StoredPath.h"

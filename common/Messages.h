@@ -22,7 +22,7 @@ struct TMessageRequest {
   TMsgDlgType kind = TMsgDlgType::mtInformation;
   QString text;
   TMsgDlgButtons buttons = TMsgDlgButtons::mbOK;
-  QString caption = {}; // empty: the caption of its kind
+  QString caption = {};   // empty: the caption of its kind
   bool defaultNo = false; // a Yes/No question whose default answer is No
 };
 

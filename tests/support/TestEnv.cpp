@@ -8,7 +8,10 @@
 
 namespace dxtest {
 
-QString TestHome() { return qEnvironmentVariable("HOME"); }
+QString TestHome()
+{
+  return qEnvironmentVariable("HOME");
+}
 
 QString MakeTempFolder(const QString &hint)
 {
@@ -40,7 +43,13 @@ QByteArray ReadFileBytes(const QString &path)
 #ifndef DX_BINARY_DIR
 #define DX_BINARY_DIR "."
 #endif
-QString SourceDir() { return QStringLiteral(DX_SOURCE_DIR); }
-QString BinaryDir() { return QStringLiteral(DX_BINARY_DIR); }
+QString SourceDir()
+{
+  return QStringLiteral(DX_SOURCE_DIR);
+}
+QString BinaryDir()
+{
+  return QStringLiteral(DX_BINARY_DIR);
+}
 
 } // namespace dxtest
