@@ -32,31 +32,6 @@ inline void CopyFolder(const QString &from, const QString &to)
   }
 }
 
-// Every file below a folder with its bytes and its time of last change, to show that nothing changed.
-struct TFileState {
-  QByteArray bytes;
-  QDateTime modified;
-  bool operator==(const TFileState &) const = default;
-};
-inline QMap<QString, TFileState> FolderState(const QString &folder)
-{
-  QMap<QString, TFileState> state;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString file = it.next();
-    state.insert(file, {ReadFileBytes(file), QFileInfo(file).lastModified()});
-  }
-  return state;
-}
-
-// A picture of a dialog in renders/ of the build tree, for a person to look at.
-inline void SaveRendering(QWidget &window, const QString &name)
-{
-  const QString folder = BinaryDir() + QStringLiteral("/renders/");
-  QDir().mkpath(folder);
-  EXPECT_TRUE(window.grab().save(folder + name));
-}
-
 // Fresh program and settings folders whose program folder holds a copy of the sample data folder, and
 // the application object on them.
 struct TSampleProgram {

@@ -10,21 +10,6 @@
 
 namespace dxtest {
 
-TFileState TFileState::Of(const QString &path)
-{
-  const QFileInfo info(path);
-  if (!info.isFile())
-    return {};
-  return {true, ReadFileBytes(path), info.fileTime(QFileDevice::FileModificationTime)};
-}
-
-void SaveRendering(QWidget &window, const QString &name)
-{
-  const QString folder = BinaryDir() + QStringLiteral("/renders/");
-  QDir().mkpath(folder);
-  EXPECT_TRUE(window.grab().save(folder + name)) << name.toStdString();
-}
-
 QByteArray MakeUnwritable(const QString &path)
 {
   const QByteArray bytes = ReadFileBytes(path);

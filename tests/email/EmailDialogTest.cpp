@@ -59,9 +59,7 @@ void OnModal(std::function<void(QWidget *)> action)
 
 QString RenderPath(const char *name)
 {
-  const QString folder = dxtest::BinaryDir() + QStringLiteral("/renders/");
-  QDir().mkpath(folder);
-  return folder + QString::fromLatin1(name);
+  return dxtest::RenderPath(QString::fromLatin1(name));
 }
 
 QColor Pixel(const QImage &image, QPoint at)

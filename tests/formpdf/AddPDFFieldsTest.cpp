@@ -243,11 +243,9 @@ TEST_F(AddPDFFieldsTest, RenderTheDialog)
   TfrmAddPDFFields dialog;
   dialog.SetFileName(QStringLiteral("/home/agent/Documents/DX 101 Application_Fields.pdf"));
   TScopedDialogScript::RunShown(dialog, [](QDialog &shown) {
-    const QString folder = dxtest::BinaryDir() + QStringLiteral("/renders/");
-    QDir().mkpath(folder);
     const QImage image = shown.grab().toImage();
     EXPECT_EQ(image.size(), QSize(374, 350));
-    EXPECT_TRUE(image.save(folder + QStringLiteral("add-pdf-fields.png")));
+    EXPECT_TRUE(image.save(dxtest::RenderPath(QStringLiteral("add-pdf-fields.png"))));
   });
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add fields to PDF"));
   EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("Label4"))->text(),

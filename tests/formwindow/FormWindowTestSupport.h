@@ -122,9 +122,7 @@ protected:
   {
     Open(file);
     const QImage picture = fFrame->grab().toImage();
-    const QString folder = dxtest::BinaryDir() + QStringLiteral("/renders/");
-    QDir().mkpath(folder);
-    ASSERT_TRUE(picture.save(folder + name)) << qPrintable(name);
+    ASSERT_TRUE(picture.save(dxtest::RenderPath(name))) << qPrintable(name);
     int dark = 0;
     for (int y = 0; y < picture.height(); y += 4)
       for (int x = 0; x < picture.width(); x += 4)

@@ -1,9 +1,11 @@
 #include "TestEnv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace dxtest {
@@ -50,6 +52,37 @@ QString SourceDir()
 QString BinaryDir()
 {
   return QStringLiteral(DX_BINARY_DIR);
+}
+
+QString RenderPath(const QString &name)
+{
+  const QString folder = BinaryDir() + QStringLiteral("/renders/");
+  QDir().mkpath(folder);
+  return folder + name;
+}
+
+void SaveRendering(QWidget &window, const QString &name)
+{
+  EXPECT_TRUE(window.grab().save(RenderPath(name))) << name.toStdString();
+}
+
+TFileState TFileState::Of(const QString &path)
+{
+  const QFileInfo info(path);
+  if (!info.isFile())
+    return {};
+  return {true, ReadFileBytes(path), info.fileTime(QFileDevice::FileModificationTime)};
+}
+
+QMap<QString, TFileState> FolderState(const QString &folder)
+{
+  QMap<QString, TFileState> state;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    state.insert(file, TFileState::Of(file));
+  }
+  return state;
 }
 
 } // namespace dxtest

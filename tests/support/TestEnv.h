@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
 #include <QString>
+
+class QWidget;
 
 namespace dxtest {
 
@@ -18,5 +23,22 @@ QByteArray ReadFileBytes(const QString &path);
 // The source tree and the build tree, for tests that read committed or generated files.
 QString SourceDir();
 QString BinaryDir();
+
+// renders/<name> in the build tree, its folder made: pictures of windows and pages for a person to look at.
+QString RenderPath(const QString &name);
+// Saves a picture of the window as renders/<name>; fails the current test when it cannot.
+void SaveRendering(QWidget &window, const QString &name);
+
+// A file's bytes and time of last change, to show that something left it alone.
+struct TFileState {
+  bool exists = false;
+  QByteArray bytes;
+  QDateTime modified;
+
+  static TFileState Of(const QString &path);
+  bool operator==(const TFileState &) const = default;
+};
+// The state of every file below a folder, by path.
+QMap<QString, TFileState> FolderState(const QString &folder);
 
 } // namespace dxtest
