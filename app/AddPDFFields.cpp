@@ -58,9 +58,8 @@ dxp::PdfPixelRect PlacedRect(const TPDFFieldPlacement &placement, const dxp::TRe
 
 QString ProposedFileName(const QString &formTitle)
 {
-  QString title = formTitle;
-  title.replace(QLatin1Char('/'), QLatin1Char(' '));
-  return RemoveFileExtension(GetMyDocumentsFolder() + title) + QStringLiteral("_Fields.pdf");
+  return RemoveFileExtension(GetMyDocumentsFolder() + PDFFileTitle(formTitle)) +
+         QStringLiteral("_Fields.pdf");
 }
 
 } // namespace

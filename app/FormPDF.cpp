@@ -227,6 +227,11 @@ void PrintFormToPDF(TQVLDextrel &viewer, const QString &target)
   viewer.Print(0, 0);
 }
 
+QString PDFFileTitle(const QString &formTitle)
+{
+  return QString(formTitle).replace(u'/', u' ');
+}
+
 bool CreatePDF(TQVLDextrel &viewer, const QString &target)
 {
   if (!TargetCanBeReplaced(target)) {

@@ -13,6 +13,10 @@ class TQVLDextrel;
 // the private per-user temporary folder. A target is replaced only by a complete new file: whatever
 // fails, an old target stays as it was.
 
+// The form's title as the name of a PDF file of it: every "/" a blank ("ACORD 25 (2016/03)" gives
+// "ACORD 25 (2016 03)").
+QString PDFFileTitle(const QString &formTitle);
+
 // Writes the form's PDF to target. False when an existing target cannot be replaced (a message "The
 // previous file (<target>) cannot be deleted.  Please check to see if it is open and try again"), when
 // the user answers No to "All the fields are blank.  Continue?" for a flattened-PDF form whose fields are

@@ -3,6 +3,7 @@
 #include "app/FormViewForm.h"
 
 #include "app/DextrelMain.h"
+#include "app/FormPDF.h"
 #include "common/DialogSeam.h"
 #include "common/General.h"
 #include "common/Messages.h"
@@ -42,7 +43,7 @@ bool InchesToThousandths(int inches, int &thousandths)
 
 QString TFormViewForm::TitleAsFileName() const
 {
-  return QString(fFormName).replace(u'/', u' ');
+  return PDFFileTitle(fFormName);
 }
 
 void TFormViewForm::OpenWithItsProgram(const QString &file) const
