@@ -5,7 +5,7 @@
 #include "app/QuickStart.h"
 #include "app/ShellWidgets.h"
 #include "common/DialogSeam.h"
-#include "forms/QVLOutputPrinter.h"
+#include "forms/OutputDevicePrinter.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

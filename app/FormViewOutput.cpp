@@ -9,8 +9,8 @@
 #include "common/Messages.h"
 #include "common/ShellHelpers.h"
 #include "forms/LayoutGraphics.h"
+#include "forms/OutputDevicePrinter.h"
 #include "forms/QVLDextrelControl.h"
-#include "forms/QVLOutputPrinter.h"
 #include "platform/Folders.h"
 
 #include <QPageSetupDialog>

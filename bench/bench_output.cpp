@@ -2,8 +2,8 @@
 // each result, so the writing speed is read against a known tool on the same machine. The last
 // line: "both forms: write W ms, qpdf --linearize L ms, ratio R, peak M MB" (goal: R at most 1.5,
 // M under 60).
+#include "forms/OutputDevicePDF.h"
 #include "forms/QVLDextrel.h"
-#include "forms/QVLOutputPDF.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -27,6 +27,11 @@ class TQVLOutputCanvas;
 // unit is a thousandth of an inch of the 8.5 by 11 inch paper, paints the current page and draws the
 // fields with their backgrounds. The window that hosts it gives it its client size and scroll
 // position, and hands it the canvas to paint on.
+//
+// The class is split by topic: QVLDextrel.cpp loads, maps and paints; ViewerSettings.cpp reads the
+// per-form settings and sets values by name; ViewerRules.cpp checks a form before output;
+// ViewerPrinting.cpp prints onto an output device; ViewerExport.cpp exports HTML and listings. The
+// widget that shows it is TQVLDextrelControl (QVLDextrelControl.cpp, its input in ViewerInput.cpp).
 class TQVLDextrel {
 public:
   TQVLDextrel();
@@ -192,7 +197,7 @@ public:
   int PrinterLeftOffset() const { return fPrinterLeftOffset; }
   void SetPrinterLeftOffset(int value) { fPrinterLeftOffset = value; }
 
-  // Printing (QVLDextrelPrint.cpp). Print draws pages nStartPage to nEndPage (from 1; 0 or less for
+  // Printing (ViewerPrinting.cpp). Print draws pages nStartPage to nEndPage (from 1; 0 or less for
   // the end: the last page) onto the alternate output when one is set, else onto the system printer
   // with the progress dialog. An error while drawing passes on after the job is cleaned up: offsets
   // restored, alternate output cleared, nothing submitted.

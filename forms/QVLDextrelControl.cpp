@@ -1,5 +1,5 @@
 // The viewer's window: scrolling, magnification, painting and the current page. Keyboard, mouse,
-// focus and design mode are in QVLDextrelInput.cpp.
+// focus and design mode are in ViewerInput.cpp.
 #include "forms/QVLDextrelControl.h"
 
 #include "forms/FieldInfo.h"

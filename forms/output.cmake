@@ -9,13 +9,13 @@ target_compile_definitions(dx_pdfprepend PRIVATE POINTERHOLDER_TRANSITION=4)
 target_link_libraries(dx_pdfprepend PUBLIC qpdf::libqpdf)
 
 add_library(dx_output STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/AbortForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrintProgressDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfPageSurface.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelExport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelPrint.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QVLOutputCanvas.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QVLOutputPDF.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QVLOutputPrinter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ViewerExport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ViewerPrinting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutputDeviceCanvas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutputDevicePDF.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutputDevicePrinter.cpp
 )
 target_include_directories(dx_output PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(dx_output PUBLIC dx_forms Qt6::Widgets Qt6::PrintSupport PRIVATE dx_pdfprepend Cups::Cups)

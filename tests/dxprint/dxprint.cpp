@@ -3,9 +3,9 @@
 //   dxprint FORM [--data FOLDER] [--values FILE] [--pages FIRST LAST]
 //           (--pdf OUT [--instructions PDF] | --print [PRINTER])
 // Says what it did on one line, or exits 1 with a one-line message.
+#include "forms/OutputDevicePDF.h"
+#include "forms/OutputDevicePrinter.h"
 #include "forms/QVLDextrel.h"
-#include "forms/QVLOutputPDF.h"
-#include "forms/QVLOutputPrinter.h"
 
 #include "platform/Exception.h"
 

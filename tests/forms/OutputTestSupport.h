@@ -5,7 +5,7 @@
 // runs of dxprint and of the independent PDF tools that look at what it wrote.
 #include "TestEnv.h"
 
-#include "forms/QVLOutputCanvas.h"
+#include "forms/OutputDeviceCanvas.h"
 
 #include "platform/CanvasRecorder.h"
 

@@ -7,12 +7,12 @@ set_target_properties(dxprint PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY
 dx_add_test(output_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ModelFixtures.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/QVLOutputCanvasTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelPrintTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/QVLOutputPDFTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/QVLDextrelExportTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/AbortFormTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/QVLOutputPrinterTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OutputDeviceCanvasTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ViewerPrintingTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OutputDevicePDFTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ViewerExportTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PrintProgressDialogTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OutputDevicePrinterTest.cpp
   LIBS dx_output dx_forms_widgets dx_test_cups)
 target_compile_definitions(output_test PRIVATE DX_DATA_DIR="${DX_DATA_DIR}")
 add_dependencies(output_test dxprint)

@@ -4,7 +4,7 @@
 
 #include "common/ShellHelpers.h"
 #include "forms/LayoutGraphics.h"
-#include "forms/QVLOutputPDF.h"
+#include "forms/OutputDevicePDF.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 

@@ -1,6 +1,6 @@
 #include "OutputTestSupport.h"
 
-#include "forms/AbortForm.h"
+#include "forms/PrintProgressDialog.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/QVLOutputBase.h"
+#include "forms/OutputDevice.h"
 
 #include <QPoint>
 #include <QSize>

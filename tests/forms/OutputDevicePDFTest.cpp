@@ -1,7 +1,7 @@
 #include "ModelFixtures.h"
 #include "OutputTestSupport.h"
 
-#include "forms/QVLOutputPDF.h"
+#include "forms/OutputDevicePDF.h"
 
 #include "platform/Exception.h"
 

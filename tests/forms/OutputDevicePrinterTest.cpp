@@ -1,10 +1,10 @@
 #include "OutputTestSupport.h"
 #include "PrivateCups.h"
 
-#include "forms/AbortForm.h"
 #include "forms/FormField.h"
+#include "forms/OutputDevicePrinter.h"
+#include "forms/PrintProgressDialog.h"
 #include "forms/QVLDextrelControl.h"
-#include "forms/QVLOutputPrinter.h"
 
 #include "platform/Folders.h"
 

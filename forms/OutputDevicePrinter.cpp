@@ -1,4 +1,4 @@
-#include "forms/QVLOutputPrinter.h"
+#include "forms/OutputDevicePrinter.h"
 
 #include "platform/CanvasPainter.h"
 #include "platform/Exception.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forms/OutputDeviceCanvas.h"
 #include "forms/PdfPageSurface.h"
-#include "forms/QVLOutputCanvas.h"
 
 #include <QPageLayout>
 #include <QTemporaryFile>

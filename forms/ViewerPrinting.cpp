@@ -1,8 +1,8 @@
 // Printing a form onto an output device: the printer with its progress dialog, or the alternate
 // output (a PDF device) that the caller sets for one job.
-#include "forms/AbortForm.h"
+#include "forms/OutputDevicePrinter.h"
+#include "forms/PrintProgressDialog.h"
 #include "forms/QVLDextrel.h"
-#include "forms/QVLOutputPrinter.h"
 
 #include <QCoreApplication>
 #include <QWidget>

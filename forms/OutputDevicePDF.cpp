@@ -1,7 +1,7 @@
-#include "forms/QVLOutputPDF.h"
+#include "forms/OutputDevicePDF.h"
 
+#include "forms/OutputDevicePrinter.h"
 #include "forms/PdfPrepend.h"
-#include "forms/QVLOutputPrinter.h"
 
 #include "common/General.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/QVLOutputCanvas.h"
+#include "forms/OutputDeviceCanvas.h"
 
 #include "forms/PdfPageSurface.h"
 

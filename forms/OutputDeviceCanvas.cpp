@@ -1,4 +1,4 @@
-#include "forms/QVLOutputCanvas.h"
+#include "forms/OutputDeviceCanvas.h"
 
 #include "platform/Exception.h"
 

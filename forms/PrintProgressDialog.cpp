@@ -1,6 +1,6 @@
-#include "forms/AbortForm.h"
+#include "forms/PrintProgressDialog.h"
 
-#include "forms/QVLOutputBase.h"
+#include "forms/OutputDevice.h"
 
 #include <QLabel>
 #include <QPushButton>
