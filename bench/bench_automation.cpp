@@ -134,7 +134,7 @@ int main(int argc, char **argv)
   QProcess program;
   program.setProcessEnvironment(environment);
   program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(QStringLiteral(DX_BINARY_DIR "/bin/dextrel"), {QStringLiteral("-Embedding")});
+  program.start(QStringLiteral(DX_BINARY_DIR "/testbin/dxprogram"), {QStringLiteral("-Embedding")});
   const QDeadlineTimer deadline(60000);
   while (!bus.interface()->isServiceRegistered(Service).value() && !deadline.hasExpired())
     QThread::msleep(50);

@@ -6,9 +6,9 @@
 //
 // bench_dialogs [FOLDER]: the data goes into FOLDER (which must not hold a Data folder yet), else into a
 // temporary folder.
-#include "app/DextrelApp.h"
-#include "app/OpenForm.h"
-#include "app/SelectForm.h"
+#include "app/appobject/DextrelApp.h"
+#include "app/dialogs/OpenForm.h"
+#include "app/dialogs/SelectForm.h"
 
 #include "dbf/CBDatabase.h"
 #include "forms/FormMapRecord.h"

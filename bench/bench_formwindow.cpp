@@ -5,7 +5,7 @@
 // (goals: F under 50, P under 100).
 #include "FormWindowFixture.h"
 
-#include "app/FormPDF.h"
+#include "app/pdfoutput/FormPDF.h"
 #include "platform/Folders.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // qpdf rewriting it (--linearize). Each run is a child process; the figures are the median wall time and
 // the peak resident memory of the child.
 #include "FormFixtures.h"
-#include "app/PDFIntRoutines.h"
+#include "app/pdfoutput/FillPDFFields.h"
 
 #include <QFile>
 #include <QStringList>

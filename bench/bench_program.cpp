@@ -80,7 +80,7 @@ int main(int argc, char **argv)
   environment.insert(QStringLiteral("DX_MESSAGE_LOG"), home.path() + QStringLiteral("/boxes.log"));
   environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
 
-  const QString dextrel = QStringLiteral(DX_BINARY_DIR "/bin/dextrel");
+  const QString dextrel = QStringLiteral(DX_BINARY_DIR "/testbin/dxprogram");
   const QString self = QCoreApplication::applicationFilePath();
   std::vector<double> program;
   std::vector<double> bare;

@@ -1,9 +1,6 @@
 # The PDFs of the flattened-PDF sample form DX201 in the sample forms folder, made by dxformpdf (a
 # build-time tool, never installed): "DX201.pdf", the form drawn as the program draws it with a text
 # field over each form field, and "rmv3.pdf", the form drawn without fields.
-add_executable(dxformpdf ${PROJECT_SOURCE_DIR}/tools/dxformpdf/main.cpp)
-target_link_libraries(dxformpdf PRIVATE dx_formpdf)
-
 set(dx_sample_pdfs ${DX_SAMPLE_DEF_DIR}/DX201.pdf ${DX_SAMPLE_DEF_DIR}/rmv3.pdf)
 add_custom_command(OUTPUT ${dx_sample_pdfs}
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen

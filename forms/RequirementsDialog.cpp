@@ -2,6 +2,8 @@
 
 #include "forms/DialogLayout.h"
 
+#include "common/DialogSeam.h"
+
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,7 +40,7 @@ TRequirementsAnswer TfrmRequirements::Execute(const TRequirementsRequest &reques
   TfrmRequirements dialog;
   dialog.fMessage->setText(request.message);
   dialog.fItems->addItems(request.items);
-  if (dialog.exec() != QDialog::Accepted)
+  if (ShowModal(dialog) != QDialog::Accepted)
     return TRequirementsAnswer::Dismissed;
   return dialog.fIgnore->isChecked() ? TRequirementsAnswer::CloseIgnoring : TRequirementsAnswer::Close;
 }

@@ -7,4 +7,4 @@ add_library(dx_forms_widgets STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ViewerInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequirementsDialog.cpp
 )
-target_link_libraries(dx_forms_widgets PUBLIC dx_forms Qt6::Widgets)
+target_link_libraries(dx_forms_widgets PUBLIC dx_forms dx_common_ui Qt6::Widgets)

@@ -1,5 +1,5 @@
 // Reads any bytes as the prefill rules file "DXRules.Def" and makes the agency lines of a new form.
-#include "app/NewFormPrefill.h"
+#include "app/appobject/NewFormPrefill.h"
 #include "appbase/AgencyInformation.h"
 
 #include <QDir>

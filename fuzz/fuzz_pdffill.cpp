@@ -1,6 +1,6 @@
 // Feeds any bytes to both PDF filling routines: the program's and libfieldpress's. The bytes up to the
 // last "%%FIELDS\n" are the input PDF, the lines after it the field lines (a fixed set when absent).
-#include "app/PDFIntRoutines.h"
+#include "app/pdfoutput/FillPDFFields.h"
 #include "common/Messages.h"
 #include "fieldpress.h"
 #include "platform/Exception.h"

@@ -3,8 +3,8 @@
 // FILLABLE: the form drawn as the program draws its PDF, with a text field over each form field, placed
 // as the program's "Add fields to PDF" places them by default and named as the form's field map says.
 // BLANK: the form drawn without fields. Exits 1 with a one-line message on failure.
-#include "app/AddPDFFields.h"
-#include "app/FormPDF.h"
+#include "app/pdfoutput/AddPDFFields.h"
+#include "app/pdfoutput/FormPDF.h"
 #include "forms/QVLDextrel.h"
 #include "platform/Exception.h"
 

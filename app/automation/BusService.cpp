@@ -1,0 +1,49 @@
+#include "app/automation/BusService.h"
+
+#include "platform/Exception.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace dxbus {
+
+QString ServiceFilePath()
+{
+  QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+  if (dataHome.isEmpty())
+    dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+  return dataHome + QStringLiteral("/dbus-1/services/") + ServiceName + QStringLiteral(".service");
+}
+
+// The bus reads Exec= with the quoting rules of a shell: inside double quotes a backslash keeps
+// '"', '\', '$' and '`' literal.
+QString ServiceFileText(const QString &programPath)
+{
+  QString quoted;
+  for (const QChar c : programPath) {
+    if (c == u'"' || c == u'\\' || c == u'$' || c == u'`')
+      quoted += u'\\';
+    quoted += c;
+  }
+  return QStringLiteral("[D-BUS Service]\nName=") + ServiceName + QStringLiteral("\nExec=\"") + quoted +
+         QStringLiteral("\" -Embedding\n");
+}
+
+void WriteServiceFile(const QString &programPath)
+{
+  const QString path = ServiceFilePath();
+  if (!QDir().mkpath(QFileInfo(path).path()))
+    throw Exception(QStringLiteral("Unable to write to ") + path);
+  dxp::WriteFileAtomically(path, ServiceFileText(programPath).toUtf8());
+}
+
+void RemoveServiceFile()
+{
+  const QString path = ServiceFilePath();
+  if (QFileInfo::exists(path) && !QFile::remove(path))
+    throw Exception(QStringLiteral("Unable to remove ") + path);
+}
+
+} // namespace dxbus

@@ -1,0 +1,750 @@
+// The form window: its controls, its state, saving, closing, the view commands and its place in the frame.
+#include "app/formwindow/FormViewForm.h"
+
+#include "app/pdfoutput/AddPDFFields.h"
+#include "app/appobject/DextrelApp.h"
+#include "app/pdfoutput/FormPDF.h"
+#include "app/emailbind/SendEmail.h"
+#include "app/appobject/WidgetPieces.h"
+#include "appbase/UniqueFileGenerator.h"
+#include "common/DialogSeam.h"
+#include "common/FormPlacement.h"
+#include "common/General.h"
+#include "common/Messages.h"
+#include "common/ShellHelpers.h"
+#include "dbf/DBRecords.h"
+#include "forms/FormDataIO.h"
+#include "forms/FormMapRecord.h"
+#include "forms/LayoutGraphics.h"
+#include "forms/QVLDextrelControl.h"
+#include "platform/Exception.h"
+#include "platform/IniFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSettingsFile = QStringLiteral("QvlForms.Ini");
+const QString kFormWindowSection = QStringLiteral("Form Window");
+const QString kMagnificationKey = QStringLiteral("Magnification");
+const QString kPlacementSection = QStringLiteral("TFormViewForm");
+const QString kSaveFilter = QStringLiteral("ACORD forms (*.afd)|*.AFD|All files (*.*)|*.*");
+
+struct THooks {
+  TFormViewForm::TSelectStampFunction selectStamp;
+  std::function<void()> newForm;
+  std::function<void()> openForm;
+  TFormViewForm::TPdfWriter pdfWriter;
+  TFormViewForm::TEmailSender emailSender;
+  TFormViewForm::TFileOpener fileOpener;
+};
+
+THooks &Hooks()
+{
+  static THooks hooks;
+  return hooks;
+}
+
+// The window whose menus are merged into the frame's menu bar now.
+QPointer<TFormViewForm> &MergedWindow()
+{
+  static QPointer<TFormViewForm> window;
+  return window;
+}
+
+QString SettingsPath()
+{
+  return GetLocalAppDataQVL() + kSettingsFile;
+}
+
+dxp::WinColor Rgb(int red, int green, int blue)
+{
+  return dxp::WinColor(red | (green << 8) | (blue << 16));
+}
+
+QAction *AddMenuItem(QMenu *menu, const char *name, const QString &caption, QKeySequence shortcut = {})
+{
+  QAction *action = menu->addAction(caption);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setShortcut(shortcut);
+  return action;
+}
+
+// The folder part of a path, up to and including its last separator; empty for a bare name.
+QString FolderPart(const QString &path)
+{
+  return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+QString NamePart(const QString &path)
+{
+  return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+TFormViewForm::TSelectStampFunction TFormViewForm::SetSelectStampFunction(TSelectStampFunction function)
+{
+  return std::exchange(Hooks().selectStamp, std::move(function));
+}
+
+std::pair<TFormViewForm::TFrameCommand, TFormViewForm::TFrameCommand>
+TFormViewForm::SetFrameCommands(TFrameCommand newForm, TFrameCommand openForm)
+{
+  return {std::exchange(Hooks().newForm, std::move(newForm)), std::exchange(Hooks().openForm, std::move(openForm))};
+}
+
+TFormViewForm::TPdfWriter TFormViewForm::SetPdfWriter(TPdfWriter writer)
+{
+  return std::exchange(Hooks().pdfWriter, std::move(writer));
+}
+
+TFormViewForm::TEmailSender TFormViewForm::SetEmailSender(TEmailSender sender)
+{
+  return std::exchange(Hooks().emailSender, std::move(sender));
+}
+
+TFormViewForm::TFileOpener TFormViewForm::SetFileOpener(TFileOpener opener)
+{
+  return std::exchange(Hooks().fileOpener, std::move(opener));
+}
+
+void TFormViewForm::InstallHandlers()
+{
+  SetPdfWriter(CreatePDF);
+  SetEmailSender(qvlSendEmail);
+  SetFileOpener(OpenWithDesktop);
+}
+
+TFormViewForm::TPdfWriter TFormViewForm::PdfWriter()
+{
+  return Hooks().pdfWriter ? Hooks().pdfWriter : TPdfWriter(CreatePDF);
+}
+
+TFormViewForm::TEmailSender TFormViewForm::EmailSender()
+{
+  return Hooks().emailSender ? Hooks().emailSender : TEmailSender(qvlSendEmail);
+}
+
+TFormViewForm::TFileOpener TFormViewForm::FileOpener()
+{
+  return Hooks().fileOpener;
+}
+
+TFormViewForm::TFormViewForm(IFormWindowHost &frame) : fFrame(frame)
+{
+  setObjectName(QStringLiteral("FormViewForm"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  fViewer = new TQVLDextrelControl(this);
+  fViewer->setObjectName(QStringLiteral("Viewer1"));
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(fViewer);
+  BuildToolBar();
+  BuildMenus();
+  SetUpViewer();
+
+  fViewer->SetBoldFields(fFrame.AppInfo()->GetUserPreferences().UseBoldFields);
+  fToolBar->setParent(nullptr);
+  QPalette preview = fTxtPreview->palette();
+  preview.setColor(QPalette::Base, QColor(255, 255, 189));
+  fTxtPreview->setPalette(preview);
+  LoadFormSettings();
+  SetModified(false);
+  fFormName.clear();
+  fFilename.clear();
+  fSavedStatus = TSaveStatus::ssSaved;
+  DoSet1FormOnlyView(fFrame.ClientIsTarvokin());
+  fViewer->SetEditBkColor(Rgb(191, 255, 244));
+  fViewer->SetFieldBkColor(Rgb(255, 255, 189));
+  fAlreadyCloseQueried = false;
+
+  // Alt+C closes, but only with Alt alone: Alt+Shift+C is left to the controls.
+  auto *closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_C), this);
+  closeKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(closeKey, &QShortcut::activated, this, [this] {
+    if (QGuiApplication::keyboardModifiers() == Qt::AltModifier)
+      CloseWindow();
+  });
+  connect(fFrame.MdiArea(), &QMdiArea::subWindowActivated, this,
+          [this](QMdiSubWindow *sub) { SubWindowActivated(sub); });
+}
+
+TFormViewForm::~TFormViewForm()
+{
+  if (MergedWindow() == this)
+    ShowMenusInFrame(false);
+  delete fToolBar;
+}
+
+void TFormViewForm::BuildToolBar()
+{
+  fToolBar = new QToolBar(this);
+  fToolBar->setObjectName(QStringLiteral("ToolBar"));
+  fToolBar->setMovable(false);
+  fToolBar->setFixedHeight(33);
+  const auto add = [this](const char *name, const QString &hint, QStyle::StandardPixmap glyph,
+                          void (TFormViewForm::*command)()) {
+    QToolButton *button = MakeGlyphButton(fToolBar, name, hint, glyph, 25);
+    connect(button, &QToolButton::clicked, this,
+            [this, command] { RunGuarded([this, command] { (this->*command)(); }); });
+    return fToolBar->addWidget(button);
+  };
+  // New and Open are the frame's commands, given to the window when the program starts.
+  const auto addFrameCommand = [this](const char *name, const QString &hint, QStyle::StandardPixmap glyph,
+                                      const std::function<void()> &command) {
+    QToolButton *button = MakeGlyphButton(fToolBar, name, hint, glyph, 25);
+    button->setEnabled(bool(command));
+    connect(button, &QToolButton::clicked, this, [command] { RunGuarded(command); });
+    return fToolBar->addWidget(button);
+  };
+  fNewFormAction = addFrameCommand("btnNewForm", QStringLiteral("Create a New Form"), QStyle::SP_FileIcon,
+                                   Hooks().newForm);
+  fOpenFormAction = addFrameCommand("btnOpenForm", QStringLiteral("Open a Saved Form"),
+                                    QStyle::SP_DialogOpenButton, Hooks().openForm);
+  add("btnSave", QStringLiteral("Save Current Form"), QStyle::SP_DialogSaveButton, &TFormViewForm::SaveForm);
+  add("btnPrint", QStringLiteral("Print Current Form"), QStyle::SP_FileDialogDetailedView,
+      &TFormViewForm::PrintAll);
+  add("btnEmail", QStringLiteral("EMail a PDF"), QStyle::SP_CommandLink, &TFormViewForm::EmailClick);
+  add("btnPDF", QStringLiteral("Create a PDF"), QStyle::SP_FileDialogContentsView,
+      &TFormViewForm::InitiatePDF);
+  add("btnZoomIn", QStringLiteral("Increase Form Magnification (Zoom In)"), QStyle::SP_ArrowUp,
+      &TFormViewForm::ZoomIn);
+  add("btnZoomOut", QStringLiteral("Decrease Form Magnification (Zoom Out)"), QStyle::SP_ArrowDown,
+      &TFormViewForm::ZoomOut);
+  add("btnPageUp", QStringLiteral("Page Up"), QStyle::SP_MediaSeekBackward, &TFormViewForm::PageUpButton);
+  add("btnPageDown", QStringLiteral("Page Down"), QStyle::SP_MediaSeekForward,
+      &TFormViewForm::PageDownButton);
+
+  auto *fieldData = new QWidget(fToolBar);
+  fieldData->setObjectName(QStringLiteral("pnlFieldData"));
+  auto *fieldLayout = new QHBoxLayout(fieldData);
+  fieldLayout->setContentsMargins(5, 0, 0, 0);
+  fLabel1 = new QLabel(QStringLiteral("Field Data"), fieldData);
+  fLabel1->setObjectName(QStringLiteral("Label1"));
+  fLabel1->installEventFilter(this);
+  fTxtPreview = new QLineEdit(fieldData);
+  fTxtPreview->setObjectName(QStringLiteral("txtPreview"));
+  fTxtPreview->setReadOnly(true);
+  fTxtPreview->setFocusPolicy(Qt::NoFocus);
+  fTxtPreview->setMinimumWidth(300);
+  fieldLayout->addWidget(fLabel1);
+  fieldLayout->addWidget(fTxtPreview, 1);
+  fToolBar->addWidget(fieldData);
+
+  auto *spacer = new QWidget(fToolBar);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  fToolBar->addWidget(spacer);
+  fBtnClose = new QPushButton(QStringLiteral("&Close"), fToolBar);
+  fBtnClose->setObjectName(QStringLiteral("btnClose"));
+  // The window's own Alt+C closes it; the button's mnemonic would make that shortcut ambiguous.
+  fBtnClose->setShortcut(QKeySequence());
+  fBtnClose->setFocusPolicy(Qt::NoFocus);
+  fCloseAction = fToolBar->addWidget(fBtnClose);
+  connect(fBtnClose, &QPushButton::clicked, this, [this] {
+    RunGuarded([this] {
+      Log(QStringLiteral("Close button event handler - close child form"));
+      CloseWindow();
+    });
+  });
+}
+
+void TFormViewForm::BuildMenus()
+{
+  fFileMenu = std::make_unique<QMenu>(QStringLiteral("&File"));
+  fFileMenu->setObjectName(QStringLiteral("mainmenuFile"));
+  fFileMenu->menuAction()->setObjectName(QStringLiteral("mainmenuFile"));
+  const auto guarded = [this](QAction *action, void (TFormViewForm::*command)()) {
+    connect(action, &QAction::triggered, this,
+            [this, command] { RunGuarded([this, command] { (this->*command)(); }); });
+  };
+  QAction *newForm =
+      AddMenuItem(fFileMenu.get(), "New1", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
+  QAction *openForm =
+      AddMenuItem(fFileMenu.get(), "Open1", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+  const std::function<void()> newCommand = Hooks().newForm;
+  const std::function<void()> openCommand = Hooks().openForm;
+  newForm->setEnabled(bool(newCommand));
+  openForm->setEnabled(bool(openCommand));
+  connect(newForm, &QAction::triggered, this, [newCommand] { RunGuarded(newCommand); });
+  connect(openForm, &QAction::triggered, this, [openCommand] { RunGuarded(openCommand); });
+  guarded(AddMenuItem(fFileMenu.get(), "Save1", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S)),
+          &TFormViewForm::SaveForm);
+  guarded(AddMenuItem(fFileMenu.get(), "SaveAs1", QStringLiteral("Save &As...")), &TFormViewForm::SaveFormAs);
+  guarded(AddMenuItem(fFileMenu.get(), "Close1", QStringLiteral("&Close")), &TFormViewForm::CloseWindow);
+  fFileMenu->addSeparator();
+  guarded(
+      AddMenuItem(fFileMenu.get(), "Print1", QStringLiteral("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P)),
+      &TFormViewForm::PrintAll);
+  guarded(AddMenuItem(fFileMenu.get(), "PrintOnLetterhead1",
+                      QStringLiteral("Print on Letterhead (2A form only)")),
+          &TFormViewForm::PrintOnLetterhead);
+  guarded(AddMenuItem(fFileMenu.get(), "PrintSetup1", QStringLiteral("P&rint Setup...")),
+          &TFormViewForm::PrintSetup);
+  fFileMenu->addSeparator();
+  guarded(AddMenuItem(fFileMenu.get(), "Exit1", QStringLiteral("E&xit")), &TFormViewForm::ExitClick);
+
+  fViewMenu = std::make_unique<QMenu>(QStringLiteral("&View"));
+  fViewMenu->setObjectName(QStringLiteral("mainmenuView"));
+  fViewMenu->menuAction()->setObjectName(QStringLiteral("mainmenuView"));
+  guarded(AddMenuItem(fViewMenu.get(), "ZoomIn1", QStringLiteral("Zoom &In")), &TFormViewForm::ZoomIn);
+  guarded(AddMenuItem(fViewMenu.get(), "ZoomOut1", QStringLiteral("Zoom &Out")), &TFormViewForm::ZoomOut);
+  fViewMenu->addSeparator();
+  guarded(AddMenuItem(fViewMenu.get(), "PageUp1", QStringLiteral("Page &Up")), &TFormViewForm::MenuPageUp);
+  guarded(AddMenuItem(fViewMenu.get(), "PageDown1", QStringLiteral("Page &Down")),
+          &TFormViewForm::MenuPageDown);
+}
+
+void TFormViewForm::SetUpViewer()
+{
+  fViewer->SetReadOnly(false);
+  fViewer->SetReadOnlysReceiveFocus(true);
+  fViewer->SetReadOnlysGetFormBackground(false);
+  fViewer->SetFormVisible(true);
+  fViewer->SetMinEditSize(15);
+  fViewer->SetEnforceRequirements(false);
+  fViewer->SetCircleFieldFont(dxp::CanvasFont{QStringLiteral("Arial"), 120, 0, 0});
+  fViewer->SetUseCircleFieldFont(false);
+  fViewer->SetFilledCheckboxes(false);
+  fViewer->OnEnterField = [this](TFormField *field) {
+    if (field)
+      fTxtPreview->setText(field->Text());
+  };
+  fViewer->OnModifyField = [this](TFormField *field) {
+    if (field)
+      fTxtPreview->setText(field->Text());
+    SetModified(true);
+    SetSaveStatus(TSaveStatus::ssNotSaved);
+  };
+  fViewer->SetPopupMenu(nullptr);
+}
+
+void TFormViewForm::Log(const QString &entry) const
+{
+  if (TQvlDextrelApp *app = fFrame.AppInfo())
+    app->AddAppLogEntry(entry);
+}
+
+void TFormViewForm::AssignUserImageEvents()
+{
+  fViewer->OnUserImageClick = [this](TAcordFormUserImage *image) {
+    RunGuarded([this, image] { UserImageClick(image); });
+  };
+}
+
+void TFormViewForm::SetSaveStatus(TSaveStatus status)
+{
+  if (status == TSaveStatus::ssNotSaved && fSavedStatus == TSaveStatus::ssNewNotSaved)
+    return;
+  fSavedStatus = status;
+}
+
+void TFormViewForm::SetCaption()
+{
+  setWindowTitle(fFilename + QStringLiteral(" (") + fFormName + QStringLiteral(")"));
+}
+
+// Placement ---------------------------------------------------------------------------------------
+
+void TFormViewForm::LoadFormSettings()
+{
+  fUsePlacement = !fFrame.ClientIsTarvokin();
+  const TIniFile ini(SettingsPath());
+  fViewer->SetMagnification(ini.ReadInteger(kFormWindowSection, kMagnificationKey, 100));
+}
+
+void TFormViewForm::SaveFormSettings()
+{
+  TIniFile ini(SettingsPath());
+  ini.WriteInteger(kFormWindowSection, kMagnificationKey, fViewer->Magnification());
+}
+
+void TFormViewForm::ShowInFrame()
+{
+  QMdiSubWindow *sub = fFrame.AddChildWindow(this);
+  sub->setWindowFlags(fOneFormOnly ? (Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+                                   : Qt::SubWindow);
+  if (fUsePlacement) {
+    fPlacement = std::make_unique<TFormPlacement>(sub);
+    fPlacement->SetIniFileName(kSettingsFile);
+    fPlacement->SetIniSection(kPlacementSection);
+    if (fPlacement->RestoreFormPlacement()) {
+      sub->show();
+      return;
+    }
+  }
+  sub->showMaximized();
+}
+
+QMdiSubWindow *TFormViewForm::SubWindow() const
+{
+  return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+// Layout --------------------------------------------------------------------------------------------
+
+void TFormViewForm::DoSet1FormOnlyView(bool on)
+{
+  fOneFormOnly = on;
+  fNewFormAction->setVisible(!on);
+  fOpenFormAction->setVisible(!on);
+  fCloseAction->setVisible(on);
+  fFileMenu->menuAction()->setVisible(!on);
+  fViewMenu->menuAction()->setVisible(!on);
+  if (QMdiSubWindow *sub = SubWindow()) {
+    sub->setWindowFlags(on ? (Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint) : Qt::SubWindow);
+    sub->show();
+  }
+}
+
+// Activation -------------------------------------------------------------------------------------------
+
+void TFormViewForm::SubWindowActivated(QMdiSubWindow *sub)
+{
+  if (fClosed)
+    return;
+  if (sub && sub == SubWindow())
+    OnActivate();
+  else if (fActive)
+    OnDeactivate();
+}
+
+void TFormViewForm::OnActivate()
+{
+  fActive = true;
+  fFrame.SetToolBar(fToolBar);
+  ApplyBoldFields();
+  ShowMenusInFrame(true);
+}
+
+void TFormViewForm::ApplyActivation()
+{
+  OnActivate();
+}
+
+void TFormViewForm::ApplyBoldFields()
+{
+  fViewer->SetBoldFields(fFrame.AppInfo()->GetUserPreferences().UseBoldFields);
+}
+
+void TFormViewForm::OnDeactivate()
+{
+  fActive = false;
+  ShowMenusInFrame(false);
+  TakeBackToolBar();
+}
+
+// Gives the frame its own tool bar again when this window's is the one shown, and keeps this window's.
+void TFormViewForm::TakeBackToolBar()
+{
+  if (!fToolBar)
+    return;
+  if (fToolBar->isVisible())
+    fFrame.SetToolBar(nullptr);
+  fToolBar->hide();
+  fToolBar->setParent(nullptr);
+}
+
+// Qt has no menu merging: the window's File menu stands in for the frame's, its View menu goes before
+// the frame's Window menu.
+void TFormViewForm::ShowMenusInFrame(bool show)
+{
+  QMenuBar *bar = fFrame.FrameMenuBar();
+  if (!show) {
+    if (MergedWindow() != this)
+      return;
+    bar->removeAction(fFileMenu->menuAction());
+    bar->removeAction(fViewMenu->menuAction());
+    if (fFrameFileMenu)
+      fFrameFileMenu->setVisible(fFrameFileMenuWasVisible);
+    MergedWindow() = nullptr;
+    return;
+  }
+  if (MergedWindow() == this)
+    return;
+  if (MergedWindow())
+    MergedWindow()->ShowMenusInFrame(false);
+  const auto *frameFile = bar->findChild<QMenu *>(QStringLiteral("mainmenuFile"), Qt::FindDirectChildrenOnly);
+  const auto *frameWindow =
+      bar->findChild<QMenu *>(QStringLiteral("mainmenuWindow"), Qt::FindDirectChildrenOnly);
+  fFrameFileMenu = frameFile ? frameFile->menuAction() : nullptr;
+  if (fFrameFileMenu) {
+    fFrameFileMenuWasVisible = fFrameFileMenu->isVisible();
+    fFrameFileMenu->setVisible(false);
+  }
+  bar->insertAction(fFrameFileMenu, fFileMenu->menuAction());
+  bar->insertAction(frameWindow ? frameWindow->menuAction() : nullptr, fViewMenu->menuAction());
+  MergedWindow() = this;
+}
+
+// Saving ------------------------------------------------------------------------------------------------
+
+void TFormViewForm::WriteFormData(const QString &fileName) const
+{
+  TQvlDextrelApp &app = *fFrame.AppInfo();
+  if (!app.DB())
+    throw Exception(
+        QStringLiteral("The form map of %1 is not open: %2 cannot be saved.").arg(app.DataPath(), fileName));
+  TDBRecords formList(*app.DB(), app.DataPath(), kFormMapTable);
+  Log(QStringLiteral("Create IO Stream"));
+  const std::unique_ptr<TFormDataIO> writer = TFormDataIO::CreateIOStream(fileName, formList);
+  Log(QStringLiteral("Write Form Data to File and reset info"));
+  writer->SaveData(*fViewer);
+}
+
+QString TFormViewForm::AskSaveName(const QString &title, const QString &folder, const QString &proposed) const
+{
+  TFileDialogRequest request;
+  request.kind = TFileDialogKind::Save;
+  request.title = title;
+  request.folder = folder;
+  request.fileName = proposed;
+  request.filter = kSaveFilter;
+  request.defaultSuffix = QStringLiteral("afd");
+  return RunFileDialogForOne(request);
+}
+
+// The name is taken only once the file is written, so a failed save leaves the window as it was.
+void TFormViewForm::SaveForm()
+{
+  Log(QStringLiteral("Save Form Method"));
+  TQvlDextrelApp &app = *fFrame.AppInfo();
+  QString target = fFilename;
+  bool generated = false;
+  if (fSavedStatus == TSaveStatus::ssNewNotSaved) {
+    if (fFrame.ClientIsTarvokin()) {
+      Log(QStringLiteral("Save Form client is Tarvokin. Get File Name"));
+      const QString folder = app.DataPath() + QStringLiteral("Rating/");
+      QDir().mkpath(folder);
+      target = TqvlUniqueFileGenerator::GetInstance().GetFileName(
+          folder, QStringLiteral("afd"), app.GetUserPreferences().ShortFileNameForAutoNamed);
+      if (target.isEmpty()) {
+        InfoMessage(QStringLiteral("Could not generate unique file name.  Please try to save again."));
+        return;
+      }
+      generated = true;
+    } else {
+      const QString proposed =
+          fFilename.contains(QStringLiteral("Untitled")) ? fFilename + QStringLiteral(".afd") : fFilename;
+      target = AskSaveName(QStringLiteral("Save Form"), app.DataPath(), proposed);
+      if (target.isEmpty())
+        return;
+    }
+  }
+  Log(QStringLiteral("Have File Name, %1, create FormList object").arg(target));
+  WriteFormData(target);
+  fFilename = target;
+  SetModified(false);
+  SetSaveStatus(TSaveStatus::ssSaved);
+  SetCaption();
+  Log(QStringLiteral("Form Data File written"));
+  if (fFrame.ClientIsTarvokin()) {
+    Log(QStringLiteral("Client is Tarvokin. trigger file name event for client if necessary"));
+    if (generated) {
+      Log(QStringLiteral("Triggering client event for self generated file name, %1").arg(fFilename));
+      fFrame.FormSaveTrigger(fFilename);
+    }
+  }
+  Log(QStringLiteral("Exit SaveForm method"));
+}
+
+void TFormViewForm::SaveFormAs()
+{
+  const QString folder = fFilename.isEmpty() ? fFrame.AppInfo()->UserDataPath() : FolderPart(fFilename);
+  const QString target = AskSaveName(QStringLiteral("Save Form As"), folder, NamePart(fFilename));
+  if (target.isEmpty())
+    return;
+  WriteFormData(target);
+  fFilename = target;
+  SetModified(false);
+  SetSaveStatus(TSaveStatus::ssSaved);
+  SetCaption();
+}
+
+// Closing -----------------------------------------------------------------------------------------------
+
+bool TFormViewForm::CloseQuery()
+{
+  bool canClose = true;
+  if (fViewer->Printing()) {
+    canClose = false;
+    fFrame.SetProgramShutDown(false);
+  } else if (fModified && fSavedStatus != TSaveStatus::ssSaved && !fAlreadyCloseQueried) {
+    Log(QStringLiteral("FormCloseQuery, form not saved, query user"));
+    const QString question =
+        (fSavedStatus == TSaveStatus::ssNewNotSaved
+             ? QStringLiteral("This new ") + fFormName + QStringLiteral(" has not been saved.")
+             : QStringLiteral("This ") + fFormName + QStringLiteral(" has been modified.")) +
+        QStringLiteral("\r\n\r\nDo you wish to save your changes now?");
+    switch (YesNoCancel(question)) {
+    case mrCancel:
+      canClose = false;
+      for (QMdiSubWindow *sub : fFrame.MdiArea()->subWindowList())
+        if (auto *form = qobject_cast<TFormViewForm *>(sub->widget()))
+          form->SetAlreadyCloseQueried(false);
+      break;
+    case mrYes:
+      Log(QStringLiteral("User Yes, Save Form"));
+      RunGuarded([this] { SaveForm(); });
+      canClose = !fModified;
+      break;
+    default:
+      break;
+    }
+    fAlreadyCloseQueried = canClose;
+    if (fFrame.ProgramShutDown()) {
+      Log(QStringLiteral("Program shutdown mode"));
+      fFrame.SetProgramShutDown(canClose);
+    }
+  }
+  Log(QStringLiteral("CanClose = ") + BooleanToYesNo(canClose));
+  return canClose;
+}
+
+void TFormViewForm::closeEvent(QCloseEvent *event)
+{
+  if (fClosed)
+    return event->accept();
+  bool canClose = false;
+  RunGuarded([this, &canClose] { canClose = CloseQuery(); });
+  if (!canClose)
+    return event->ignore();
+  RunGuarded([this] { FormClose(); });
+  event->accept();
+}
+
+void TFormViewForm::FormClose()
+{
+  fClosed = true;
+  Log(QStringLiteral("Form Close event for child window, save form settings"));
+  if (fPlacement)
+    fPlacement->SaveFormPlacement();
+  fActive = false;
+  ShowMenusInFrame(false);
+  TakeBackToolBar();
+  SaveFormSettings();
+  fFrame.FormClosingTrigger();
+}
+
+void TFormViewForm::CloseWindow()
+{
+  if (QMdiSubWindow *sub = SubWindow())
+    sub->close();
+  else
+    close();
+}
+
+void TFormViewForm::ExitClick()
+{
+  CloseWindow();
+  QCoreApplication::processEvents();
+  fFrame.CloseFrame();
+}
+
+// The viewer put its editor on the first field when the form's first page appeared, before the saved
+// values were filled in: it takes the field again so that it shows the field's value, which is no change
+// of the entries.
+void TFormViewForm::showEvent(QShowEvent *event)
+{
+  QWidget::showEvent(event);
+  SetCaption();
+  if (TFormField *field = fViewer->CurrentField()) {
+    const bool modified = fModified;
+    const TSaveStatus status = fSavedStatus;
+    fViewer->SetFocusToField(nullptr);
+    fViewer->SetFocusToField(field);
+    fModified = modified;
+    fSavedStatus = status;
+  }
+}
+
+// View commands -----------------------------------------------------------------------------------------
+
+void TFormViewForm::ZoomIn()
+{
+  fViewer->SetMagnification(fViewer->Magnification() + 20);
+}
+
+void TFormViewForm::ZoomOut()
+{
+  if (fViewer->Magnification() >= 40)
+    fViewer->SetMagnification(fViewer->Magnification() - 20);
+}
+
+void TFormViewForm::PageUpButton()
+{
+  if (fViewer->Page() > 1)
+    fViewer->SetPage(fViewer->Page() - 1);
+}
+
+void TFormViewForm::PageDownButton()
+{
+  if (fViewer->PageCount() > fViewer->Page())
+    fViewer->SetPage(fViewer->Page() + 1);
+}
+
+void TFormViewForm::MenuPageUp()
+{
+  fViewer->SetPage(fViewer->Page() - 1);
+}
+
+void TFormViewForm::MenuPageDown()
+{
+  fViewer->SetPage(fViewer->Page() + 1);
+}
+
+// Stamps ------------------------------------------------------------------------------------------------
+
+// Applying or removing a stamp does not count as a change of the form's entries.
+void TFormViewForm::UserImageClick(TAcordFormUserImage *image)
+{
+  if (!image || !image->CanEdit())
+    return;
+  const TSelectStampFunction select = Hooks().selectStamp;
+  if (!select)
+    return;
+  QString stamp;
+  if (!select(image->Title(), fFrame.AppInfo()->AppPath() + QStringLiteral("UserImages/"), stamp))
+    return;
+  if (stamp.isEmpty()) {
+    image->Clear();
+  } else {
+    const QString previous = image->FileName();
+    image->SetFileName(stamp);
+    try {
+      image->LoadGraphic();
+    } catch (...) {
+      image->SetFileName(previous);
+      fViewer->viewport()->update();
+      throw;
+    }
+  }
+  fViewer->viewport()->update();
+}
+
+// The developer's way to the PDF field tool: a right click on the label with Shift, Ctrl and Alt held.
+bool TFormViewForm::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == fLabel1 && event->type() == QEvent::MouseButtonPress) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    constexpr Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    if (mouse->button() == Qt::RightButton && (mouse->modifiers() & all) == all)
+      RunGuarded([this] { FieldsIntoPDF(*fViewer, fFormName); });
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,128 @@
+#include "app/pdfoutput/FillPDFFields.h"
+
+#include "common/Messages.h"
+#include "common/ShellLaunch.h"
+#include "platform/Exception.h"
+#include "platform/PdfForm.h"
+#include "platform/PdfFormLines.h"
+#include "platform/PdfFormMessages.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using dxp::PdfFieldKind;
+using dxp::PdfForm;
+using dxp::PdfFormLines;
+
+namespace {
+
+std::string Utf8(const QString &text)
+{
+  return text.toUtf8().toStdString();
+}
+
+std::string LocalPath(const QString &path)
+{
+  return QFile::encodeName(path).toStdString();
+}
+
+bool IsBlank(std::string_view value)
+{
+  return PdfFormLines::Trim(value).empty();
+}
+
+std::vector<std::string> Utf8Lines(const QStringList &lines)
+{
+  std::vector<std::string> result;
+  result.reserve(static_cast<size_t>(lines.size()));
+  for (const QString &line : lines)
+    result.push_back(Utf8(line));
+  return result;
+}
+
+// The field a line names, or none: by name an exact full name, by number a field counted from 1.
+std::optional<int> FindLineField(const PdfForm &form, const std::string &name, bool byName)
+{
+  if (byName)
+    return form.FindField(name);
+  const int number = PdfFormLines::FieldNumber(name, form.Description());
+  if (number < 1 || number > form.FieldCount())
+    return std::nullopt;
+  return number - 1;
+}
+
+void ApplyLine(PdfForm &form, const PdfFormLines &lines, size_t line, bool byName)
+{
+  const PdfFormLines::Line read = lines.Read(line, form.Description());
+  if (const std::optional<int> field = FindLineField(form, read.target.name, byName))
+    form.ApplyValue(*field, read.value, read.target.position, true);
+}
+
+// Lines named group + "_" + option select that option, the option compared with the text after the
+// line name's first "_"; both names are upper-cased first, so options with lower-case letters never match.
+void SelectOptionsByName(PdfForm &form, const PdfFormLines &lines, int group)
+{
+  const std::string prefix = PdfFormLines::AsciiUpper(PdfFormLines::Trim(form.FieldName(group))) + "_";
+  const std::vector<std::string> options = form.RadioOptions(group);
+  for (size_t line = 0; line < lines.Count(); ++line) {
+    const std::string lineName = PdfFormLines::AsciiUpper(PdfFormLines::Trim(lines.Name(line)));
+    if (!lineName.starts_with(prefix) || IsBlank(lines.Value(lineName)))
+      continue;
+    const std::string option = lineName.substr(lineName.find('_') + 1);
+    for (size_t position = 0; position < options.size(); ++position) {
+      if (options[position] == option) {
+        form.SelectRadioOption(group, static_cast<int>(position));
+        return;
+      }
+    }
+  }
+}
+
+void MarkRadioGroups(PdfForm &form, const PdfFormLines &lines)
+{
+  for (int field = form.FieldCount() - 1; field >= 0; --field) {
+    if (form.FieldKind(field) != PdfFieldKind::RadioGroup)
+      continue;
+    form.UseCrossCheckSymbol(field);
+    SelectOptionsByName(form, lines, field);
+  }
+}
+
+bool StuffPDFFieldsInternal(const QString &InputFile, const QString &OutputFile, const QStringList &Fields,
+                            bool OpenAfterSave, bool Flatten, bool ByName)
+{
+  if (!QFileInfo::exists(InputFile)) {
+    ErrorMessage(QString::fromStdString(dxp::PdfMissingInputMessage(Utf8(InputFile))));
+    return false;
+  }
+  try {
+    PdfForm form = PdfForm::Open(LocalPath(InputFile));
+    const PdfFormLines lines(Utf8Lines(Fields));
+    for (size_t line = 0; line < lines.Count(); ++line)
+      ApplyLine(form, lines, line, ByName);
+    MarkRadioGroups(form, lines);
+    if (Flatten)
+      form.FlattenPages(1, form.PageCount());
+    try {
+      form.Save(LocalPath(OutputFile));
+    } catch (const dxp::PdfFormWriteError &) {
+      ErrorMessage(QString::fromStdString(dxp::PdfOutputNotCreatedMessage(Utf8(OutputFile))));
+      return false;
+    }
+  } catch (const std::exception &error) {
+    const QString message = QString::fromUtf8(error.what());
+    throw Exception(message.contains(InputFile) ? message : InputFile + QStringLiteral(": ") + message);
+  }
+  // Absolute, so a name beginning with "-" is never read as an option of xdg-open.
+  if (OpenAfterSave)
+    OpenWithDesktop(QFileInfo(OutputFile).absoluteFilePath());
+  return true;
+}
+
+} // namespace
+
+bool StuffPDFFields2(const QString &InputFile, const QString &OutputFile, const QStringList &Fields,
+                     bool OpenAfterSave, bool Flatten, bool ByName)
+{
+  return StuffPDFFieldsInternal(InputFile, OutputFile, Fields, OpenAfterSave, Flatten, ByName);
+}

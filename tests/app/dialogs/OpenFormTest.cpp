@@ -1,0 +1,154 @@
+// The Open Form dialog on the sample saved forms and on folders of the test's own: the listing, the
+// selection handed back, and the preview, also of files that cannot be read.
+#include "app/dialogs/OpenForm.h"
+
+#include "DialogTestSupport.h"
+#include "common/DialogSeam.h"
+#include "common/Messages.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace dxtest;
+
+class OpenFormTest : public ::testing::Test {
+protected:
+  OpenFormTest() : fDialog(fProgram.app.get()) {}
+
+  QListWidget &Files() const { return *fDialog.findChild<QListWidget *>(QStringLiteral("FileListBox")); }
+  QString Text(const char *name) const
+  {
+    if (const auto *label = fDialog.findChild<QLabel *>(QString::fromLatin1(name)))
+      return label->text();
+    return fDialog.findChild<QPlainTextEdit *>(QString::fromLatin1(name))->toPlainText();
+  }
+  QStringList Listed() const
+  {
+    QStringList names;
+    for (int i = 0; i < Files().count(); ++i)
+      names << Files().item(i)->text();
+    return names;
+  }
+  // A click on the file of that name, as the user gives it.
+  void Click(const QString &name)
+  {
+    QListWidgetItem *item = Files().findItems(name, Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    QTest::mouseClick(Files().viewport(), Qt::LeftButton, {}, Files().visualItemRect(item).center());
+  }
+
+  TSampleProgram fProgram;
+  TScopedMessageHandler fMessages;
+  TScopedDialogScript fScript;
+  TOpenForm fDialog;
+};
+
+TEST_F(OpenFormTest, PreviewsTheClickedSampleFormWithoutBlankLines)
+{
+  const auto before = FolderState(fProgram.DataPath());
+  fDialog.SetDirectory(fProgram.SavedForms());
+  fDialog.show();
+  EXPECT_EQ(Listed(), (QStringList{"Blue Heron Certificate.afd", "Castellano Policy Change.afd",
+                                   "Okonkwo Auto Application.afd"}));
+  const QString castellano = fProgram.SavedForms() + QStringLiteral("Castellano Policy Change.afd");
+  Click(QStringLiteral("Castellano Policy Change.afd"));
+  EXPECT_EQ(Text("lblForm"), QStringLiteral("Homeowners Policy Change Request"));
+  EXPECT_EQ(Text("lblDate"), QFileInfo(castellano).lastModified().toString(QStringLiteral("MM/dd/yyyy")));
+  EXPECT_EQ(Text("memApplicant"),
+            QStringLiteral("RAFAEL & INES CASTELLANO\n7 Birch Hollow Road\nKittery, ME 03904"));
+  EXPECT_EQ(Text("memPolicy"), QStringLiteral("CAPE ANN FIRE & MARINE\nHO3309871\n06/01/2025\n06/01/2026"));
+  EXPECT_TRUE(fMessages.Requests().isEmpty());
+  SaveRendering(fDialog, QStringLiteral("open-form.png"));
+
+  // Another folder keeps the preview until another file is clicked.
+  fDialog.SetDirectory(fProgram.DataPath());
+  EXPECT_EQ(Text("lblForm"), QStringLiteral("Homeowners Policy Change Request"));
+  QTest::keyClick(&fDialog, Qt::Key_Escape);
+  EXPECT_EQ(fDialog.result(), QDialog::Rejected);
+  EXPECT_EQ(fDialog.Directory() + QLatin1Char('/'), fProgram.DataPath());
+  EXPECT_EQ(FolderState(fProgram.DataPath()), before);
+}
+
+TEST_F(OpenFormTest, ListsSavedFormsInAnyCaseAndHandsBackTheSelectionInListOrder)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("saved"));
+  for (const char *name : {"c.Afd", "a.afd", "B.AFD", "d.txt", "afd"})
+    WriteFileBytes(folder + QString::fromLatin1(name), "DX 101\r\n");
+  QDir().mkpath(folder + QStringLiteral("sub.afd"));
+  fScript.AddDialog([&folder](QDialog &shown) {
+    return TScopedDialogScript::RunShown(shown, [&folder](QDialog &d) {
+      auto &dialog = static_cast<TOpenForm &>(d);
+      auto &folders = *d.findChild<QListWidget *>(QStringLiteral("DirectoryListBox"));
+      EXPECT_TRUE(folders.hasFocus());
+      dialog.SetDirectory(folder);
+      EXPECT_TRUE(folders.item(folders.count() - 1)->text().endsWith(QStringLiteral("sub.afd")));
+      auto &files = *d.findChild<QListWidget *>(QStringLiteral("FileListBox"));
+      ASSERT_EQ(files.count(), 3);
+      EXPECT_EQ(files.item(0)->text(), QStringLiteral("a.afd"));
+      EXPECT_EQ(files.item(1)->text(), QStringLiteral("B.AFD"));
+      EXPECT_EQ(files.item(2)->text(), QStringLiteral("c.Afd"));
+      for (int row : {2, 0, 1})
+        QTest::mouseClick(files.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          files.visualItemRect(files.item(row)).center());
+      d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+  });
+  EXPECT_EQ(ShowModal(fDialog), QDialog::Accepted);
+  EXPECT_EQ(fDialog.SelectedFiles(), (QStringList{folder + "a.afd", folder + "B.AFD", folder + "c.Afd"}));
+  EXPECT_GE(fDialog.findChild<QComboBox *>(QStringLiteral("cboDrive"))->currentIndex(), 0);
+}
+
+TEST_F(OpenFormTest, EnterWithNothingSelectedSaysSoAndStaysOpen)
+{
+  fDialog.SetDirectory(fProgram.SavedForms());
+  fDialog.show();
+  Files().setFocus();
+  QTest::keyClick(&Files(), Qt::Key_Return);
+  EXPECT_EQ(fMessages.Texts(), QStringList{"No files selected"});
+  EXPECT_TRUE(fDialog.isVisible());
+  EXPECT_TRUE(fDialog.SelectedFiles().isEmpty());
+}
+
+TEST_F(OpenFormTest, UnknownFormsFailedReadsAndTheCurrentFolder)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("odd"));
+  WriteFileBytes(folder + QStringLiteral("unknown.afd"),
+                 "XX 999\r\nApplicant1=PAT HOLLIS\r\nCompany=NONE\r\n");
+  WriteFileBytes(folder + QStringLiteral("empty.afd"), "");
+  WriteFileBytes(folder + QStringLiteral("gone.afd"), "DX 310\r\nApplicant1=GONE\r\n");
+  // A file of the same name in the process's current folder is not the one previewed.
+  const QString elsewhere = MakeTempFolder(QStringLiteral("current"));
+  WriteFileBytes(elsewhere + QStringLiteral("unknown.afd"), "DX 310\r\nApplicant1=WRONG FILE\r\n");
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(elsewhere);
+  fDialog.SetDirectory(folder);
+  fDialog.show();
+
+  Click(QStringLiteral("unknown.afd"));
+  EXPECT_EQ(Text("lblForm"), QString());
+  EXPECT_EQ(Text("memApplicant"), QStringLiteral("PAT HOLLIS"));
+  EXPECT_EQ(Text("memPolicy"), QStringLiteral("NONE"));
+  EXPECT_FALSE(Text("lblDate").isEmpty());
+
+  Click(QStringLiteral("empty.afd"));
+  EXPECT_EQ(Text("memApplicant"), QString());
+  EXPECT_TRUE(fMessages.Requests().isEmpty());
+
+  Click(QStringLiteral("unknown.afd"));
+  QFile::remove(folder + QStringLiteral("gone.afd"));
+  Click(QStringLiteral("gone.afd"));
+  ASSERT_EQ(fMessages.Requests().size(), 1);
+  EXPECT_TRUE(fMessages.Texts()[0].contains(folder + QStringLiteral("gone.afd")));
+  for (const char *name : {"lblForm", "lblDate", "memApplicant", "memPolicy"})
+    EXPECT_EQ(Text(name), QString()) << name;
+  EXPECT_TRUE(fDialog.isVisible());
+  QDir::setCurrent(previous);
+}
+
+} // namespace
