@@ -147,10 +147,39 @@ QDBusObjectPath TDextrelFactoryAdaptor::CreateObject()
   return {};
 }
 
+// Folder of the objects ---------------------------------------------------------------------------------
+
+bool TAutomationFolderAdaptor::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
+{
+  const bool introspection =
+      message.type() == QDBusMessage::MethodCallMessage && message.member() == u"Introspect" &&
+      message.signature().isEmpty() &&
+      (message.interface().isEmpty() || message.interface() == u"org.freedesktop.DBus.Introspectable");
+  if (!introspection)
+    return false;
+  connection.send(message.createReply(
+      QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                     " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n"
+                     "<node>\n"
+                     "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+                     "    <method name=\"Introspect\">\n"
+                     "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
+                     "    </method>\n"
+                     "  </interface>\n"
+                     "</node>\n")));
+  return true;
+}
+
+QString TAutomationFolderAdaptor::introspect(const QString &) const
+{
+  return {};
+}
+
 // Automation object -----------------------------------------------------------------------------------
 
-TDextrelAutoAdaptor::TDextrelAutoAdaptor(TComServer &server, std::unique_ptr<TqvlDextrelAuto> object)
-    : fServer(server), fObject(std::move(object))
+TDextrelAutoAdaptor::TDextrelAutoAdaptor(TComServer &server, QString client,
+                                         std::unique_ptr<TqvlDextrelAuto> object)
+    : fServer(server), fClient(std::move(client)), fObject(std::move(object))
 {
 }
 
@@ -189,6 +218,10 @@ bool TDextrelAutoAdaptor::handleMessage(const QDBusMessage &message, const QDBus
   const auto signature = MemberSignatures().constFind(message.member());
   if (signature == MemberSignatures().constEnd())
     return false;
+  if (message.service() != fClient) {
+    connection.send(RefusalOf(message));
+    return true;
+  }
   if (message.signature() != signature->in) {
     connection.send(message.createErrorReply(QDBusError::InvalidArgs,
                                              QStringLiteral("%1 takes the arguments (%2), not (%3)")
@@ -214,6 +247,19 @@ bool TDextrelAutoAdaptor::handleMessage(const QDBusMessage &message, const QDBus
   connection.send(reply);
   EndCall();
   return true;
+}
+
+// What a client that holds no interface pointer would get: it is not connected to the events, and any
+// other member fails. Nothing of the object is touched, not even which object receives the frame's events.
+QDBusMessage TDextrelAutoAdaptor::RefusalOf(const QDBusMessage &message) const
+{
+  const QString path = message.path();
+  if (message.member() == u"Unadvise")
+    return message.createErrorReply(dxbus::ErrorNoConnection,
+                                    QStringLiteral("The client ") + message.service() +
+                                        QStringLiteral(" is not connected to the events of ") + path);
+  return message.createErrorReply(dxbus::ErrorUnexpected, QStringLiteral("The automation object ") + path +
+                                                              QStringLiteral(" belongs to another client"));
 }
 
 QVariantList TDextrelAutoAdaptor::Dispatch(const QDBusMessage &message)

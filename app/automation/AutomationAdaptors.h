@@ -24,15 +24,26 @@ private:
   TComServer &fServer;
 };
 
+// The node above the automation objects. Left to the bus library, its introspection would list every
+// object's path to any client; it answers with no child nodes instead.
+class TAutomationFolderAdaptor : public QDBusVirtualObject {
+  Q_OBJECT
+public:
+  bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
+  QString introspect(const QString &path) const override;
+};
+
 // One automation object on the bus. Its interface is the frozen introspection file
 // (com.quillmere.Dextrel.IqvlDextrelAuto.xml, served as it stands); a call is checked against the file's
 // argument types, forwarded to the object (Release to the server) and answered with the file's out
 // arguments, every failure as a bus error. A member that opens a dialog answers when it closes; the
 // event loop of the dialog serves other clients meanwhile.
+// Like an interface pointer, the object belongs to the client that created it (its unique bus name):
+// a call of a member from any other client is refused before it reaches the object.
 class TDextrelAutoAdaptor : public QDBusVirtualObject {
   Q_OBJECT
 public:
-  TDextrelAutoAdaptor(TComServer &server, std::unique_ptr<TqvlDextrelAuto> object);
+  TDextrelAutoAdaptor(TComServer &server, QString client, std::unique_ptr<TqvlDextrelAuto> object);
   ~TDextrelAutoAdaptor() override;
 
   TqvlDextrelAuto &Object() const { return *fObject; }
@@ -45,9 +56,11 @@ public:
 
 private:
   QVariantList Dispatch(const QDBusMessage &message);
+  QDBusMessage RefusalOf(const QDBusMessage &message) const;
   void EndCall();
 
   TComServer &fServer;
+  const QString fClient;
   std::unique_ptr<TqvlDextrelAuto> fObject;
   int fActiveCalls = 0;
   bool fDetached = false;

@@ -9,11 +9,27 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
+#include <QRandomGenerator>
+
+#include <array>
+
+namespace {
+
+// 128 bits from the system's secure source, in hex: a path part nobody can work out from another.
+QString RandomPathPart()
+{
+  std::array<quint32, 4> bits{};
+  QRandomGenerator::system()->fillRange(bits.data(), bits.size());
+  return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bits.data()), sizeof bits).toHex());
+}
+
+} // namespace
 
 TComServer::TComServer(TStartMode startMode, QDBusConnection connection)
     : fStartMode(startMode), fConnection(std::move(connection)),
       fFactory(std::make_unique<TDextrelFactoryAdaptor>(*this)),
-      fClientWatcher(new QDBusServiceWatcher(this)), fOnLastRelease([] { QCoreApplication::exit(0); })
+      fFolder(std::make_unique<TAutomationFolderAdaptor>()), fClientWatcher(new QDBusServiceWatcher(this)),
+      fOnLastRelease([] { QCoreApplication::exit(0); })
 {
   fClientWatcher->setConnection(fConnection);
   fClientWatcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -26,6 +42,7 @@ TComServer::~TComServer()
   for (const auto &[path, entry] : fObjects)
     fConnection.unregisterObject(path);
   if (fFactory && fConnection.isConnected()) {
+    fConnection.unregisterObject(dxbus::ObjectFolderPath);
     fConnection.unregisterObject(dxbus::FactoryPath);
     fConnection.unregisterService(dxbus::ServiceName);
   }
@@ -49,14 +66,21 @@ bool TComServer::Serve(QString &error)
     error = QStringLiteral("Unable to serve ") + dxbus::FactoryPath + QStringLiteral(" on the session bus");
     return false;
   }
+  if (!fConnection.registerVirtualObject(dxbus::ObjectFolderPath, fFolder.get())) {
+    fConnection.unregisterObject(dxbus::FactoryPath);
+    fConnection.unregisterService(dxbus::ServiceName);
+    error =
+        QStringLiteral("Unable to serve ") + dxbus::ObjectFolderPath + QStringLiteral(" on the session bus");
+    return false;
+  }
   return true;
 }
 
 QString TComServer::CreateObject(const QString &client)
 {
-  const QString path = dxbus::ObjectPathPrefix + QString::number(fNextObject++);
-  auto adaptor =
-      std::make_unique<TDextrelAutoAdaptor>(*this, std::make_unique<TqvlDextrelAuto>(fConnection, path));
+  const QString path = dxbus::ObjectPathPrefix + QString::number(fNextObject++) + u'_' + RandomPathPart();
+  auto adaptor = std::make_unique<TDextrelAutoAdaptor>(*this, client,
+                                                       std::make_unique<TqvlDextrelAuto>(fConnection, path));
   if (!fConnection.registerVirtualObject(path, adaptor.get()))
     throw Exception(QStringLiteral("Unable to serve ") + path + QStringLiteral(" on the session bus"));
   fObjects[path] = Entry{client, std::move(adaptor)};

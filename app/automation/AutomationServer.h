@@ -11,6 +11,7 @@
 #include <memory>
 
 class QDBusServiceWatcher;
+class TAutomationFolderAdaptor;
 class TDextrelFactoryAdaptor;
 class TDextrelAutoAdaptor;
 
@@ -31,7 +32,8 @@ public:
   // no bus or another program holds the name.
   bool Serve(QString &error);
 
-  // A new automation object for a client (its unique bus name); returns its object path.
+  // A new automation object for a client (its unique bus name); returns its object path, which ends in
+  // a part drawn at random, so that no client finds another's object from its own path.
   QString CreateObject(const QString &client);
   // Releases an object for a caller. Raises Exception when the object does not exist or the caller is
   // not the client that created it.
@@ -59,6 +61,7 @@ private:
   int fObjectCount = 0;
   int fNextObject = 1;
   std::unique_ptr<TDextrelFactoryAdaptor> fFactory;
+  std::unique_ptr<TAutomationFolderAdaptor> fFolder;
   QDBusServiceWatcher *fClientWatcher = nullptr;
   std::map<QString, Entry> fObjects;
   std::function<void()> fOnLastRelease;

@@ -10,6 +10,8 @@ inline const QString ServiceName = QStringLiteral("com.quillmere.Dextrel");
 inline const QString FactoryPath = QStringLiteral("/com/quillmere/Dextrel");
 inline const QString FactoryInterface = QStringLiteral("com.quillmere.Dextrel.Factory");
 inline const QString ObjectPathPrefix = QStringLiteral("/com/quillmere/Dextrel/qvlDextrelAuto/");
+// The node above the objects; it answers introspection without naming them.
+inline const QString ObjectFolderPath = QStringLiteral("/com/quillmere/Dextrel/qvlDextrelAuto");
 inline const QString ObjectInterface = QStringLiteral("com.quillmere.Dextrel.IqvlDextrelAuto");
 inline const QString EventsInterface = QStringLiteral("com.quillmere.Dextrel.IqvlDextrelAutoEvents");
 inline const QString ErrorUnexpected = QStringLiteral("com.quillmere.Dextrel.Error.Unexpected");

@@ -17,6 +17,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDialog>
@@ -24,11 +25,13 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
 
+using dxtest::ObjectOf;
 using dxtest::TAutomationClient;
 
 const QString Service = QStringLiteral("com.quillmere.Dextrel");
@@ -65,6 +68,26 @@ QDBusMessage CallFromOutside(const QDBusMessage &message)
   while (!call.isFinished() && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return call.reply();
+}
+
+// An object created from that connection; its members answer only calls from there.
+QString CreateFromOutside()
+{
+  const QDBusMessage reply = CallFromOutside(QDBusMessage::createMethodCall(
+      Service, dxbus::FactoryPath, dxbus::FactoryInterface, QStringLiteral("CreateObject")));
+  EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  return reply.arguments().value(0).value<QDBusObjectPath>().path();
+}
+
+// The introspection data of a path, asked from that connection.
+QString IntrospectFromOutside(const QString &path)
+{
+  return CallFromOutside(QDBusMessage::createMethodCall(Service, path,
+                                                        QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                        QStringLiteral("Introspect")))
+      .arguments()
+      .value(0)
+      .toString();
 }
 
 class AutomationBus : public ::testing::Test {
@@ -130,22 +153,13 @@ QString ErrorName(const QString &answer)
   return answer.section(u':', 0, 0).section(u' ', 1);
 }
 
-QString ObjectOf(const QString &answer)
-{
-  EXPECT_TRUE(answer.startsWith(QStringLiteral("object "))) << answer.toStdString();
-  return answer.section(u' ', 1);
-}
-
 TEST_F(AutomationBus, ServesTheFrozenInterfaceFile)
 {
-  TAutomationClient client;
-  const QString object = ObjectOf(client.Send(QStringLiteral("create")));
-  const QDBusMessage introspection = CallFromOutside(QDBusMessage::createMethodCall(
-      Service, object, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
+  const QString object = CreateFromOutside();
   const QStringList frozen = InterfaceLines(QString::fromUtf8(dxtest::ReadFileBytes(
       dxtest::SourceDir() + QStringLiteral("/app/com.quillmere.Dextrel.IqvlDextrelAuto.xml"))));
   ASSERT_GT(frozen.size(), 20);
-  EXPECT_EQ(InterfaceLines(introspection.arguments().value(0).toString()), frozen);
+  EXPECT_EQ(InterfaceLines(IntrospectFromOutside(object)), frozen);
 
   // Every member answers the file's argument types with the file's results; other arguments are refused.
   const QString dataFile = fFolders.program + QStringLiteral("saved.afd");
@@ -197,7 +211,9 @@ TEST_F(AutomationBus, ServesTheFrozenInterfaceFile)
                    QStringLiteral("SelectForm -> DX 1/Old"), QStringLiteral("NewForm"),
                    QStringLiteral("SetOneFormOnlyView"), QStringLiteral("GetFormNameByID -> "),
                    QStringLiteral("Get_SavedFormPath")}));
-  EXPECT_EQ(client.Send(QStringLiteral("release ") + object), QStringLiteral("released"));
+  const QDBusMessage release = CallFromOutside(
+      QDBusMessage::createMethodCall(Service, object, dxbus::ObjectInterface, QStringLiteral("Release")));
+  EXPECT_EQ(release.type(), QDBusMessage::ReplyMessage) << release.errorMessage().toStdString();
   EXPECT_EQ(fServer.ObjectCount(), 0);
 }
 
@@ -251,21 +267,116 @@ TEST_F(AutomationBus, EventsReachOnlyTheClientOfTheObjectCreatedOrCalledLast)
 TEST_F(AutomationBus, OneEventClientPerObject)
 {
   TAutomationClient owner;
-  TAutomationClient other;
   const QString object = ObjectOf(owner.Send(QStringLiteral("create")));
   const QString advise = Call(object, QStringLiteral("Advise"));
   const QString unadvise = Call(object, QStringLiteral("Unadvise"));
-  EXPECT_EQ(ErrorName(other.Send(unadvise)), QStringLiteral("com.quillmere.Dextrel.Error.NoConnection"));
+  EXPECT_EQ(ErrorName(owner.Send(unadvise)), QStringLiteral("com.quillmere.Dextrel.Error.NoConnection"));
   EXPECT_EQ(owner.Send(advise), QStringLiteral("reply"));
   EXPECT_EQ(ErrorName(owner.Send(advise)), QStringLiteral("com.quillmere.Dextrel.Error.CannotConnect"));
-  EXPECT_EQ(ErrorName(other.Send(advise)), QStringLiteral("com.quillmere.Dextrel.Error.CannotConnect"));
-  EXPECT_EQ(ErrorName(other.Send(unadvise)), QStringLiteral("com.quillmere.Dextrel.Error.NoConnection"));
   EXPECT_EQ(owner.Send(unadvise), QStringLiteral("reply"));
+  EXPECT_EQ(ErrorName(owner.Send(unadvise)), QStringLiteral("com.quillmere.Dextrel.Error.NoConnection"));
+  // Not connected: this close goes nowhere, the one after the next Advise arrives alone.
   fFrame->FormClosingTrigger();
-  EXPECT_EQ(other.Send(advise), QStringLiteral("reply"));
+  EXPECT_EQ(owner.Send(advise), QStringLiteral("reply"));
   fFrame->FormClosingTrigger();
-  EXPECT_EQ(other.TakeEvents(1), Event(object, QStringLiteral("OnDXFormClose")));
-  EXPECT_TRUE(owner.TakeEvents().isEmpty());
+  EXPECT_EQ(owner.TakeEvents(1), Event(object, QStringLiteral("OnDXFormClose")));
+}
+
+// An object belongs to the client that created it. Another client that calls one of its members gets
+// the interface's error and changes nothing: no form opens, no file goes, no dialog shows, no log line
+// is written, the object stays, its events stay free for its creator and keep going where they went.
+TEST_F(AutomationBus, MembersAnswerTheirCreatorOnly)
+{
+  TDextrelMain::SetViewFormHandler({});
+  fFolders.UseSampleData();
+  TScopedMessageHandler boxes;
+  const TScopedDialogScript dialogs;
+  fFrame->AppInfo()->InitiateAppLog();
+  TAutomationClient owner;
+  TAutomationClient stranger;
+  const QString object = ObjectOf(owner.Send(QStringLiteral("create")));
+  const QString strangersOwn = ObjectOf(stranger.Send(QStringLiteral("create")));
+  EXPECT_EQ(stranger.Send(Call(strangersOwn, QStringLiteral("Advise"))), QStringLiteral("reply"));
+
+  const QString prepared =
+      dxtest::MakeTempFolder(QStringLiteral("client")) + QStringLiteral("Prepared 7.afd");
+  ASSERT_TRUE(
+      QFile::copy(DataFolder() + QStringLiteral("Saved Forms/Okonkwo Auto Application.afd"), prepared));
+  const QString unexpected = QStringLiteral("com.quillmere.Dextrel.Error.Unexpected");
+  const QString noConnection = QStringLiteral("com.quillmere.Dextrel.Error.NoConnection");
+  const struct {
+    QString call;
+    QString error;
+  } cases[] = {
+      {QStringLiteral("OpenForm \"") + prepared + u'"', unexpected},
+      {QStringLiteral("OpenFormNew \"") + prepared + u'"', unexpected},
+      {QStringLiteral("SelectForm \"DX 1\" \"Old\""), unexpected},
+      {QStringLiteral("NewForm"), unexpected},
+      {QStringLiteral("SetOneFormOnlyView"), unexpected},
+      {QStringLiteral("GetFormNameByID \"DX 101\""), unexpected},
+      {QStringLiteral("SavedFormPath"), unexpected},
+      {QStringLiteral("Unadvise"), noConnection},
+      {QStringLiteral("Advise"), unexpected},
+      {QStringLiteral("Release"), unexpected},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(ErrorName(stranger.Send(Call(object, c.call))), c.error) << c.call.toStdString();
+
+  EXPECT_TRUE(QFileInfo::exists(prepared));
+  EXPECT_EQ(fFrame->GetChildCount(), 0);
+  EXPECT_TRUE(dialogs.DialogNames().isEmpty()) << dialogs.DialogNames().join(u',').toStdString();
+  EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u',').toStdString();
+  EXPECT_FALSE(fFrame->ClientIsTarvokin());
+  QStringList log;
+  fFrame->AppInfo()->LoggerObj()->LogToStrings(log, false);
+  EXPECT_FALSE(log.join(u'\n').contains(QStringLiteral("OLE Automation: "))) << log.join(u'\n').toStdString();
+  EXPECT_EQ(fServer.ObjectCount(), 2);
+  // The stranger's own object, created last, still receives the frame's events.
+  fFrame->FormClosingTrigger();
+  EXPECT_EQ(stranger.TakeEvents(1), Event(strangersOwn, QStringLiteral("OnDXFormClose")));
+
+  // The creator connects, calls and releases as if nobody else had called.
+  EXPECT_EQ(owner.Send(Call(object, QStringLiteral("Advise"))), QStringLiteral("reply"));
+  EXPECT_EQ(owner.Send(Call(object, QStringLiteral("SetOneFormOnlyView"))), QStringLiteral("reply"));
+  fFrame->FormClosingTrigger();
+  EXPECT_EQ(owner.TakeEvents(1), Event(object, QStringLiteral("OnDXFormClose")));
+  EXPECT_EQ(owner.Send(QStringLiteral("release ") + object), QStringLiteral("released"));
+  EXPECT_EQ(fServer.ObjectCount(), 1);
+  EXPECT_TRUE(stranger.TakeEvents().isEmpty());
+}
+
+// Another client learns no object's path from its own nor from the bus: each path carries a part of its
+// own that is drawn at random, the object names are not listed under their common folder, and the
+// paths a counter would give are served to nobody.
+TEST_F(AutomationBus, ObjectPathsAreNeitherGuessableNorListed)
+{
+  TAutomationClient owner;
+  TAutomationClient stranger;
+  const QStringList objects{ObjectOf(owner.Send(QStringLiteral("create"))),
+                            ObjectOf(owner.Send(QStringLiteral("create")))};
+  const QString strangersOwn = ObjectOf(stranger.Send(QStringLiteral("create")));
+  const QRegularExpression randomPart(QStringLiteral("[0-9a-f]{32}"));
+  QStringList drawn;
+  for (const QString &object : objects + QStringList{strangersOwn}) {
+    EXPECT_TRUE(object.startsWith(dxbus::ObjectPathPrefix)) << object.toStdString();
+    drawn << randomPart.match(object.mid(dxbus::ObjectPathPrefix.size())).captured();
+  }
+  drawn.removeAll(QString());
+  drawn.removeDuplicates();
+  EXPECT_EQ(drawn.size(), 3);
+
+  const QString folder = IntrospectFromOutside(dxbus::ObjectFolderPath);
+  EXPECT_TRUE(folder.contains(QStringLiteral("org.freedesktop.DBus.Introspectable"))) << folder.toStdString();
+  for (const QString &object : objects + QStringList{strangersOwn})
+    EXPECT_FALSE(folder.contains(object.section(u'/', -1))) << folder.toStdString();
+  for (int n = 0; n <= 4; ++n) {
+    const QString guess = dxbus::ObjectPathPrefix + QString::number(n);
+    EXPECT_EQ(ErrorName(stranger.Send(Call(guess, QStringLiteral("SavedFormPath")))),
+              QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"))
+        << guess.toStdString();
+  }
+  for (const QString &object : objects)
+    EXPECT_EQ(owner.Send(QStringLiteral("release ") + object), QStringLiteral("released"));
 }
 
 TEST_F(AutomationBus, CancelledSelectionReturnsTheInputsWhileOthersAreServed)

@@ -74,4 +74,11 @@ private:
   QStringList fEvents;
 };
 
+// The object path in the answer to "create".
+inline QString ObjectOf(const QString &answer)
+{
+  EXPECT_TRUE(answer.startsWith(QStringLiteral("object "))) << answer.toStdString();
+  return answer.section(u' ', 1);
+}
+
 } // namespace dxtest

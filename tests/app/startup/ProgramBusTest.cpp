@@ -62,6 +62,7 @@ bool WaitForName(bool owned, int timeoutMs = 60000)
   return false;
 }
 
+using dxtest::ObjectOf;
 using TClient = dxtest::TAutomationClient;
 
 struct RegistrationCase {
@@ -152,27 +153,23 @@ TEST(ProgramBus, BusStartedProgramEndsAtTheLastRelease)
   RegisterOnTheTestBus();
   ASSERT_FALSE(NameOwned());
   TClient client;
-  EXPECT_EQ(client.Send(QStringLiteral("create")),
-            QStringLiteral("object /com/quillmere/Dextrel/qvlDextrelAuto/1"));
-  EXPECT_EQ(client.Send(QStringLiteral("create")),
-            QStringLiteral("object /com/quillmere/Dextrel/qvlDextrelAuto/2"));
+  const QString first = ObjectOf(client.Send(QStringLiteral("create")));
+  const QString second = ObjectOf(client.Send(QStringLiteral("create")));
+  EXPECT_NE(first, second);
   EXPECT_TRUE(NameOwned());
-  const QString savedForms =
-      client.Send(QStringLiteral("call /com/quillmere/Dextrel/qvlDextrelAuto/2 SavedFormPath"));
+  const QString savedForms = client.Send(QStringLiteral("call ") + second + QStringLiteral(" SavedFormPath"));
   EXPECT_TRUE(savedForms.endsWith(QStringLiteral("/bin/Data/Rating/\""))) << savedForms.toStdString();
   // A new, modified form stays open: the last release ends the program all the same.
   const QString prepared = dxtest::MakeTempFolder(QStringLiteral("client")) + QStringLiteral("Prepared.afd");
   ASSERT_TRUE(QFile::copy(
       dxtest::BinaryDir() + QStringLiteral("/bin/Data/Saved Forms/Okonkwo Auto Application.afd"), prepared));
-  EXPECT_EQ(client.Send(QStringLiteral("call /com/quillmere/Dextrel/qvlDextrelAuto/2 OpenFormNew \"") +
-                        prepared + u'"'),
-            QStringLiteral("reply"));
+  EXPECT_EQ(
+      client.Send(QStringLiteral("call ") + second + QStringLiteral(" OpenFormNew \"") + prepared + u'"'),
+      QStringLiteral("reply"));
   EXPECT_FALSE(QFileInfo::exists(prepared));
-  EXPECT_EQ(client.Send(QStringLiteral("release /com/quillmere/Dextrel/qvlDextrelAuto/1")),
-            QStringLiteral("released"));
+  EXPECT_EQ(client.Send(QStringLiteral("release ") + first), QStringLiteral("released"));
   EXPECT_TRUE(NameOwned());
-  EXPECT_EQ(client.Send(QStringLiteral("release /com/quillmere/Dextrel/qvlDextrelAuto/2")),
-            QStringLiteral("released"));
+  EXPECT_EQ(client.Send(QStringLiteral("release ") + second), QStringLiteral("released"));
   EXPECT_TRUE(WaitForName(false));
 }
 
@@ -180,8 +177,7 @@ TEST(ProgramBus, BusStartedProgramEndsWhenItsClientLeaves)
 {
   RegisterOnTheTestBus();
   TClient client;
-  EXPECT_EQ(client.Send(QStringLiteral("create")),
-            QStringLiteral("object /com/quillmere/Dextrel/qvlDextrelAuto/1"));
+  ObjectOf(client.Send(QStringLiteral("create")));
   client.Leave();
   EXPECT_TRUE(WaitForName(false));
 }
@@ -195,8 +191,7 @@ TEST(ProgramBus, HandStartedProgramRunsOnAndKeepsItsName)
   ASSERT_TRUE(WaitForName(true));
   {
     TClient client;
-    const QString object = client.Send(QStringLiteral("create")).section(u' ', 1);
-    EXPECT_EQ(object, QStringLiteral("/com/quillmere/Dextrel/qvlDextrelAuto/1"));
+    const QString object = ObjectOf(client.Send(QStringLiteral("create")));
     // Only the client that created an object may release it.
     QDBusInterface stranger(Service, object, QStringLiteral("com.quillmere.Dextrel.IqvlDextrelAuto"));
     EXPECT_EQ(stranger.call(QStringLiteral("Release")).errorName(),
