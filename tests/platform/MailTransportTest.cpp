@@ -136,6 +136,45 @@ TEST(MailTransportTest, LoginSinkGetsThePasswordFromPasswordCommandOnly)
   EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 1);
 }
 
+TEST(MailTransportTest, ALoginGoesOnlyOverTlsUnlessTheProfileTurnsTlsOff)
+{
+  QProcessEnvironment login;
+  login.insert("SINK_USER", "agent");
+  login.insert("SINK_PASSWORD", "s3cret-Pw");
+  const TMailSink sink(TMailSink::TMode::Login, login); // offers no STARTTLS
+  const QString server = QStringLiteral("127.0.0.1:%1").arg(sink.Port());
+  const QStringList account{"SmtpUrl=" + sink.Url(), "SmtpUser=agent",
+                            "PasswordCommand=/usr/bin/printf s3cret-Pw", "TimeoutSeconds=10"};
+  const struct {
+    QStringList tls;
+    bool sent;
+  } cases[] = {
+      {{}, false}, {{"TLS="}, false}, {{"TLS=auto"}, false}, {{"TLS=required"}, false}, {{"TLS=off"}, true},
+  };
+  for (const auto &c : cases) {
+    const QString error =
+        ErrorOf([&] { SubmitMail(Profile(account + c.tls), Message({"ann@example.com"})); });
+    const std::string what = c.tls.join(u' ').toStdString() + ": " + error.toStdString();
+    if (c.sent) {
+      EXPECT_EQ(error, QString()) << what;
+      continue;
+    }
+    EXPECT_TRUE(error.contains(server + " offers no TLS")) << what;
+    EXPECT_TRUE(error.contains("set TLS=off in the [Mail] section of " + MailProfilePath())) << what;
+    EXPECT_FALSE(error.contains("s3cret-Pw")) << what;
+  }
+  // Only the profile that turned TLS off let the login reach the server.
+  EXPECT_EQ(sink.Logins(), QStringList({"agent"}));
+  EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 1);
+
+  // Without a login nothing changed: "auto" sends to a server that offers no STARTTLS.
+  const TMailSink plain;
+  EXPECT_EQ(
+      SubmitMail(Profile({"SmtpUrl=" + plain.Url(), "TimeoutSeconds=10"}), Message({"ann@example.com"})),
+      QString());
+  EXPECT_EQ(dxtest::ReadMaildir(plain.Maildir()).size(), 1);
+}
+
 TEST(MailTransportTest, ProfileRefusesAPasswordInTheUrlAndSaysWhatToConfigure)
 {
   const QString inUrl = ErrorOf([] { Profile({"SmtpUrl=smtp://agent:Hunter2pw@mail.example.com:587"}); });
