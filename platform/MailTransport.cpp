@@ -202,6 +202,14 @@ QString NoTlsMessage(const TMailProfile &profile, const QString &server)
       .arg(server, profile.smtpUser, profile.fileName);
 }
 
+// The end-of-data marker that vmime sends after the data begins with the line break that ends the last
+// line; a message that already ends in one would arrive with an empty line more.
+std::string SmtpData(const QByteArray &bytes)
+{
+  const qsizetype size = bytes.endsWith("\r\n") ? bytes.size() - 2 : bytes.size();
+  return std::string(bytes.constData(), size_t(size));
+}
+
 void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const QByteArray &bytes)
 {
   const QUrl url(profile.smtpUrl);
@@ -231,9 +239,10 @@ void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const 
     vmime::mailboxList recipients;
     for (const QString &to : message.to)
       recipients.appendMailbox(std::make_shared<vmime::mailbox>(Utf8(to)));
-    vmime::utility::inputStreamStringAdapter input(std::string(bytes.constData(), size_t(bytes.size())));
+    const std::string data = SmtpData(bytes);
+    vmime::utility::inputStreamStringAdapter input(data);
     transport->connect();
-    transport->send(vmime::mailbox(Utf8(message.from)), recipients, input, size_t(bytes.size()));
+    transport->send(vmime::mailbox(Utf8(message.from)), recipients, input, data.size());
     transport->disconnect();
   } catch (const vmime::exceptions::command_error &error) {
     if (error.command() == "STARTTLS")

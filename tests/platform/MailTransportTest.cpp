@@ -136,6 +136,39 @@ TEST(MailTransportTest, LoginSinkGetsThePasswordFromPasswordCommandOnly)
   EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 1);
 }
 
+TEST(MailTransportTest, EveryTransportDeliversTheMessageExactlyAsComposed)
+{
+  const TMailSink sink(TMailSink::TMode::Raw);
+  const TFixtureFiles files = MakeAttachments();
+  const struct {
+    bool smtp;
+    QStringList attachments;
+  } cases[] = {{true, {}}, {true, {files.pdf}}, {false, {}}, {false, {files.pdf}}};
+  for (const auto &c : cases) {
+    const QString sendmail = dxtest::MakeSendmailStandIn();
+    const QString sent = dxtest::MakeTempFolder(QStringLiteral("sent")) + QStringLiteral("Sent");
+    const QString transport = c.smtp ? "SmtpUrl=" + sink.Url() : "SendmailPath=" + sendmail;
+    const std::string what =
+        (transport + QStringLiteral(" with %1 attachment(s)").arg(c.attachments.size())).toStdString();
+    ASSERT_EQ(SubmitMail(Profile({transport, "TLS=off", "SentMaildir=" + sent, "TimeoutSeconds=10"}),
+                         Message({"ann@example.com"}, c.attachments)),
+              QString())
+        << what;
+    const QList<QByteArray> copies = dxtest::MaildirFiles(sent);
+    ASSERT_EQ(copies.size(), 1) << what;
+    // Each line of the body ends in one CR LF, the last one too, and nothing follows it.
+    if (c.attachments.isEmpty()) {
+      EXPECT_TRUE(copies[0].endsWith("\r\n\r\nRegards\r\n")) << copies[0].right(40).toStdString();
+    }
+    const QList<QByteArray> received = dxtest::MaildirFiles(
+        c.smtp ? sink.Maildir() : sendmail.left(sendmail.lastIndexOf(u'/') + 1) + "mail");
+    ASSERT_FALSE(received.isEmpty()) << what;
+    // A local mail program takes lines ended by LF.
+    const QByteArray expected = c.smtp ? copies[0] : QByteArray(copies[0]).replace("\r\n", "\n");
+    EXPECT_EQ(QString::fromLatin1(received.last()), QString::fromLatin1(expected)) << what;
+  }
+}
+
 TEST(MailTransportTest, ALoginGoesOnlyOverTlsUnlessTheProfileTurnsTlsOff)
 {
   QProcessEnvironment login;
