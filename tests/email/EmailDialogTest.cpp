@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -91,6 +92,9 @@ protected:
                     "[Custom]\r\nLines=1\r\nLine0=Custom text.\r\n");
     fAttachment = fFolder + "Quote 17.pdf";
     dxtest::WriteFileBytes(fAttachment, QByteArray("%PDF-1.4 quote\x00\x01", 16));
+    fAddressBook = fFolder + "contacts.txt";
+    dxtest::WriteFileBytes(fAddressBook, "Sam Twin <sam@example.com>\nAnn Archer <ann@example.com>\n"
+                                         "sam twin <sam.twin@example.org>\n");
   }
 
   QJsonArray Sent() const
@@ -108,7 +112,7 @@ protected:
     return dialog;
   }
 
-  QString fSendmail, fFolder, fBodyFile, fTemplates, fAttachment;
+  QString fSendmail, fFolder, fBodyFile, fTemplates, fAttachment, fAddressBook;
 };
 
 } // namespace
@@ -214,23 +218,33 @@ TEST_F(EmailDialogTest, FailedSendShowsWhyAndKeepsTheDialogAndTheMessage)
   const struct {
     const char *to;
     int sendmailExit;
-    QString expected;
+    QStringList expected;
   } cases[] = {
-      {"  ;  ", 0, "Please enter at least one recipient in the To box."},
-      {"ann@example.com; Nobody Known", 0, "These recipients could not be found: Nobody Known."},
-      {"ann@example.com; -oQ/tmp/evil", 0, "The recipient \"-oQ/tmp/evil\" is not allowed"},
-      {"ann@example.com", 75, "failed with exit code 75. refused"},
+      {"  ;  ", 0, {"Please enter at least one recipient in the To box."}},
+      {"ann@example.com; Nobody Known", 0, {"These recipients could not be found: Nobody Known."}},
+      {"ann@example.com; -oQ/tmp/evil", 0, {"The recipient \"-oQ/tmp/evil\" is not allowed"}},
+      {"ann@example.com", 75, {"failed with exit code 75. refused"}},
+      // A name of two people of the address book is sent to neither.
+      {"ann archer; Sam Twin",
+       0,
+       {"\"Sam Twin\" is the name of more than one entry of the address book " + fAddressBook,
+        ": Sam Twin <sam@example.com>; sam twin <sam.twin@example.org>. Write the e-mail address"}},
   };
   for (const auto &c : cases) {
     const QString sendmail = dxtest::MakeSendmailStandIn(c.sendmailExit);
-    dxtest::WriteMailProfile({"SendmailPath=" + sendmail, "From=agent@example.com"});
+    dxtest::WriteMailProfile(
+        {"SendmailPath=" + sendmail, "From=agent@example.com", "AddressBook=" + fAddressBook});
     const auto dialog = Qvl(QString::fromLatin1(c.to), "Ann", fAttachment, "");
     const QString typed = Child<QPlainTextEdit>(dialog.get(), "MemoMsgText")->toPlainText();
     const TScopedMessageHandler boxes;
     Child<TGradientButton>(dialog.get(), "BtnSend")->click();
     ASSERT_EQ(boxes.Requests().size(), 1) << c.to;
     EXPECT_EQ(boxes.Requests()[0].kind, TMsgDlgType::mtError);
-    EXPECT_TRUE(boxes.Texts()[0].contains(c.expected)) << boxes.Texts()[0].toStdString();
+    for (const QString &part : c.expected)
+      EXPECT_TRUE(boxes.Texts()[0].contains(part)) << boxes.Texts()[0].toStdString();
+    // Only the mail program's own refusal comes after it was started.
+    EXPECT_EQ(QFileInfo::exists(sendmail.left(sendmail.lastIndexOf(u'/') + 1) + "args"), c.sendmailExit != 0)
+        << c.to;
     EXPECT_TRUE(dialog->isVisible()) << c.to;
     EXPECT_FALSE(dialog->Sent());
     EXPECT_EQ(Child<QLineEdit>(dialog.get(), "EdtTo")->text(), QString::fromLatin1(c.to));
