@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -56,6 +57,39 @@ void OnModal(std::function<void(QWidget *)> action)
     }
     action(modal);
   });
+}
+
+// Shows a window and returns once what a test reads of it is there: the window exposed and active
+// (so its active colours apply), every posted layout and update request delivered and every list laid
+// out, which Qt otherwise leaves to a timer. The waits end on their condition; their limit only keeps
+// a broken platform from hanging the run.
+void ShowSettled(QWidget &window)
+{
+  window.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, 60000)) << window.objectName().toStdString();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 60000)) << window.objectName().toStdString();
+  QCoreApplication::sendPostedEvents();
+  for (QAbstractItemView *view : window.findChildren<QAbstractItemView *>())
+    view->doItemsLayout();
+  QCoreApplication::sendPostedEvents();
+}
+
+// The colour of the empty part of the attachment list: inside its viewport, so that no scroll bar is
+// read, and below its items.
+QColor ListBackground(const QImage &image, QWidget &dialog)
+{
+  const auto *list = Child<QListWidget>(&dialog, "lbAttachments");
+  const QWidget *viewport = list->viewport();
+  const QPoint at(viewport->width() - 4, viewport->height() - 4);
+  EXPECT_FALSE(list->indexAt(at).isValid()) << "an item covers the point read";
+  return image.pixelColor(viewport->mapTo(&dialog, at));
+}
+
+// The colour inside an edit box, right of any text it holds.
+QColor EditBoxColour(const QImage &image, QWidget &dialog, const char *name)
+{
+  const auto *edit = Child<QLineEdit>(&dialog, name);
+  return image.pixelColor(edit->mapTo(&dialog, QPoint(edit->width() - 6, edit->height() / 2)));
 }
 
 QString RenderPath(const char *name)
@@ -107,8 +141,7 @@ protected:
   {
     auto dialog = std::make_unique<TFmQVLEmail>(to, name, QStringLiteral("Quote for Archer Freight"),
                                                 fBodyFile, attachment, templates, nullptr);
-    dialog->show();
-    QApplication::processEvents();
+    ShowSettled(*dialog);
     return dialog;
   }
 
@@ -298,40 +331,38 @@ TEST_F(EmailDialogTest, BopDialogTakesBodyAsWholeAndAttachmentAsGiven)
 TEST_F(EmailDialogTest, RendersDialogsEditorAndButtonStatesInTheirColours)
 {
   const QColor background(217, 225, 249), editBox(255, 255, 225);
-  {
-    const auto dialog = Qvl("ann@example.com", "Ann", fAttachment, fTemplates);
-    const QImage image = dialog->grab().toImage();
-    EXPECT_EQ(Child<QWidget>(dialog.get(), "gbAttachments")->height(), 73);
-    EXPECT_TRUE(image.save(RenderPath("qvl_email_templates.png")));
-    EXPECT_EQ(Pixel(image, {200, 15}), background);
-    auto *to = Child<QLineEdit>(dialog.get(), "EdtTo");
-    const QPoint inTo = to->mapTo(dialog.get(), QPoint(to->width() - 6, to->height() / 2));
-    EXPECT_EQ(Pixel(image, inTo), editBox);
-    auto *list = Child<QListWidget>(dialog.get(), "lbAttachments");
-    const QPoint inList = list->mapTo(dialog.get(), QPoint(list->width() - 4, list->height() - 4));
-    EXPECT_EQ(Pixel(image, inList), QColor(Qt::white));
+  // How long an attachment's path is depends on the temporary folder; one wider than the list brings
+  // a scroll bar, which must not change the colour the list is read to have.
+  const QString longAttachment = dxtest::MakeTempFolder(QString(120, u'q')) + "Quote 17.pdf";
+  dxtest::WriteFileBytes(longAttachment, "quote");
+  for (const QString &attachment : {fAttachment, longAttachment}) {
+    const bool saved = attachment == fAttachment;
+    {
+      const auto dialog = Qvl("ann@example.com", "Ann", attachment, fTemplates);
+      const QImage image = dialog->grab().toImage();
+      EXPECT_EQ(Child<QWidget>(dialog.get(), "gbAttachments")->height(), 73);
+      EXPECT_TRUE(!saved || image.save(RenderPath("qvl_email_templates.png")));
+      EXPECT_EQ(Pixel(image, {200, 15}), background);
+      EXPECT_EQ(EditBoxColour(image, *dialog, "EdtTo"), editBox);
+      EXPECT_EQ(ListBackground(image, *dialog), QColor(Qt::white)) << attachment.toStdString();
+    }
+    {
+      TFmBOPEmail dialog("bop@example.com", "BOP - Archer Freight", "Line one\r\n", attachment, nullptr);
+      ShowSettled(dialog);
+      const QImage image = dialog.grab().toImage();
+      EXPECT_TRUE(!saved || image.save(RenderPath("bop_email.png")));
+      EXPECT_EQ(EditBoxColour(image, dialog, "EdtSubject"), QColor(Qt::white));
+      EXPECT_EQ(ListBackground(image, dialog), background) << attachment.toStdString();
+    }
   }
   {
     const auto dialog = Qvl("ann@example.com", "", "", "");
     EXPECT_TRUE(dialog->grab().save(RenderPath("qvl_email_plain.png")));
   }
   {
-    TFmBOPEmail dialog("bop@example.com", "BOP - Archer Freight", "Line one\r\n", fAttachment, nullptr);
-    dialog.show();
-    QApplication::processEvents();
-    const QImage image = dialog.grab().toImage();
-    EXPECT_TRUE(image.save(RenderPath("bop_email.png")));
-    auto *subject = Child<QLineEdit>(&dialog, "EdtSubject");
-    EXPECT_EQ(Pixel(image, subject->mapTo(&dialog, QPoint(subject->width() - 6, subject->height() / 2))),
-              QColor(Qt::white));
-    auto *list = Child<QListWidget>(&dialog, "lbAttachments");
-    EXPECT_EQ(Pixel(image, list->mapTo(&dialog, QPoint(list->width() - 4, list->height() - 4))), background);
-  }
-  {
     TfrmTemplate editor(fTemplates, nullptr);
     editor.SelectTemplate("Renew");
-    editor.show();
-    QApplication::processEvents();
+    ShowSettled(editor);
     EXPECT_EQ(editor.windowTitle(), "Email Body Template");
     EXPECT_EQ(Child<QLabel>(&editor, "Label1")->text(), "Template Changed.  Save Changes?");
     EXPECT_TRUE(editor.grab().save(RenderPath("template_editor.png")));
@@ -347,7 +378,12 @@ TEST_F(EmailDialogTest, RendersDialogsEditorAndButtonStatesInTheirColours)
     button->setGeometry(4 + i * 70, 2, 62, 25);
     buttons.push_back(button);
   }
-  strip.show();
+  ShowSettled(strip);
+  // The test sets where the mouse is: the platform may have put its cursor over any button.
+  for (TGradientButton *button : buttons) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+  }
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QApplication::sendEvent(buttons[1], &enter);
   buttons[2]->setDown(true);
