@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -248,25 +249,43 @@ TEST_F(EmailDialogTest, CancellingTheEditorReturnsToTheDialogWithNothingSent)
 
 TEST_F(EmailDialogTest, FailedSendShowsWhyAndKeepsTheDialogAndTheMessage)
 {
+  // A mail server that asks for a login and offers no STARTTLS.
+  QProcessEnvironment login;
+  login.insert("SINK_USER", "agent");
+  login.insert("SINK_PASSWORD", "s3cret-Pw");
+  const dxtest::TMailSink server(dxtest::TMailSink::TMode::Login, login);
+  const QString serverName = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+  const QStringList account{"SmtpUrl=" + server.Url(), "SmtpUser=agent", "TimeoutSeconds=10"};
   const struct {
     const char *to;
     int sendmailExit;
     QStringList expected;
+    QStringList smtp; // the profile's lines for a send by SMTP; none for the sendmail stand-in
   } cases[] = {
-      {"  ;  ", 0, {"Please enter at least one recipient in the To box."}},
-      {"ann@example.com; Nobody Known", 0, {"These recipients could not be found: Nobody Known."}},
-      {"ann@example.com; -oQ/tmp/evil", 0, {"The recipient \"-oQ/tmp/evil\" is not allowed"}},
-      {"ann@example.com", 75, {"failed with exit code 75. refused"}},
+      {"  ;  ", 0, {"Please enter at least one recipient in the To box."}, {}},
+      {"ann@example.com; Nobody Known", 0, {"These recipients could not be found: Nobody Known."}, {}},
+      {"ann@example.com; -oQ/tmp/evil", 0, {"The recipient \"-oQ/tmp/evil\" is not allowed"}, {}},
+      {"ann@example.com", 75, {"failed with exit code 75. refused"}, {}},
       // A name of two people of the address book is sent to neither.
       {"ann archer; Sam Twin",
        0,
        {"\"Sam Twin\" is the name of more than one entry of the address book " + fAddressBook,
-        ": Sam Twin <sam@example.com>; sam twin <sam.twin@example.org>. Write the e-mail address"}},
+        ": Sam Twin <sam@example.com>; sam twin <sam.twin@example.org>. Write the e-mail address"},
+       {}},
+      {"ann@example.com",
+       0,
+       {serverName + " offers no TLS", "set TLS=off in the [Mail] section of"},
+       account + QStringList{"PasswordCommand=/usr/bin/printf s3cret-Pw"}},
+      {"ann@example.com",
+       0,
+       {"mail server " + serverName},
+       account + QStringList{"TLS=off", "PasswordCommand=/usr/bin/printf wrong-Pw"}},
   };
   for (const auto &c : cases) {
     const QString sendmail = dxtest::MakeSendmailStandIn(c.sendmailExit);
     dxtest::WriteMailProfile(
-        {"SendmailPath=" + sendmail, "From=agent@example.com", "AddressBook=" + fAddressBook});
+        QStringList{"SendmailPath=" + sendmail, "From=agent@example.com", "AddressBook=" + fAddressBook} +
+        c.smtp);
     const auto dialog = Qvl(QString::fromLatin1(c.to), "Ann", fAttachment, "");
     const QString typed = Child<QPlainTextEdit>(dialog.get(), "MemoMsgText")->toPlainText();
     const TScopedMessageHandler boxes;
