@@ -68,6 +68,22 @@ protected:
   }
 };
 
+// One text for every entry of the To box that names nobody or more than one person of the book: a
+// name of two entries is never taken as either, since the message could reach the wrong person.
+QString RecipientProblems(const dxp::TResolvedRecipients &recipients, const QString &bookPath)
+{
+  QStringList problems;
+  if (!recipients.unresolved.isEmpty())
+    problems << QStringLiteral("These recipients could not be found: %1. Write an e-mail address or a name "
+                               "of the address book.")
+                    .arg(recipients.unresolved.join(QStringLiteral("; ")));
+  for (const dxp::TAmbiguousRecipient &ambiguous : recipients.ambiguous)
+    problems << QStringLiteral("\"%1\" is the name of more than one entry of the address book %2: %3. Write "
+                               "the e-mail address of the one you mean.")
+                    .arg(ambiguous.name, bookPath, ambiguous.candidates.join(QStringLiteral("; ")));
+  return problems.join(u'\n');
+}
+
 class TCursorScope {
 public:
   TCursorScope() { WaitCursor(); }
@@ -265,11 +281,8 @@ void TMessageDialog::SubmitMessage()
   const dxp::TAddressBook book =
       fProfile.addressBook.isEmpty() ? dxp::TAddressBook() : dxp::TAddressBook::Load(fProfile.addressBook);
   const dxp::TResolvedRecipients recipients = dxp::ResolveRecipients(EdtTo->text(), book);
-  if (!recipients.unresolved.isEmpty())
-    throw Exception(
-        QStringLiteral("These recipients could not be found: %1. Write an e-mail address or a name "
-                       "of the address book.")
-            .arg(recipients.unresolved.join(QStringLiteral("; "))));
+  if (const QString problems = RecipientProblems(recipients, fProfile.addressBook); !problems.isEmpty())
+    throw Exception(problems);
   if (recipients.addresses.isEmpty())
     throw Exception(QStringLiteral("Please enter at least one recipient in the To box."));
   dxp::TMailMessage message;

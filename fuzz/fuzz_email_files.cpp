@@ -49,9 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   const dxp::TAddressBook book = dxp::TAddressBook::FromLines(dxp::DecodeTextBytes(bytes).lines);
   const dxp::TResolvedRecipients resolved =
       dxp::ResolveRecipients(QStringLiteral("Ann Archer; x@example.com"), book);
-  Check(resolved.addresses.size() + resolved.unresolved.size() == 2);
+  Check(resolved.addresses.size() + resolved.unresolved.size() + qsizetype(resolved.ambiguous.size()) == 2);
   for (const QString &address : resolved.addresses)
     Check(dxp::IsMailAddress(address));
+  for (const dxp::TAmbiguousRecipient &ambiguous : resolved.ambiguous)
+    Check(ambiguous.candidates.size() >= 2);
 
   try {
     const dxp::TMailProfile profile = dxp::ReadMailProfile(FilePath());

@@ -4,6 +4,8 @@
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 
+#include <algorithm>
+
 namespace dxp {
 
 namespace {
@@ -59,12 +61,16 @@ TAddressBook TAddressBook::Load(const QString &path)
   return FromLines(ReadTextFile(path).lines);
 }
 
-QString TAddressBook::Lookup(QStringView name) const
+std::vector<std::pair<QString, QString>> TAddressBook::Lookup(QStringView name) const
 {
-  for (const auto &[entryName, address] : fEntries)
-    if (AsciiEqualsIgnoreCase(entryName, name))
-      return address;
-  return {};
+  std::vector<std::pair<QString, QString>> found;
+  for (const auto &entry : fEntries) {
+    const bool newAddress = std::none_of(found.begin(), found.end(),
+                                         [&](const auto &earlier) { return earlier.second == entry.second; });
+    if (AsciiEqualsIgnoreCase(entry.first, name) && newAddress)
+      found.push_back(entry);
+  }
+  return found;
 }
 
 TResolvedRecipients ResolveRecipients(const QString &toText, const TAddressBook &book)
@@ -85,11 +91,17 @@ TResolvedRecipients ResolveRecipients(const QString &toText, const TAddressBook 
       result.addresses << entry;
       continue;
     }
-    const QString address = book.Lookup(entry);
-    if (address.isEmpty())
+    const auto found = book.Lookup(entry);
+    if (found.empty()) {
       result.unresolved << entry;
-    else
-      result.addresses << address;
+    } else if (found.size() == 1) {
+      result.addresses << found.front().second;
+    } else {
+      TAmbiguousRecipient ambiguous{entry, {}};
+      for (const auto &[name, address] : found)
+        ambiguous.candidates << name + QStringLiteral(" <") + address + u'>';
+      result.ambiguous.push_back(ambiguous);
+    }
   }
   return result;
 }

@@ -21,17 +21,25 @@ public:
   // Raises Exception naming the file when it cannot be read.
   static TAddressBook Load(const QString &path);
 
-  // The address of the first entry whose name equals name ignoring case, or an empty text.
-  QString Lookup(QStringView name) const;
+  // The entries whose name equals name ignoring case, in book order, one for each address: entries
+  // that repeat an address add nothing.
+  std::vector<std::pair<QString, QString>> Lookup(QStringView name) const;
   qsizetype Count() const { return qsizetype(fEntries.size()); }
 
 private:
   std::vector<std::pair<QString, QString>> fEntries; // name, address
 };
 
+// A name of the To box that entries with different addresses carry: no one of them is chosen for it.
+struct TAmbiguousRecipient {
+  QString name;           // as written in the To box
+  QStringList candidates; // "Name <address>" of each entry, in book order
+};
+
 struct TResolvedRecipients {
   QStringList addresses;  // in the order written
   QStringList unresolved; // entries that are neither an address nor a name of the book
+  std::vector<TAmbiguousRecipient> ambiguous;
 };
 
 // Splits a To text at ";", trims each entry and drops empty ones; an address stands for itself, any

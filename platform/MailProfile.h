@@ -7,13 +7,15 @@ namespace dxp {
 // How a message leaves this machine.
 enum class TMailTransportKind { Auto, Smtp, Sendmail };
 // STARTTLS on an smtp:// server: used when offered (Auto), demanded (Required) or never tried (Off).
-// An smtps:// server always speaks TLS. The server's certificate is always checked.
+// With a login, Auto demands it too: a password goes without TLS only when the profile says Off. An
+// smtps:// server always speaks TLS. The server's certificate is always checked.
 enum class TMailTls { Auto, Required, Off };
 
 // The mail profile of this user: the [Mail] section of "qvlEmail.ini" in the maker's per-user folder.
 //   Transport       auto (default), smtp or sendmail
 //   SmtpUrl         smtp://host[:port] or smtps://host[:port]; never a password
-//   TLS             auto (default), required or off
+//   TLS             auto (default), required or off; auto demands TLS when SmtpUser is set, off sends
+//                   the login without TLS
 //   CAFile          PEM file of the certificates to trust (default: the system CA bundle)
 //   SmtpUser        login name; the password comes from PasswordCommand
 //   PasswordCommand a program and its arguments (no shell) whose first output line is the password

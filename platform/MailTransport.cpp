@@ -183,6 +183,33 @@ QString ServerName(const QUrl &url)
   return url.host() + u':' + QString::number(url.port(defaultPort));
 }
 
+// A login travels only over TLS unless the profile turned TLS off in so many words; "auto" must not
+// let a server without STARTTLS, or a network that strips it, receive the password in clear.
+bool DemandsStartTls(const TMailProfile &profile)
+{
+  return profile.tls == TMailTls::Required || (profile.tls == TMailTls::Auto && !profile.smtpUser.isEmpty());
+}
+
+QString NoTlsMessage(const TMailProfile &profile, const QString &server)
+{
+  if (profile.smtpUser.isEmpty())
+    return QStringLiteral("The mail server %1 offers no TLS (STARTTLS), which TLS=required in the [Mail] "
+                          "section of %2 demands.")
+        .arg(server, profile.fileName);
+  return QStringLiteral("The mail server %1 offers no TLS (STARTTLS), so the password of SmtpUser %2 was not "
+                        "sent. A password is sent only over TLS; to send it without TLS, set TLS=off in the "
+                        "[Mail] section of %3.")
+      .arg(server, profile.smtpUser, profile.fileName);
+}
+
+// The end-of-data marker that vmime sends after the data begins with the line break that ends the last
+// line; a message that already ends in one would arrive with an empty line more.
+std::string SmtpData(const QByteArray &bytes)
+{
+  const qsizetype size = bytes.endsWith("\r\n") ? bytes.size() - 2 : bytes.size();
+  return std::string(bytes.constData(), size_t(size));
+}
+
 void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const QByteArray &bytes)
 {
   const QUrl url(profile.smtpUrl);
@@ -195,7 +222,7 @@ void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const 
     auto transport = session->getTransport(vmime::utility::url(
         implicitTls ? "smtps" : "smtp", Utf8(url.host()), url.port(implicitTls ? 465 : 25)));
     transport->setProperty("connection.tls", profile.tls != TMailTls::Off);
-    transport->setProperty("connection.tls.required", profile.tls == TMailTls::Required);
+    transport->setProperty("connection.tls.required", DemandsStartTls(profile));
     if (!profile.smtpUser.isEmpty()) {
       transport->setProperty("options.need-authentication", true);
       transport->setProperty("auth.username", Utf8(profile.smtpUser));
@@ -212,11 +239,14 @@ void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const 
     vmime::mailboxList recipients;
     for (const QString &to : message.to)
       recipients.appendMailbox(std::make_shared<vmime::mailbox>(Utf8(to)));
-    vmime::utility::inputStreamStringAdapter input(std::string(bytes.constData(), size_t(bytes.size())));
+    const std::string data = SmtpData(bytes);
+    vmime::utility::inputStreamStringAdapter input(data);
     transport->connect();
-    transport->send(vmime::mailbox(Utf8(message.from)), recipients, input, size_t(bytes.size()));
+    transport->send(vmime::mailbox(Utf8(message.from)), recipients, input, data.size());
     transport->disconnect();
   } catch (const vmime::exceptions::command_error &error) {
+    if (error.command() == "STARTTLS")
+      throw Exception(NoTlsMessage(profile, server));
     throw Exception(QStringLiteral("The mail server %1 did not accept the message: %2")
                         .arg(server, FromUtf8(error.response().c_str()).trimmed()));
   } catch (const vmime::exceptions::operation_timed_out &) {

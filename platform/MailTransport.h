@@ -27,7 +27,7 @@ QByteArray ComposeMailMessage(const TMailMessage &message);
 // files a copy in SentMaildir when it is set; a copy that cannot be written is not a failed send: its
 // message is returned (empty when all went well). Raises Exception naming the server (host:port) or the
 // program when the message was not taken, within TimeoutSeconds. The password is never part of a
-// message.
+// message, and it is sent only over TLS unless the profile's TLS is off.
 QString SubmitMail(const TMailProfile &profile, const TMailMessage &message);
 
 // Stores the message bytes as a new message of a Maildir (tmp, then rename into new), creating the

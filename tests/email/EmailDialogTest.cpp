@@ -12,14 +12,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -57,6 +60,39 @@ void OnModal(std::function<void(QWidget *)> action)
   });
 }
 
+// Shows a window and returns once what a test reads of it is there: the window exposed and active
+// (so its active colours apply), every posted layout and update request delivered and every list laid
+// out, which Qt otherwise leaves to a timer. The waits end on their condition; their limit only keeps
+// a broken platform from hanging the run.
+void ShowSettled(QWidget &window)
+{
+  window.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, 60000)) << window.objectName().toStdString();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 60000)) << window.objectName().toStdString();
+  QCoreApplication::sendPostedEvents();
+  for (QAbstractItemView *view : window.findChildren<QAbstractItemView *>())
+    view->doItemsLayout();
+  QCoreApplication::sendPostedEvents();
+}
+
+// The colour of the empty part of the attachment list: inside its viewport, so that no scroll bar is
+// read, and below its items.
+QColor ListBackground(const QImage &image, QWidget &dialog)
+{
+  const auto *list = Child<QListWidget>(&dialog, "lbAttachments");
+  const QWidget *viewport = list->viewport();
+  const QPoint at(viewport->width() - 4, viewport->height() - 4);
+  EXPECT_FALSE(list->indexAt(at).isValid()) << "an item covers the point read";
+  return image.pixelColor(viewport->mapTo(&dialog, at));
+}
+
+// The colour inside an edit box, right of any text it holds.
+QColor EditBoxColour(const QImage &image, QWidget &dialog, const char *name)
+{
+  const auto *edit = Child<QLineEdit>(&dialog, name);
+  return image.pixelColor(edit->mapTo(&dialog, QPoint(edit->width() - 6, edit->height() / 2)));
+}
+
 QString RenderPath(const char *name)
 {
   return dxtest::RenderPath(QString::fromLatin1(name));
@@ -91,6 +127,9 @@ protected:
                     "[Custom]\r\nLines=1\r\nLine0=Custom text.\r\n");
     fAttachment = fFolder + "Quote 17.pdf";
     dxtest::WriteFileBytes(fAttachment, QByteArray("%PDF-1.4 quote\x00\x01", 16));
+    fAddressBook = fFolder + "contacts.txt";
+    dxtest::WriteFileBytes(fAddressBook, "Sam Twin <sam@example.com>\nAnn Archer <ann@example.com>\n"
+                                         "sam twin <sam.twin@example.org>\n");
   }
 
   QJsonArray Sent() const
@@ -103,12 +142,11 @@ protected:
   {
     auto dialog = std::make_unique<TFmQVLEmail>(to, name, QStringLiteral("Quote for Archer Freight"),
                                                 fBodyFile, attachment, templates, nullptr);
-    dialog->show();
-    QApplication::processEvents();
+    ShowSettled(*dialog);
     return dialog;
   }
 
-  QString fSendmail, fFolder, fBodyFile, fTemplates, fAttachment;
+  QString fSendmail, fFolder, fBodyFile, fTemplates, fAttachment, fAddressBook;
 };
 
 } // namespace
@@ -211,26 +249,54 @@ TEST_F(EmailDialogTest, CancellingTheEditorReturnsToTheDialogWithNothingSent)
 
 TEST_F(EmailDialogTest, FailedSendShowsWhyAndKeepsTheDialogAndTheMessage)
 {
+  // A mail server that asks for a login and offers no STARTTLS.
+  QProcessEnvironment login;
+  login.insert("SINK_USER", "agent");
+  login.insert("SINK_PASSWORD", "s3cret-Pw");
+  const dxtest::TMailSink server(dxtest::TMailSink::TMode::Login, login);
+  const QString serverName = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+  const QStringList account{"SmtpUrl=" + server.Url(), "SmtpUser=agent", "TimeoutSeconds=10"};
   const struct {
     const char *to;
     int sendmailExit;
-    QString expected;
+    QStringList expected;
+    QStringList smtp; // the profile's lines for a send by SMTP; none for the sendmail stand-in
   } cases[] = {
-      {"  ;  ", 0, "Please enter at least one recipient in the To box."},
-      {"ann@example.com; Nobody Known", 0, "These recipients could not be found: Nobody Known."},
-      {"ann@example.com; -oQ/tmp/evil", 0, "The recipient \"-oQ/tmp/evil\" is not allowed"},
-      {"ann@example.com", 75, "failed with exit code 75. refused"},
+      {"  ;  ", 0, {"Please enter at least one recipient in the To box."}, {}},
+      {"ann@example.com; Nobody Known", 0, {"These recipients could not be found: Nobody Known."}, {}},
+      {"ann@example.com; -oQ/tmp/evil", 0, {"The recipient \"-oQ/tmp/evil\" is not allowed"}, {}},
+      {"ann@example.com", 75, {"failed with exit code 75. refused"}, {}},
+      // A name of two people of the address book is sent to neither.
+      {"ann archer; Sam Twin",
+       0,
+       {"\"Sam Twin\" is the name of more than one entry of the address book " + fAddressBook,
+        ": Sam Twin <sam@example.com>; sam twin <sam.twin@example.org>. Write the e-mail address"},
+       {}},
+      {"ann@example.com",
+       0,
+       {serverName + " offers no TLS", "set TLS=off in the [Mail] section of"},
+       account + QStringList{"PasswordCommand=/usr/bin/printf s3cret-Pw"}},
+      {"ann@example.com",
+       0,
+       {"mail server " + serverName},
+       account + QStringList{"TLS=off", "PasswordCommand=/usr/bin/printf wrong-Pw"}},
   };
   for (const auto &c : cases) {
     const QString sendmail = dxtest::MakeSendmailStandIn(c.sendmailExit);
-    dxtest::WriteMailProfile({"SendmailPath=" + sendmail, "From=agent@example.com"});
+    dxtest::WriteMailProfile(
+        QStringList{"SendmailPath=" + sendmail, "From=agent@example.com", "AddressBook=" + fAddressBook} +
+        c.smtp);
     const auto dialog = Qvl(QString::fromLatin1(c.to), "Ann", fAttachment, "");
     const QString typed = Child<QPlainTextEdit>(dialog.get(), "MemoMsgText")->toPlainText();
     const TScopedMessageHandler boxes;
     Child<TGradientButton>(dialog.get(), "BtnSend")->click();
     ASSERT_EQ(boxes.Requests().size(), 1) << c.to;
     EXPECT_EQ(boxes.Requests()[0].kind, TMsgDlgType::mtError);
-    EXPECT_TRUE(boxes.Texts()[0].contains(c.expected)) << boxes.Texts()[0].toStdString();
+    for (const QString &part : c.expected)
+      EXPECT_TRUE(boxes.Texts()[0].contains(part)) << boxes.Texts()[0].toStdString();
+    // Only the mail program's own refusal comes after it was started.
+    EXPECT_EQ(QFileInfo::exists(sendmail.left(sendmail.lastIndexOf(u'/') + 1) + "args"), c.sendmailExit != 0)
+        << c.to;
     EXPECT_TRUE(dialog->isVisible()) << c.to;
     EXPECT_FALSE(dialog->Sent());
     EXPECT_EQ(Child<QLineEdit>(dialog.get(), "EdtTo")->text(), QString::fromLatin1(c.to));
@@ -284,40 +350,38 @@ TEST_F(EmailDialogTest, BopDialogTakesBodyAsWholeAndAttachmentAsGiven)
 TEST_F(EmailDialogTest, RendersDialogsEditorAndButtonStatesInTheirColours)
 {
   const QColor background(217, 225, 249), editBox(255, 255, 225);
-  {
-    const auto dialog = Qvl("ann@example.com", "Ann", fAttachment, fTemplates);
-    const QImage image = dialog->grab().toImage();
-    EXPECT_EQ(Child<QWidget>(dialog.get(), "gbAttachments")->height(), 73);
-    EXPECT_TRUE(image.save(RenderPath("qvl_email_templates.png")));
-    EXPECT_EQ(Pixel(image, {200, 15}), background);
-    auto *to = Child<QLineEdit>(dialog.get(), "EdtTo");
-    const QPoint inTo = to->mapTo(dialog.get(), QPoint(to->width() - 6, to->height() / 2));
-    EXPECT_EQ(Pixel(image, inTo), editBox);
-    auto *list = Child<QListWidget>(dialog.get(), "lbAttachments");
-    const QPoint inList = list->mapTo(dialog.get(), QPoint(list->width() - 4, list->height() - 4));
-    EXPECT_EQ(Pixel(image, inList), QColor(Qt::white));
+  // How long an attachment's path is depends on the temporary folder; one wider than the list brings
+  // a scroll bar, which must not change the colour the list is read to have.
+  const QString longAttachment = dxtest::MakeTempFolder(QString(120, u'q')) + "Quote 17.pdf";
+  dxtest::WriteFileBytes(longAttachment, "quote");
+  for (const QString &attachment : {fAttachment, longAttachment}) {
+    const bool saved = attachment == fAttachment;
+    {
+      const auto dialog = Qvl("ann@example.com", "Ann", attachment, fTemplates);
+      const QImage image = dialog->grab().toImage();
+      EXPECT_EQ(Child<QWidget>(dialog.get(), "gbAttachments")->height(), 73);
+      EXPECT_TRUE(!saved || image.save(RenderPath("qvl_email_templates.png")));
+      EXPECT_EQ(Pixel(image, {200, 15}), background);
+      EXPECT_EQ(EditBoxColour(image, *dialog, "EdtTo"), editBox);
+      EXPECT_EQ(ListBackground(image, *dialog), QColor(Qt::white)) << attachment.toStdString();
+    }
+    {
+      TFmBOPEmail dialog("bop@example.com", "BOP - Archer Freight", "Line one\r\n", attachment, nullptr);
+      ShowSettled(dialog);
+      const QImage image = dialog.grab().toImage();
+      EXPECT_TRUE(!saved || image.save(RenderPath("bop_email.png")));
+      EXPECT_EQ(EditBoxColour(image, dialog, "EdtSubject"), QColor(Qt::white));
+      EXPECT_EQ(ListBackground(image, dialog), background) << attachment.toStdString();
+    }
   }
   {
     const auto dialog = Qvl("ann@example.com", "", "", "");
     EXPECT_TRUE(dialog->grab().save(RenderPath("qvl_email_plain.png")));
   }
   {
-    TFmBOPEmail dialog("bop@example.com", "BOP - Archer Freight", "Line one\r\n", fAttachment, nullptr);
-    dialog.show();
-    QApplication::processEvents();
-    const QImage image = dialog.grab().toImage();
-    EXPECT_TRUE(image.save(RenderPath("bop_email.png")));
-    auto *subject = Child<QLineEdit>(&dialog, "EdtSubject");
-    EXPECT_EQ(Pixel(image, subject->mapTo(&dialog, QPoint(subject->width() - 6, subject->height() / 2))),
-              QColor(Qt::white));
-    auto *list = Child<QListWidget>(&dialog, "lbAttachments");
-    EXPECT_EQ(Pixel(image, list->mapTo(&dialog, QPoint(list->width() - 4, list->height() - 4))), background);
-  }
-  {
     TfrmTemplate editor(fTemplates, nullptr);
     editor.SelectTemplate("Renew");
-    editor.show();
-    QApplication::processEvents();
+    ShowSettled(editor);
     EXPECT_EQ(editor.windowTitle(), "Email Body Template");
     EXPECT_EQ(Child<QLabel>(&editor, "Label1")->text(), "Template Changed.  Save Changes?");
     EXPECT_TRUE(editor.grab().save(RenderPath("template_editor.png")));
@@ -333,7 +397,12 @@ TEST_F(EmailDialogTest, RendersDialogsEditorAndButtonStatesInTheirColours)
     button->setGeometry(4 + i * 70, 2, 62, 25);
     buttons.push_back(button);
   }
-  strip.show();
+  ShowSettled(strip);
+  // The test sets where the mouse is: the platform may have put its cursor over any button.
+  for (TGradientButton *button : buttons) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+  }
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QApplication::sendEvent(buttons[1], &enter);
   buttons[2]->setDown(true);

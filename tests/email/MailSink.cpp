@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -62,6 +63,9 @@ TMailSink::TMailSink(TMode mode, const QProcessEnvironment &settings)
   case TMode::Stall:
     script("stall", false);
     break;
+  case TMode::Raw:
+    script("raw", true);
+    break;
   }
   // The sink dies with the test program, whatever ends it, and never holds the test's output open.
   fProcess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
@@ -82,6 +86,23 @@ TMailSink::~TMailSink()
   if (fProcess.processId() > 0)
     ::kill(pid_t(fProcess.processId()), SIGKILL);
   fProcess.waitForFinished(5000);
+}
+
+QStringList TMailSink::Logins() const
+{
+  const QString path = QFileInfo(fMaildir).dir().filePath(QStringLiteral("logins"));
+  if (!QFileInfo::exists(path))
+    return {};
+  return QString::fromUtf8(ReadFileBytes(path)).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QList<QByteArray> MaildirFiles(const QString &maildir)
+{
+  const QDir folder(maildir + QStringLiteral("/new"));
+  QList<QByteArray> messages;
+  for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
+    messages << ReadFileBytes(folder.filePath(name));
+  return messages;
 }
 
 QJsonArray ReadMaildir(const QString &maildir)

@@ -10,11 +10,12 @@
 namespace dxtest {
 
 // A mail sink on a free loopback port, started by the test and stopped by its process id: Debian's
-// aiosmtpd filing every message in a Maildir, or one of the sinks of mail_sink.py (asking for a login,
-// refusing some recipients, demanding STARTTLS, or never answering).
+// aiosmtpd filing every message in a Maildir, or one of the sinks of mail_sink.py (asking for a login
+// without offering STARTTLS, refusing some recipients, demanding STARTTLS, never answering, or filing
+// the data of each message byte for byte as it arrived).
 class TMailSink {
 public:
-  enum class TMode { Mailbox, Login, Refuse, Tls, Stall };
+  enum class TMode { Mailbox, Login, Refuse, Tls, Stall, Raw };
   // Login takes SINK_USER and SINK_PASSWORD, Tls SINK_CERT and SINK_KEY (PEM files) from settings.
   explicit TMailSink(TMode mode = TMode::Mailbox, const QProcessEnvironment &settings = {});
   ~TMailSink();
@@ -24,6 +25,8 @@ public:
   int Port() const { return fPort; }
   QString Url() const { return QStringLiteral("smtp://127.0.0.1:%1").arg(fPort); }
   const QString &Maildir() const { return fMaildir; }
+  // The login names a Login sink was sent, in order, whether it accepted them or not.
+  QStringList Logins() const;
 
 private:
   QProcess fProcess;
@@ -34,6 +37,9 @@ private:
 // The messages of a Maildir, read by Python's email parser (read_maildir.py): objects with rcpt, from,
 // subject, headers, body and attachments (name, size, sha256).
 QJsonArray ReadMaildir(const QString &maildir);
+
+// The bytes of every message in a Maildir's "new" folder, in the order of their names.
+QList<QByteArray> MaildirFiles(const QString &maildir);
 
 // Writes "qvlEmail.ini" into the maker folder with a [Mail] section of the given lines.
 void WriteMailProfile(const QStringList &lines);

@@ -1,6 +1,9 @@
 """Test mail sinks on a loopback port, beside the plain aiosmtpd sink.
 
-mail_sink.py login PORT MAILDIR   asks for a login (SINK_USER, SINK_PASSWORD) before it takes mail
+mail_sink.py login PORT MAILDIR   asks for a login (SINK_USER, SINK_PASSWORD) before it takes mail and
+                                  notes every login name it was sent in "logins" beside MAILDIR; it
+                                  offers no STARTTLS
+mail_sink.py raw PORT MAILDIR     files the data of each message exactly as it arrived
 mail_sink.py refuse PORT MAILDIR  refuses every recipient whose address contains "nobody"
 mail_sink.py tls PORT MAILDIR     takes mail only after STARTTLS, with SINK_CERT and SINK_KEY
 mail_sink.py stall PORT           accepts connections and never answers
@@ -21,6 +24,23 @@ class RefusingMailbox(Mailbox):
         if "nobody" in address:
             return "550 5.1.1 No such user here"
         envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+
+class RawMaildir:
+    def __init__(self, maildir):
+        for sub in ("tmp", "new", "cur"):
+            os.makedirs(os.path.join(maildir, sub), exist_ok=True)
+        self.maildir = maildir
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        name = "%06d.raw" % self.count
+        temporary = os.path.join(self.maildir, "tmp", name)
+        with open(temporary, "wb") as handle:
+            handle.write(envelope.original_content)
+        os.rename(temporary, os.path.join(self.maildir, "new", name))
         return "250 OK"
 
 
@@ -45,7 +65,12 @@ def main():
         user = os.environ["SINK_USER"].encode()
         password = os.environ["SINK_PASSWORD"].encode()
 
+        logins = os.path.join(os.path.dirname(os.path.abspath(maildir)), "logins")
+
         def authenticate(server, session, envelope, mechanism, auth_data):
+            if isinstance(auth_data, LoginPassword):
+                with open(logins, "ab") as handle:
+                    handle.write(auth_data.login + b"\n")
             ok = isinstance(auth_data, LoginPassword) and auth_data.login == user and auth_data.password == password
             return AuthResult(success=ok, handled=False)
 
@@ -56,6 +81,8 @@ def main():
         context.load_cert_chain(os.environ["SINK_CERT"], os.environ["SINK_KEY"])
         controller = Controller(Mailbox(maildir), hostname="127.0.0.1", port=port, tls_context=context,
                                 require_starttls=True)
+    elif mode == "raw":
+        controller = Controller(RawMaildir(maildir), hostname="127.0.0.1", port=port)
     else:
         controller = Controller(RefusingMailbox(maildir), hostname="127.0.0.1", port=port)
     controller.start()

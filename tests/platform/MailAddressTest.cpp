@@ -38,14 +38,33 @@ TEST(MailAddressTest, ResolvesAddressesAndNamesOfTheBookIgnoringCase)
       "",
       "Broken Entry <not an address>",
       "  Bob Baker   <  bob@example.com >  ",
-      "ann archer <second@example.com>",
+      "BOB BAKER <bob@example.com>",
   });
   EXPECT_EQ(book.Count(), 3);
+  // Two entries of one address are one person.
   const TResolvedRecipients resolved =
       ResolveRecipients(" ann ARCHER ; carl@example.com;;bob baker; Nobody Known ;Broken Entry", book);
   EXPECT_EQ(resolved.addresses, QStringList({"ann@example.com", "carl@example.com", "bob@example.com"}));
   EXPECT_EQ(resolved.unresolved, QStringList({"Nobody Known", "Broken Entry"}));
+  EXPECT_TRUE(resolved.ambiguous.empty());
   EXPECT_TRUE(ResolveRecipients(" ; ", book).addresses.isEmpty());
+}
+
+TEST(MailAddressTest, ANameOfEntriesWithDifferentAddressesResolvesToNoneOfThem)
+{
+  const TAddressBook book = TAddressBook::FromLines({
+      "Sam Twin <sam@example.com>",
+      "Ann Archer <ann@example.com>",
+      "sam twin <sam.twin@example.org>",
+      "SAM TWIN <sam@example.com>",
+  });
+  const TResolvedRecipients resolved = ResolveRecipients("ann archer; Sam Twin", book);
+  EXPECT_EQ(resolved.addresses, QStringList({"ann@example.com"}));
+  EXPECT_TRUE(resolved.unresolved.isEmpty());
+  ASSERT_EQ(resolved.ambiguous.size(), 1u);
+  EXPECT_EQ(resolved.ambiguous[0].name, "Sam Twin");
+  EXPECT_EQ(resolved.ambiguous[0].candidates,
+            QStringList({"Sam Twin <sam@example.com>", "sam twin <sam.twin@example.org>"}));
 }
 
 TEST(MailAddressTest, RecipientBeginningWithDashIsRefusedBeforeAnythingElse)

@@ -136,6 +136,78 @@ TEST(MailTransportTest, LoginSinkGetsThePasswordFromPasswordCommandOnly)
   EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 1);
 }
 
+TEST(MailTransportTest, EveryTransportDeliversTheMessageExactlyAsComposed)
+{
+  const TMailSink sink(TMailSink::TMode::Raw);
+  const TFixtureFiles files = MakeAttachments();
+  const struct {
+    bool smtp;
+    QStringList attachments;
+  } cases[] = {{true, {}}, {true, {files.pdf}}, {false, {}}, {false, {files.pdf}}};
+  for (const auto &c : cases) {
+    const QString sendmail = dxtest::MakeSendmailStandIn();
+    const QString sent = dxtest::MakeTempFolder(QStringLiteral("sent")) + QStringLiteral("Sent");
+    const QString transport = c.smtp ? "SmtpUrl=" + sink.Url() : "SendmailPath=" + sendmail;
+    const std::string what =
+        (transport + QStringLiteral(" with %1 attachment(s)").arg(c.attachments.size())).toStdString();
+    ASSERT_EQ(SubmitMail(Profile({transport, "TLS=off", "SentMaildir=" + sent, "TimeoutSeconds=10"}),
+                         Message({"ann@example.com"}, c.attachments)),
+              QString())
+        << what;
+    const QList<QByteArray> copies = dxtest::MaildirFiles(sent);
+    ASSERT_EQ(copies.size(), 1) << what;
+    // Each line of the body ends in one CR LF, the last one too, and nothing follows it.
+    if (c.attachments.isEmpty()) {
+      EXPECT_TRUE(copies[0].endsWith("\r\n\r\nRegards\r\n")) << copies[0].right(40).toStdString();
+    }
+    const QList<QByteArray> received = dxtest::MaildirFiles(
+        c.smtp ? sink.Maildir() : sendmail.left(sendmail.lastIndexOf(u'/') + 1) + "mail");
+    ASSERT_FALSE(received.isEmpty()) << what;
+    // A local mail program takes lines ended by LF.
+    const QByteArray expected = c.smtp ? copies[0] : QByteArray(copies[0]).replace("\r\n", "\n");
+    EXPECT_EQ(QString::fromLatin1(received.last()), QString::fromLatin1(expected)) << what;
+  }
+}
+
+TEST(MailTransportTest, ALoginGoesOnlyOverTlsUnlessTheProfileTurnsTlsOff)
+{
+  QProcessEnvironment login;
+  login.insert("SINK_USER", "agent");
+  login.insert("SINK_PASSWORD", "s3cret-Pw");
+  const TMailSink sink(TMailSink::TMode::Login, login); // offers no STARTTLS
+  const QString server = QStringLiteral("127.0.0.1:%1").arg(sink.Port());
+  const QStringList account{"SmtpUrl=" + sink.Url(), "SmtpUser=agent",
+                            "PasswordCommand=/usr/bin/printf s3cret-Pw", "TimeoutSeconds=10"};
+  const struct {
+    QStringList tls;
+    bool sent;
+  } cases[] = {
+      {{}, false}, {{"TLS="}, false}, {{"TLS=auto"}, false}, {{"TLS=required"}, false}, {{"TLS=off"}, true},
+  };
+  for (const auto &c : cases) {
+    const QString error =
+        ErrorOf([&] { SubmitMail(Profile(account + c.tls), Message({"ann@example.com"})); });
+    const std::string what = c.tls.join(u' ').toStdString() + ": " + error.toStdString();
+    if (c.sent) {
+      EXPECT_EQ(error, QString()) << what;
+      continue;
+    }
+    EXPECT_TRUE(error.contains(server + " offers no TLS")) << what;
+    EXPECT_TRUE(error.contains("set TLS=off in the [Mail] section of " + MailProfilePath())) << what;
+    EXPECT_FALSE(error.contains("s3cret-Pw")) << what;
+  }
+  // Only the profile that turned TLS off let the login reach the server.
+  EXPECT_EQ(sink.Logins(), QStringList({"agent"}));
+  EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 1);
+
+  // Without a login nothing changed: "auto" sends to a server that offers no STARTTLS.
+  const TMailSink plain;
+  EXPECT_EQ(
+      SubmitMail(Profile({"SmtpUrl=" + plain.Url(), "TimeoutSeconds=10"}), Message({"ann@example.com"})),
+      QString());
+  EXPECT_EQ(dxtest::ReadMaildir(plain.Maildir()).size(), 1);
+}
+
 TEST(MailTransportTest, ProfileRefusesAPasswordInTheUrlAndSaysWhatToConfigure)
 {
   const QString inUrl = ErrorOf([] { Profile({"SmtpUrl=smtp://agent:Hunter2pw@mail.example.com:587"}); });
