@@ -50,8 +50,8 @@ void TFormViewForm::OpenWithItsProgram(const QString &file) const
 {
   if (const TFileOpener opener = FileOpener())
     opener(file);
-  else
-    ShowWindowsFile(file, QString(), QString(), 1);
+  else if (ShowWindowsFile(file, QString(), QString(), 1) <= 32)
+    ErrorMessage(QStringLiteral("No program opened the file %1.").arg(file));
 }
 
 bool TFormViewForm::WritePdf(const QString &target)
