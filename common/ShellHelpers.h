@@ -20,7 +20,9 @@ constexpr int SE_SUCCESS = 42;
 // Starts a program file (an executable file that is a program) with the parameters, or opens any other
 // file, folder or web address with the desktop's default application (xdg-open). Parameters are split
 // like a command line but never passed through a shell; the show command is ignored. Gives a value
-// above 32 when the program or opener started, SE_ERR_FNF for a missing file.
+// above 32 when the program started or the opener opened the target, SE_ERR_NOASSOC when no program
+// opened it (OpenWithDesktop failed), SE_ERR_ACCESSDENIED for a program that did not start and
+// SE_ERR_FNF for a missing file.
 int ShowWindowsFile(const QString &file, const QString &parameters, const QString &workingFolder,
                     int showCmd);
 int LaunchProgram(const QString &file, const QString &parameters, int showCmd);

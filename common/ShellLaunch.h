@@ -35,5 +35,9 @@ struct TStartOutcome {
 // beginning with "-" is never read as an option.
 TStartOutcome StartFileOrProgram(const QString &file, const QString &parameters,
                                  const QString &workingFolder = QString());
-// Opens a file, folder or address with the desktop's default application; false when xdg-open did not start.
+// Opens a file, folder or address with the desktop's default application (xdg-open); false when xdg-open
+// did not start or ended with an error, such as no program for the file's type. It waits for that
+// verdict a few seconds at most: an opener still running then counts as showing the target. Without an
+// application object, or off its thread, xdg-open is only started. An installed starter gets "xdg-open"
+// and the target in its place.
 bool OpenWithDesktop(const QString &target, const QString &workingFolder = QString());

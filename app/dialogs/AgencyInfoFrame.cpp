@@ -11,6 +11,8 @@ namespace {
 // Qt's mask digits are the reverse of the Windows ones (9 required, 0 optional) and Qt has no "!".
 const QString kZipMask = QStringLiteral("99999-0000;_");
 const QString kPhoneMask = QStringLiteral("(000) 999 - 9999; ");
+const QString kZipRequirement = QStringLiteral("five digits are required");
+const QString kPhoneRequirement = QStringLiteral("seven digits are required");
 
 // A Qt input mask as shown: for each character, whether the user fills a place there (false for a
 // literal character), and the character shown in an empty place.
@@ -70,9 +72,9 @@ TAgencyInfoFrame::TAgencyInfoFrame(QWidget *parent) : QWidget(parent)
   fAddress2 = AddBox(*grid, 2, 0, QStringLiteral("Address 2"), "editAddress2", 5);
   fCity = AddBox(*grid, 3, 0, QStringLiteral("City"), "txtCity");
   fState = AddBox(*grid, 3, 2, QStringLiteral("State"), "txtState");
-  fZip = AddMaskedBox(*grid, 3, 4, QStringLiteral("Zip"), "editZip", kZipMask);
-  fPhone = AddMaskedBox(*grid, 4, 0, QStringLiteral("Phone"), "txtPhone", kPhoneMask);
-  fFax = AddMaskedBox(*grid, 4, 2, QStringLiteral("Fax"), "txtFax", kPhoneMask);
+  fZip = AddMaskedBox(*grid, 3, 4, QStringLiteral("Zip"), "editZip", kZipMask, kZipRequirement);
+  fPhone = AddMaskedBox(*grid, 4, 0, QStringLiteral("Phone"), "txtPhone", kPhoneMask, kPhoneRequirement);
+  fFax = AddMaskedBox(*grid, 4, 2, QStringLiteral("Fax"), "txtFax", kPhoneMask, kPhoneRequirement);
   fEmail = AddBox(*grid, 5, 0, QStringLiteral("E-Mail"), "txtEmail", 5);
   fCode = AddBox(*grid, 6, 0, QStringLiteral("Agency Code"), "editCode", 1);
   fState->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("MMMM")) + 12);
@@ -93,12 +95,24 @@ QLineEdit *TAgencyInfoFrame::AddBox(QGridLayout &grid, int row, int column, cons
 }
 
 QLineEdit *TAgencyInfoFrame::AddMaskedBox(QGridLayout &grid, int row, int column, const QString &label,
-                                          const char *name, const QString &mask)
+                                          const char *name, const QString &mask, const QString &requirement)
 {
   QLineEdit *box = AddBox(grid, row, column, label, name);
   box->setInputMask(mask);
   box->setMinimumWidth(box->fontMetrics().horizontalAdvance(box->displayText()) + 24);
+  fMaskedBoxes.append({box, label, requirement});
   return box;
+}
+
+TIncompleteBox TAgencyInfoFrame::FirstIncompleteBox() const
+{
+  for (const TMaskedBox &masked : fMaskedBoxes) {
+    // An empty box is allowed: it is stored as empty text.
+    if (!masked.box->hasAcceptableInput() && !StoredMaskedText(*masked.box).isEmpty())
+      return {masked.box, QStringLiteral("%1 is not complete: %2, or leave the box empty.")
+                              .arg(masked.label, masked.requirement)};
+  }
+  return {};
 }
 
 void TAgencyInfoFrame::PopulateControls(const TAgencyInformation &info)

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 class QGridLayout;
 class QLineEdit;
 class TAgencyInformation;
+
+// A masked box whose required places are only partly filled, and the message that names it.
+struct TIncompleteBox {
+  QLineEdit *box = nullptr;
+  QString message;
+};
 
 // The edit boxes of one agency-information record: name, two address lines, city, state, zip code,
 // phone, fax, e-mail and the agency code, which is the record's ProducerID (its AgencyCode is not
@@ -21,6 +29,10 @@ public:
   // Copies the boxes back into the same ten fields of the record.
   void UpdateData(TAgencyInformation &info) const;
 
+  // The first of zip code, phone and fax whose required places are only partly filled ("five digits
+  // required", "seven digits required"); box is null when each is complete or empty.
+  TIncompleteBox FirstIncompleteBox() const;
+
   bool ReadOnly() const { return fReadOnly; }
   // Makes all ten boxes read-only or editable.
   void SetReadOnly(bool value);
@@ -29,7 +41,13 @@ private:
   QLineEdit *AddBox(QGridLayout &grid, int row, int column, const QString &label, const char *name,
                     int span = 1);
   QLineEdit *AddMaskedBox(QGridLayout &grid, int row, int column, const QString &label, const char *name,
-                          const QString &mask);
+                          const QString &mask, const QString &requirement);
+
+  struct TMaskedBox {
+    QLineEdit *box;
+    QString label;
+    QString requirement;
+  };
 
   bool fReadOnly = false;
   QLineEdit *fName = nullptr;
@@ -42,6 +60,7 @@ private:
   QLineEdit *fFax = nullptr;
   QLineEdit *fEmail = nullptr;
   QLineEdit *fCode = nullptr;
+  QList<TMaskedBox> fMaskedBoxes;
 };
 
 // The text of a masked box as stored: its shown text with a blank in each empty place, or empty text

@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -51,6 +52,7 @@ TAgencyProfileForm::TAgencyProfileForm(QWidget *owner)
   setWindowTitle(QStringLiteral("Agency Profile"));
   auto *layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->setSpacing(3);
 
   fNotebook = new QTabWidget(this);
   fNotebook->setObjectName(QStringLiteral("Notebook"));
@@ -98,6 +100,12 @@ void TAgencyProfileForm::UpdateAgencyProfile()
 
 void TAgencyProfileForm::accept()
 {
+  const TIncompleteBox incomplete = fInfoFrame->FirstIncompleteBox();
+  if (incomplete.box) {
+    ErrorMessage(incomplete.message);
+    incomplete.box->setFocus();
+    return;
+  }
   if (fAgencyProfile) {
     // A failed write must not leave the profile in memory ahead of its file.
     TAgencyInformation before;

@@ -16,7 +16,9 @@ class TAgencyInformationStorage;
 // is given, the group "Agency Contacts" that adds, edits and removes contacts in their table at once.
 // Without a contact list the group is hidden. OK copies the boxes into the profile and writes its
 // settings file; when that fails the error is shown, the profile in memory stays as it was and the
-// dialog stays open with everything typed. Cancel writes nothing. Neither object is owned.
+// dialog stays open with everything typed. While a zip code, phone or fax box is only partly filled, OK
+// shows a message naming the box and the dialog stays open in the same way. Cancel writes nothing.
+// Neither object is owned.
 class TAgencyProfileForm : public QDialog {
   Q_OBJECT
 public:

@@ -108,6 +108,8 @@ TOpenForm::TOpenForm(TQvlDextrelApp *app, QWidget *parent) : QDialog(parent), fA
   fFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
   fFiles->setUniformItemSizes(true);
   fFiles->installEventFilter(this);
+  // A double click anywhere in the list, also below its last file, is the OK action.
+  fFiles->viewport()->installEventFilter(this);
   auto *rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
   rightLayout->addWidget(BoldLabel(QStringLiteral("Saved Form Files"), right));
@@ -154,8 +156,6 @@ TOpenForm::TOpenForm(TQvlDextrelApp *app, QWidget *parent) : QDialog(parent), fA
 
   connect(ok, &QPushButton::clicked, this, [this] { RunGuarded([this] { AcceptWhenChosen(); }); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(fFiles, &QListWidget::itemDoubleClicked, this,
-          [this] { RunGuarded([this] { AcceptWhenChosen(); }); });
   connect(fFiles, &QListWidget::itemClicked, this, [this] { SetPreviewInformation(); });
   // Moving through the list with the keys previews as a click does; a click previews once, on release.
   connect(fFiles, &QListWidget::currentRowChanged, this, [this] {
@@ -324,6 +324,10 @@ void TOpenForm::showEvent(QShowEvent *event)
 
 bool TOpenForm::eventFilter(QObject *watched, QEvent *event)
 {
+  if (watched == fFiles->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    RunGuarded([this] { AcceptWhenChosen(); });
+    return true;
+  }
   if (watched == fFiles && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -72,7 +72,9 @@ TfrmSelectStamp::TfrmSelectStamp(QWidget *parent) : QDialog(parent)
   fStamps = new QListWidget(this);
   fStamps->setObjectName(QStringLiteral("lstStamps"));
   fStamps->setMinimumWidth(180);
-  connect(fStamps, &QListWidget::currentRowChanged, this, [this] { RunGuarded([this] { ViewStamp(); }); });
+  // The current row changes before the row is selected, so the preview follows the selection: a click
+  // or a key that moves it.
+  connect(fStamps, &QListWidget::itemSelectionChanged, this, [this] { RunGuarded([this] { ViewStamp(); }); });
   connect(fStamps, &QListWidget::itemDoubleClicked, this, [this] { RunGuarded([this] { UseStamp(); }); });
 
   auto *preview = new QGroupBox(QStringLiteral("Preview"), this);

@@ -91,7 +91,7 @@ QString GetQvlEmailLibraryPath()
 
 bool SEmailIAvailable()
 {
-  return QFileInfo::exists(GetQvlEmailLibraryPath());
+  return QFileInfo(GetQvlEmailLibraryPath()).isFile();
 }
 
 void SEmailIDLLLoad()

@@ -8,7 +8,7 @@
 
 // The program's folder, "/", "libqvlEmail.so".
 QString GetQvlEmailLibraryPath();
-// True when the library file exists at that path.
+// True when a file (not a folder) of that name exists at that path.
 bool SEmailIAvailable();
 
 // Unloads a library still loaded, loads the library, binds its four entries by name ("qvlEmailStart",

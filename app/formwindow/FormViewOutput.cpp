@@ -56,7 +56,8 @@ void TFormViewForm::OpenWithItsProgram(const QString &file) const
 
 void TFormViewForm::OpenWithDesktop(const QString &file)
 {
-  ShowWindowsFile(file, QString(), QString(), 1);
+  if (ShowWindowsFile(file, QString(), QString(), 1) <= 32)
+    ErrorMessage(QStringLiteral("No program opened the file %1.").arg(file));
 }
 
 bool TFormViewForm::WritePdf(const QString &target)

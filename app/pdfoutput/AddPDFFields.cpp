@@ -43,7 +43,16 @@ double EditNumber(const QLineEdit &edit, const QString &what)
   return value;
 }
 
-double PlacedEdge(int formUnits, double divisor, double offset)
+// The offsets are whole pixels: "1.5" is refused, not rounded.
+int EditWholeNumber(const QLineEdit &edit, const QString &what)
+{
+  int value = 0;
+  if (!TryStrToInt(dxp::SysTrim(edit.text()), value))
+    throw Exception(QStringLiteral("\"%1\" is not a valid whole number for %2").arg(edit.text(), what));
+  return value;
+}
+
+double PlacedEdge(int formUnits, double divisor, int offset)
 {
   return double(RealRound(formUnits / divisor)) + offset;
 }
@@ -234,8 +243,8 @@ TPDFFieldPlacement TfrmAddPDFFields::Placement() const
   TPDFFieldPlacement placement;
   placement.WidthAdj = EditNumber(*fWidth, QStringLiteral("Width"));
   placement.HeightAdj = EditNumber(*fHeight, QStringLiteral("Height"));
-  placement.LeftAdj = EditNumber(*fLeft, QStringLiteral("Left"));
-  placement.TopAdj = EditNumber(*fTop, QStringLiteral("Top"));
+  placement.LeftAdj = EditWholeNumber(*fLeft, QStringLiteral("Left"));
+  placement.TopAdj = EditWholeNumber(*fTop, QStringLiteral("Top"));
   return placement;
 }
 

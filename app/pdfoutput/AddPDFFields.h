@@ -11,12 +11,12 @@ class TQVLDextrel;
 // named like the form field, as a start for a form's flattened PDF.
 
 // Where the PDF fields go: a form field's edges in thousandths of an inch, divided by the divisors and
-// rounded, plus the offsets, give pixels at 96 per inch from the PDF page's top-left corner.
+// rounded, plus the whole-pixel offsets, give pixels at 96 per inch from the PDF page's top-left corner.
 struct TPDFFieldPlacement {
   double WidthAdj = 10.5;
   double HeightAdj = 10.5;
-  double TopAdj = 13;
-  double LeftAdj = 18;
+  int TopAdj = 13;
+  int LeftAdj = 18;
 };
 
 // Writes output: input with a text field added for every field of the viewer's form, page p of the form
@@ -41,8 +41,9 @@ class TfrmAddPDFFields : public QDialog {
 public:
   explicit TfrmAddPDFFields(QWidget *parent = nullptr);
 
-  // The four edits as numbers ("." is the decimal separator in any locale, as is the locale's own);
-  // the start page as a whole number. Raise Exception naming the edit when its text is no number.
+  // The divisors as decimal numbers ("." is the decimal separator in any locale, as is the locale's
+  // own), the offsets and the start page as whole numbers. Raise Exception naming the edit when its
+  // text is no such number.
   TPDFFieldPlacement Placement() const;
   int StartPage() const;
   bool InsertNames() const;

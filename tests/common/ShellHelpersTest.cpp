@@ -203,4 +203,39 @@ TEST(ShowWindowsFile, StartsProgramsWithArgumentsAndReportsMissingFiles)
   EXPECT_FALSE(QFileInfo::exists(folder + "x"));
 }
 
+// The desktop's opener has the last word: one that ends with an error (no program for the file's type)
+// opened nothing; one that ends well, or still runs with the program it started, opened the file.
+TEST(ShowWindowsFile, AFileNoProgramOpensIsReported)
+{
+  const QString document = dxtest::MakeTempFolder() + "form.pdf";
+  dxtest::WriteFileBytes(document, "%PDF-1.4\n");
+  const QString bin = dxtest::MakeTempFolder("bin");
+  const QString opener = bin + "xdg-open";
+  const QByteArray savedPath = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin));
+  struct Case {
+    const char *what;
+    const char *script; // the opener's commands; null: no opener at all
+    int result;
+  };
+  const Case cases[] = {
+      {"no program for the type", "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n",
+       SE_ERR_NOASSOC},
+      {"no opener", nullptr, SE_ERR_NOASSOC},
+      {"opened", "printf '%s' \"$1\" > \"$0.seen\"\n", SE_SUCCESS},
+      {"showing it still", "exec /bin/sleep 60\n", SE_SUCCESS},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(opener);
+    if (c.script) {
+      dxtest::WriteFileBytes(opener, QByteArray("#!/bin/sh\n") + c.script);
+      QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    EXPECT_EQ(ShowWindowsFile(document, "", "", 1), c.result);
+  }
+  qputenv("PATH", savedPath);
+  EXPECT_EQ(dxtest::ReadFileBytes(opener + ".seen"), QFile::encodeName(document));
+}
+
 } // namespace

@@ -74,11 +74,12 @@ TEST_F(AgencyProfileTest, FromTheOptionsMenuItShowsTheStoredAgencyWithoutContact
   fDialogs.AddDialog(Acting([](QDialog &dialog) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Agency Profile"));
     EXPECT_FALSE(Child<QGroupBox>(dialog, "grpContacts")->isVisible());
-    // The buttons sit right under the notebook.
+    // The buttons stand 3 pixels below the notebook.
     const auto *notebook = Child<QTabWidget>(dialog, "Notebook");
-    const int buttonsTop = Child<QPushButton>(dialog, "btnOK")->mapTo(&dialog, QPoint(0, 0)).y();
-    EXPECT_GE(buttonsTop, notebook->geometry().bottom());
-    EXPECT_LT(buttonsTop, notebook->geometry().bottom() + 24);
+    for (const char *button : {"btnOK", "btnCancel"})
+      EXPECT_EQ(Child<QPushButton>(dialog, button)->mapTo(&dialog, QPoint(0, 0)).y(),
+                notebook->geometry().bottom() + 1 + 3)
+          << button;
     EXPECT_EQ(notebook->tabText(0), QStringLiteral("Agency Information"));
 
     const struct {
@@ -147,6 +148,66 @@ TEST_F(AgencyProfileTest, OkWritesTheBoxes)
   EXPECT_EQ(Stored("Fax"), QString());
   EXPECT_TRUE(dxtest::ReadFileBytes(AgencyFile()).contains("\r\nZip=02134-    \r\n"));
   EXPECT_EQ(Stored("Attn"), QStringLiteral("14 Quay Street"));
+}
+
+// A masked box whose required places are only partly filled refuses OK with a message naming it and
+// keeps what was typed; a complete or empty box is stored.
+TEST_F(AgencyProfileTest, OkRefusesAPartlyFilledMaskedBox)
+{
+  const struct {
+    const char *box;
+    const char *key;
+    int cursor;
+    QString typed;
+    QString shown;   // the box after typing
+    QString refusal; // empty: OK stores the box
+    QString stored;
+  } cases[] = {
+      {"editZip", "Zip", 0, "021", "021__-____", "Zip is not complete: five digits are required", ""},
+      {"editZip", "Zip", 0, "0213412", "02134-12__", "", "02134-12  "},
+      {"txtPhone", "Phone", 0, "617555", "(617) 555 -     ",
+       "Phone is not complete: seven digits are required", ""},
+      {"txtPhone", "Phone", 6, "5551234", "(   ) 555 - 1234", "", "(   ) 555 - 1234"},
+      {"txtFax", "Fax", 6, "555 01", "(   ) 555 - 01  ", "Fax is not complete: seven digits are required",
+       ""},
+      {"txtFax", "Fax", 0, "", "(   )     -     ", "", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.box + (" " + c.typed.toStdString()));
+    fMessages.Reset();
+    const TFileState agency = TFileState::Of(AgencyFile());
+    fDialogs.AddDialog(Acting([&](QDialog &dialog) {
+      Type(dialog, "txtName", QStringLiteral("Quay Mutual"));
+      Type(dialog, c.box, c.typed, c.cursor);
+      auto *box = Child<QLineEdit>(dialog, c.box);
+      ASSERT_EQ(box->displayText(), c.shown);
+      Click(dialog, "btnOK");
+      if (c.refusal.isEmpty()) {
+        EXPECT_FALSE(dialog.isVisible());
+        return;
+      }
+      EXPECT_TRUE(dialog.isVisible());
+      ASSERT_EQ(fMessages.Requests().size(), 1);
+      EXPECT_EQ(fMessages.Requests()[0].kind, TMsgDlgType::mtError);
+      EXPECT_EQ(fMessages.Texts()[0], c.refusal + QStringLiteral(", or leave the box empty."));
+      EXPECT_EQ(dialog.focusWidget(), box);
+      EXPECT_EQ(box->displayText(), c.shown);
+      EXPECT_EQ(Child<QLineEdit>(dialog, "txtName")->text(), QStringLiteral("Quay Mutual"));
+      EXPECT_EQ(fProfile.Name(), QStringLiteral("Harbor & Pine Insurance"));
+      EXPECT_EQ(TFileState::Of(AgencyFile()), agency);
+      Click(dialog, "btnCancel");
+    }));
+    EXPECT_EQ(ShowAgencyProfile(&fProfile, nullptr), c.refusal.isEmpty());
+    if (c.refusal.isEmpty()) {
+      EXPECT_TRUE(fMessages.Requests().isEmpty()) << fMessages.Texts().join(u'|').toStdString();
+      EXPECT_EQ(Stored("Name"), QStringLiteral("Quay Mutual"));
+      EXPECT_TRUE(
+          dxtest::ReadFileBytes(AgencyFile())
+              .contains(QStringLiteral("\r\n%1=%2\r\n").arg(QLatin1String(c.key), c.stored).toLatin1()));
+      dxtest::WriteFileBytes(AgencyFile(), kAgency);
+      fProfile.LoadAppSettings();
+    }
+  }
 }
 
 TEST_F(AgencyProfileTest, CancelOrEscAfterTypingLeavesEverythingAsItWas)

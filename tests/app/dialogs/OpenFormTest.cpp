@@ -115,6 +115,43 @@ TEST_F(OpenFormTest, EnterWithNothingSelectedSaysSoAndStaysOpen)
   EXPECT_TRUE(fDialog.SelectedFiles().isEmpty());
 }
 
+// A double click is the OK action wherever it lands in the file list, also below the last file.
+TEST_F(OpenFormTest, ADoubleClickAnywhereInTheFileListIsOk)
+{
+  const QString castellano = QStringLiteral("Castellano Policy Change.afd");
+  const QStringList chosen{fProgram.SavedForms() + castellano};
+  const struct {
+    const char *where;
+    bool clickedFirst; // the file was clicked before
+    bool onTheFile;
+    int result;
+    QStringList selected;
+    QStringList messages;
+  } cases[] = {
+      {"on the file", true, true, QDialog::Accepted, chosen, {}},
+      {"below the files, the file selected", true, false, QDialog::Accepted, chosen, {}},
+      {"below the files, nothing selected", false, false, 0, {}, {"No files selected"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.where);
+    fMessages.Reset();
+    TOpenForm dialog(fProgram.app.get());
+    dialog.SetDirectory(fProgram.SavedForms());
+    dialog.show();
+    auto &files = *dialog.findChild<QListWidget *>(QStringLiteral("FileListBox"));
+    const QRect file = files.visualItemRect(files.findItems(castellano, Qt::MatchExactly).value(0));
+    const QPoint below(file.center().x(), files.viewport()->height() - 3);
+    ASSERT_GT(below.y(), files.visualItemRect(files.item(files.count() - 1)).bottom());
+    if (c.clickedFirst)
+      QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, file.center());
+    QTest::mouseDClick(files.viewport(), Qt::LeftButton, {}, c.onTheFile ? file.center() : below);
+    EXPECT_EQ(dialog.result(), c.result);
+    EXPECT_EQ(dialog.isVisible(), c.result == 0);
+    EXPECT_EQ(dialog.SelectedFiles(), c.selected);
+    EXPECT_EQ(fMessages.Texts(), c.messages);
+  }
+}
+
 TEST_F(OpenFormTest, UnknownFormsFailedReadsAndTheCurrentFolder)
 {
   const QString folder = MakeTempFolder(QStringLiteral("odd"));

@@ -7,6 +7,7 @@
 #include "common/Messages.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -264,6 +265,49 @@ TEST_F(SelectStampTest, AStampThatIsNoPictureIsReportedAndTheDialogStaysOpen)
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 5));
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), 0);
+}
+
+// A click previews the clicked stamp; a stamp file that cannot be read as a picture, or that is gone,
+// gives one error box naming it.
+TEST_F(SelectStampTest, AClickPreviewsTheClickedStampOrReportsItsFile)
+{
+  AddStamp(QStringLiteral("Approved.bmp"), QStringLiteral("Approved.bmp"));
+  AddStamp(QStringLiteral("Received.bmp"), QStringLiteral("Received.bmp"));
+  AddStamp(QStringLiteral("Received.bmp"), QStringLiteral("Gone.bmp"));
+  WriteFileBytes(fFolder + QStringLiteral("Broken.bmp"), kNotAPicture);
+  const auto dialog = Shown();
+  auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstStamps"));
+  const auto *preview = dialog->findChild<QLabel *>(QStringLiteral("imgStamp"));
+  QMap<QString, QImage> shown; // each readable stamp as the preview shows it when the list opens on it
+  for (const QString name : {"Received", "Approved"}) {
+    dialog->RefreshStamps(name);
+    shown.insert(name, preview->pixmap().toImage());
+  }
+  ASSERT_NE(shown.value("Received"), shown.value("Approved"));
+  ASSERT_EQ(Current(*dialog), QStringLiteral("Approved"));
+  ASSERT_TRUE(fMessages.Requests().isEmpty());
+  ASSERT_TRUE(QFile::remove(fFolder + QStringLiteral("Gone.bmp")));
+
+  for (const QString name : {"Received", "Broken", "Approved", "Gone"}) {
+    SCOPED_TRACE(name.toStdString());
+    fMessages.Reset();
+    const QListWidgetItem *item = list->findItems(name, Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    EXPECT_EQ(Current(*dialog), name);
+    if (shown.contains(name)) {
+      EXPECT_EQ(preview->pixmap().toImage(), shown.value(name));
+      EXPECT_TRUE(fMessages.Requests().isEmpty()) << fMessages.Texts().join('|').toStdString();
+      continue;
+    }
+    EXPECT_TRUE(preview->pixmap().isNull());
+    ASSERT_EQ(fMessages.Requests().size(), 1);
+    EXPECT_EQ(fMessages.Requests()[0].kind, TMsgDlgType::mtError);
+    EXPECT_TRUE(fMessages.Texts()[0].startsWith(
+        QStringLiteral("The stamp file %1 cannot be shown: ").arg(fFolder + name + QStringLiteral(".bmp"))))
+        << fMessages.Texts()[0].toStdString();
+  }
+  EXPECT_TRUE(dialog->isVisible());
 }
 
 } // namespace

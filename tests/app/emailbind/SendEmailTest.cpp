@@ -56,12 +56,15 @@ QStringList LoggedCalls(const QString &folder)
       .split(u'\n', Qt::SkipEmptyParts);
 }
 
-enum class TLibrary { None, Fake, FakeWithoutBop, Garbage };
+enum class TLibrary { None, Folder, Fake, FakeWithoutBop, Garbage };
 
 void PlaceLibrary(TLibrary library, const QString &path)
 {
   switch (library) {
   case TLibrary::None:
+    break;
+  case TLibrary::Folder:
+    EXPECT_TRUE(QDir().mkpath(path));
     break;
   case TLibrary::Fake:
     EXPECT_TRUE(QFile::copy(QStringLiteral(FAKE_QVLEMAIL), path));
@@ -104,6 +107,13 @@ TEST(QVLEmailDll, EachSendLoadsTheLibraryBesideTheProgramAndReportsWhatFails)
       {"no library file",
        "Missing/",
        TLibrary::None,
+       "1",
+       2,
+       {"error: Attempt to access QVL Send Email library when plugin not available"},
+       {}},
+      {"a folder of the library's name",
+       "Folder/",
+       TLibrary::Folder,
        "1",
        2,
        {"error: Attempt to access QVL Send Email library when plugin not available"},

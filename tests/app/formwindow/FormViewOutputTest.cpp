@@ -3,11 +3,13 @@
 #include "FormWindowTestSupport.h"
 
 #include "common/ShellHelpers.h"
+#include "common/ShellLaunch.h"
 #include "forms/LayoutGraphics.h"
 #include "forms/OutputDevicePDF.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace {
@@ -208,6 +210,27 @@ TEST_F(FormOutputTest, PdfProposesTheTitleInTheDocumentsFolderAndOffersToShowIt)
   fDialogs.AddFile(target);
   form.InitiatePDF();
   EXPECT_TRUE(fMessages.Texts().isEmpty()) << "a failed PDF offers nothing";
+}
+
+// The desktop's opener that opens nothing (no program for PDFs) leaves a box naming the file.
+TEST_F(FormOutputTest, APdfNoProgramOpensIsReported)
+{
+  TFormViewForm::SetFileOpener({});
+  QStringList started;
+  SetProcessStarter([&started](const QString &program, const QStringList &arguments, const QString &) {
+    started << program << arguments;
+    return false;
+  });
+  const auto restoreStarter = qScopeGuard([] { SetProcessStarter({}); });
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  const QString target = dxtest::MakeTempFolder("pdf") + "auto.pdf";
+  fDialogs.AddFile(target);
+  fMessages.AddAnswer(mrYes);
+  form.InitiatePDF();
+  EXPECT_EQ(started, (QStringList{"xdg-open", target}));
+  EXPECT_EQ(fMessages.Texts(), (QStringList{"Show the PDF that was just created?",
+                                            "No program opened the file " + target + "."}));
+  EXPECT_EQ(fMessages.Requests().last().kind, TMsgDlgType::mtError);
 }
 
 TEST_F(FormOutputTest, EmailSendsThePdfOfTheTitleFromThePrivateTemporaryFolder)

@@ -165,6 +165,7 @@ TEST_F(AddPDFFieldsTest, SaveWritesWhatIsTypedAndDefaultsComeBack)
   EXPECT_EQ(showAndRead([](QDialog &) {}), defaults);
 }
 
+// The divisors are decimal numbers with either separator; the offsets are whole numbers.
 TEST_F(AddPDFFieldsTest, DecimalPointInAnyLocale)
 {
   const QLocale previous;
@@ -173,13 +174,13 @@ TEST_F(AddPDFFieldsTest, DecimalPointInAnyLocale)
   TScopedDialogScript::RunShown(dialog, [](QDialog &shown) {
     Control<QLineEdit>(shown, "txtWidth")->setText(QStringLiteral("10.5"));
     Control<QLineEdit>(shown, "txtHeight")->setText(QStringLiteral("10,25"));
-    Control<QLineEdit>(shown, "txtLeft")->setText(QStringLiteral("18.5"));
+    Control<QLineEdit>(shown, "txtLeft")->setText(QStringLiteral(" -19"));
   });
   const TPDFFieldPlacement placement = dialog.Placement();
   QLocale::setDefault(previous);
   EXPECT_EQ(placement.WidthAdj, 10.5);
   EXPECT_EQ(placement.HeightAdj, 10.25);
-  EXPECT_EQ(placement.LeftAdj, 18.5);
+  EXPECT_EQ(placement.LeftAdj, -19);
   EXPECT_EQ(placement.TopAdj, 13);
 }
 
@@ -194,6 +195,10 @@ TEST_F(AddPDFFieldsTest, BadEntriesStopTheRun)
   } cases[] = {
       {"txtWidth", QStringLiteral("1O"), QStringLiteral("\"1O\""), true},
       {"txtWidth", QStringLiteral("0"), QStringLiteral("must not be 0"), true},
+      {"txtLeft", QStringLiteral("1.5"), QStringLiteral("\"1.5\" is not a valid whole number for Left"),
+       true},
+      {"txtTop", QStringLiteral("1,5"), QStringLiteral("\"1,5\" is not a valid whole number for Top"), true},
+      {"txtTop", QString(), QStringLiteral("\"\" is not a valid whole number for Top"), true},
       {"txtFieldStart", QStringLiteral("two"), QStringLiteral("\"two\""), true},
       {"txtFieldStart", QStringLiteral("3"), QStringLiteral("no page 4"), true},
       {"txtFileName", QStringLiteral("  "), QStringLiteral("No output file name"), false},
