@@ -143,7 +143,7 @@ TEST_F(AutomationBus, ServesTheFrozenInterfaceFile)
   const QDBusMessage introspection = CallFromOutside(QDBusMessage::createMethodCall(
       Service, object, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
   const QStringList frozen = InterfaceLines(QString::fromUtf8(dxtest::ReadFileBytes(
-      dxtest::SourceDir() + QStringLiteral("/app/com.quillmere.Dextrel.IqvlDextrelAuto.xml"))));
+      dxtest::SourceDir() + QStringLiteral("/app/automation/com.quillmere.Dextrel.IqvlDextrelAuto.xml"))));
   ASSERT_GT(frozen.size(), 20);
   EXPECT_EQ(InterfaceLines(introspection.arguments().value(0).toString()), frozen);
 
