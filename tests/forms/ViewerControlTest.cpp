@@ -3,6 +3,7 @@
 // requirements dialog.
 #include "ModelFixtures.h"
 
+#include "common/DialogSeam.h"
 #include "forms/FieldInfo.h"
 #include "forms/FormFieldEdit.h"
 #include "forms/LayoutGraphics.h"
@@ -414,13 +415,16 @@ TEST(ViewerControl, OKToPrintWithTheRealDialog)
   ASSERT_TRUE(w.viewer->EnforceRequirements());
   TfrmRequirements::Install();
   QStringList shown;
-  QTimer::singleShot(0, [&] {
-    auto *dialog = qobject_cast<TfrmRequirements *>(QApplication::activeModalWidget());
-    if (!dialog)
-      return;
-    shown << dialog->Message()->text() << dialog->Items()->item(0)->text();
-    dialog->Ignore()->setChecked(false);
-    QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
+  TScopedDialogScript script;
+  script.AddDialog([&shown](QDialog &modal) {
+    return TScopedDialogScript::RunShown(modal, [&shown](QDialog &open) {
+      auto *dialog = qobject_cast<TfrmRequirements *>(&open);
+      if (!dialog)
+        return;
+      shown << dialog->Message()->text() << dialog->Items()->item(0)->text();
+      dialog->Ignore()->setChecked(false);
+      QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
+    });
   });
   EXPECT_FALSE(w.viewer->OKToPrint());
   SetRequirementsHandler({});

@@ -157,7 +157,7 @@ TEST_F(AutomationBus, ServesTheFrozenInterfaceFile)
 {
   const QString object = CreateFromOutside();
   const QStringList frozen = InterfaceLines(QString::fromUtf8(dxtest::ReadFileBytes(
-      dxtest::SourceDir() + QStringLiteral("/app/com.quillmere.Dextrel.IqvlDextrelAuto.xml"))));
+      dxtest::SourceDir() + QStringLiteral("/app/automation/com.quillmere.Dextrel.IqvlDextrelAuto.xml"))));
   ASSERT_GT(frozen.size(), 20);
   EXPECT_EQ(InterfaceLines(IntrospectFromOutside(object)), frozen);
 

@@ -69,15 +69,13 @@ protected:
     sub->showNormal();
     return sub;
   }
-  // The title of the next window shown modally outside the dialog seam, which is then closed.
+  // The title of the next modal dialog, shown through the dialog seam and closed by the script.
   static QString CloseNextModalWindow(const std::function<void()> &open)
   {
     QString title;
-    QTimer::singleShot(0, [&title] {
-      if (QWidget *modal = QApplication::activeModalWidget()) {
-        title = modal->windowTitle();
-        modal->close();
-      }
+    TScopedDialogScript script;
+    script.AddDialog([&title](QDialog &dialog) {
+      return TScopedDialogScript::RunShown(dialog, [&title](QDialog &shown) { title = shown.windowTitle(); });
     });
     open();
     return title;
