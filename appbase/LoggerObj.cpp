@@ -175,13 +175,22 @@ void TLoggerObj::AddToLog(const QString &line)
 {
   if (!fEnabled)
     return;
+  // Taken first, so that the lines of the machine-information block, added through here, find none.
+  const QString note = dxp::TakeFolderNote();
   if (fLogList.isEmpty() && fMachineInfo && !(fAppend && QFileInfo::exists(fFileName)))
     LogMachineInfo();
+  if (!note.isEmpty())
+    AppendLine(note);
+  AppendLine(line);
+  Flush(note.isEmpty() ? 1 : 2);
+}
+
+void TLoggerObj::AppendLine(const QString &line)
+{
   if (!line.isEmpty() && fTimeStamp)
     fLogList.append(FormatTimeStamp(AppNow()) + QLatin1Char(' ') + line);
   else
     fLogList.append(line);
-  Flush(1);
 }
 
 void TLoggerObj::AddToLog(const QStringList &lines, bool append)
@@ -253,9 +262,14 @@ bool TLoggerObj::AppendNewLines()
 {
   if (fLinesOnDisk >= fLogList.size())
     return true;
-  QFile file(fFileName);
-  if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+  const int fd = dxp::OpenToAppend(fFileName);
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
+                           QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0)
+      ::close(fd);
     return false;
+  }
   QByteArray bytes;
   if (file.size() > 0 && file.seek(file.size() - 1) && file.peek(1) != "\n")
     bytes = "\r\n";

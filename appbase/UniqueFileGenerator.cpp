@@ -8,8 +8,14 @@
 #include "platform/Folders.h"
 #include "platform/StoredPath.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -35,9 +41,27 @@ QString FileNamePart(const QString &fullPath)
   return fullPath.mid(fullPath.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// A link whose target is missing is a name taken all the same: a save there would write through it.
 bool ExistsOnDisk(const QString &path)
 {
-  return dxp::PathExistsIgnoringCase(path);
+  struct stat st {};
+  return dxp::PathExistsIgnoringCase(path) || ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// In a folder that other users can write, a name is handed out only once it is ours: created new and
+// empty, so a link planted there before the caller's save makes the creation fail instead of being
+// followed; the save then replaces the empty file. Only a name found taken is refused: a folder that
+// is missing or closed to us fails the save itself, with its own message.
+bool ClaimName(const QString &folder, const QString &path)
+{
+  if (!dxp::OthersCanWriteFolder(folder))
+    return true;
+  const int fd =
+      ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return errno != EEXIST;
+  ::close(fd);
+  return true;
 }
 
 QString DatePart(const QDate &date, bool shortOnly)
@@ -124,7 +148,7 @@ QString TqvlUniqueFileGenerator::DoGetFileName(const QString &path, const std::o
     const QString fileName =
         *name + qvlPadLeft(QString::number(n), 3, QLatin1Char('0')) + QLatin1Char('.') + cleanExt;
     const QString key = dxp::AsciiUpper(fileName);
-    if (taken.contains(key) || ExistsOnDisk(folder + fileName))
+    if (taken.contains(key) || ExistsOnDisk(folder + fileName) || !ClaimName(folder, folder + fileName))
       continue;
     taken.insert(key);
     return folder + fileName;
@@ -141,7 +165,7 @@ QString TqvlUniqueFileGenerator::NextTimeBasedName(const QString &path, const QS
   while (std::chrono::steady_clock::now() < deadline) {
     const QString candidate = GetUniqueFileName(path, ext, shortOnly);
     const QString key = dxp::AsciiUpper(FileNamePart(candidate));
-    if (!candidate.isEmpty() && !taken.contains(key)) {
+    if (!candidate.isEmpty() && !taken.contains(key) && ClaimName(WithTrailingSeparator(path), candidate)) {
       taken.insert(key);
       return candidate;
     }

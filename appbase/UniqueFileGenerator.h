@@ -10,7 +10,9 @@
 // Hands out file names that exist neither on disk nor among the names it handed out before in this run
 // for the same folder text. One instance per process; every request and Clear are serialised, so several
 // threads may ask for names. Each result is a full path: the folder (with a trailing "/" added when
-// missing), then the file name.
+// missing), then the file name. Any entry on disk takes a name, a link to nothing too. In a folder that
+// other users can write (dxp::OthersCanWriteFolder) the name is handed out as a new empty file that
+// this request created, never through a link, which the caller's save then replaces.
 class TqvlUniqueFileGenerator {
 public:
   static TqvlUniqueFileGenerator &GetInstance();

@@ -82,7 +82,7 @@ QString qvlGetTempPath(const QString &defaultFolder)
   try {
     folder = dxp::FolderPath(dxp::Folder::Temp);
   } catch (const Exception &) {
-    // Someone else's folder or a link in its place: the caller's default serves instead.
+    // A private folder that cannot be made at all: the caller's default serves instead.
   }
   if (folder.isEmpty())
     folder = defaultFolder;

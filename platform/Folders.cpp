@@ -12,8 +12,12 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace dxp {
 
@@ -62,26 +66,113 @@ QString UserConfigFolder()
   throw Exception(QStringLiteral("The temporary folder %1 cannot be used: %2.").arg(path, problem));
 }
 
-// The folder holds files under fixed names; another user who made it first, or a link planted in
-// its place, must not receive them.
-QString PrivateTempFolder()
+QString SystemError()
 {
-  const QString path = WithSlash(QDir::tempPath()) + QStringLiteral("dextrel-%1/").arg(::getuid());
+  return QString::fromLocal8Bit(strerror(errno));
+}
+
+// Qt gives an empty text when TMPDIR names a folder that does not exist; the system's default then
+// serves, never the root of the file system.
+QString TempBase()
+{
+  const QString tmp = QDir::tempPath();
+  if (tmp.isEmpty() || !QFileInfo(tmp).isDir())
+    return QStringLiteral("/tmp/");
+  return WithSlash(tmp);
+}
+
+// The private temporary folder holds files under fixed names; another user who made it first, or a
+// link planted in its place, must not receive them. When that happens a fresh folder with a name
+// nobody could foresee serves for the rest of the run, so the fixed names stay together.
+struct TempState {
+  QMutex mutex;
+  QString base;  // the temporary folder the fresh one was made in
+  QString fresh; // the fresh private folder in use, or empty
+  QString note;  // for TakeFolderNote
+};
+
+TempState &TheTempState()
+{
+  static TempState state;
+  return state;
+}
+
+// Empty when the folder is ours to use, made now or by us before; otherwise why someone or something
+// else holds its name. Raises when it can be neither made nor examined.
+QString WhyFixedFolderIsTaken(const QString &path)
+{
   const QByteArray encoded = QFile::encodeName(path.chopped(1));
   if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
-    RaiseTempFolderError(path, QString::fromLocal8Bit(strerror(errno)));
+    RaiseTempFolderError(path, SystemError());
   struct stat st {};
   if (::lstat(encoded.constData(), &st) != 0)
-    RaiseTempFolderError(path, QString::fromLocal8Bit(strerror(errno)));
+    RaiseTempFolderError(path, SystemError());
   if (S_ISLNK(st.st_mode))
-    RaiseTempFolderError(path, QStringLiteral("it is a link"));
+    return QStringLiteral("it is a link");
   if (!S_ISDIR(st.st_mode))
-    RaiseTempFolderError(path, QStringLiteral("it is not a folder"));
+    return QStringLiteral("it is not a folder");
   if (st.st_uid != ::getuid())
-    RaiseTempFolderError(path, QStringLiteral("it belongs to another user"));
+    return QStringLiteral("it belongs to another user");
   if ((st.st_mode & 077) != 0 && ::chmod(encoded.constData(), 0700) != 0)
     RaiseTempFolderError(path, QStringLiteral("its permissions cannot be limited to its owner"));
-  return path;
+  return {};
+}
+
+bool IsOurPrivateFolder(const QString &path)
+{
+  struct stat st {};
+  return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+QString MakeFreshFolder(const QString &base)
+{
+  QByteArray name = QFile::encodeName(base + QStringLiteral("dextrel-%1-XXXXXX").arg(::getuid()));
+  if (::mkdtemp(name.data()) == nullptr) {
+    const QString problem = SystemError();
+    RaiseTempFolderError(QFile::decodeName(name) + u'/', problem);
+  }
+  return QFile::decodeName(name) + u'/';
+}
+
+QString PrivateTempFolder()
+{
+  const QString base = TempBase();
+  TempState &state = TheTempState();
+  const QMutexLocker lock(&state.mutex);
+  if (state.base == base && IsOurPrivateFolder(state.fresh))
+    return state.fresh;
+  const QString fixed = base + QStringLiteral("dextrel-%1/").arg(::getuid());
+  const QString problem = WhyFixedFolderIsTaken(fixed);
+  if (problem.isEmpty())
+    return fixed;
+  state.base = base;
+  state.fresh = MakeFreshFolder(base);
+  state.note = QStringLiteral("The temporary folder %1 cannot be used: %2. %3 is used in its place.")
+                   .arg(fixed, problem, state.fresh);
+  return state.fresh;
+}
+
+// On systems that give every user a group of their own (named like the user, with no other
+// members), folders are group-writable by default and still only the user's.
+bool IsOurPrivateGroup(gid_t gid)
+{
+  if (gid != ::getegid())
+    return false;
+  std::vector<char> buffer(16384);
+  passwd user{};
+  passwd *userFound = nullptr;
+  group grp{};
+  group *groupFound = nullptr;
+  if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size() / 2, &userFound) != 0 ||
+      userFound == nullptr ||
+      ::getgrgid_r(gid, &grp, buffer.data() + buffer.size() / 2, buffer.size() / 2, &groupFound) != 0 ||
+      groupFound == nullptr || std::strcmp(user.pw_name, grp.gr_name) != 0)
+    return false;
+  for (char **member = grp.gr_mem; *member != nullptr; ++member)
+    if (std::strcmp(*member, user.pw_name) != 0)
+      return false;
+  return true;
 }
 
 QString DefaultFolder(Folder which)
@@ -122,6 +213,26 @@ void SetFolderOverride(Folder which, const QString &path)
   Overrides &overrides = TheOverrides();
   const QMutexLocker lock(&overrides.mutex);
   overrides.paths.at(static_cast<std::size_t>(which)) = path.isEmpty() ? QString() : WithSlash(path);
+}
+
+QString TakeFolderNote()
+{
+  TempState &state = TheTempState();
+  const QMutexLocker lock(&state.mutex);
+  return std::exchange(state.note, QString());
+}
+
+bool OthersCanWriteFolder(const QString &folder)
+{
+  struct stat st {};
+  const QString path = folder.isEmpty() ? QStringLiteral(".") : folder;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return true;
+  if (st.st_uid != ::geteuid() && st.st_uid != 0)
+    return true;
+  if ((st.st_mode & S_IWOTH) != 0)
+    return true;
+  return (st.st_mode & S_IWGRP) != 0 && !IsOurPrivateGroup(st.st_gid);
 }
 
 } // namespace dxp

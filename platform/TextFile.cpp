@@ -2,14 +2,15 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "platform/Folders.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -100,13 +101,6 @@ bool IsSpecialFile(const QByteArray &path)
   return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
-// A link is replaced through: the file it points at gets the new contents.
-QByteArray TargetOf(const QString &path)
-{
-  const QString target = QFileInfo(path).symLinkTarget();
-  return QFile::encodeName(target.isEmpty() ? path : target);
-}
-
 bool WriteAll(int fd, QByteArrayView bytes)
 {
   const char *data = bytes.data();
@@ -123,11 +117,12 @@ bool WriteAll(int fd, QByteArrayView bytes)
   return true;
 }
 
-// The new file takes the permissions (and, for the superuser, the owner) of the one it replaces.
+// The new file takes the permissions (and, for the superuser, the owner) of the one it replaces. The
+// target's links are followed already: one found there now was planted since, and lends nothing.
 void CopyAttributes(int fd, const QByteArray &target)
 {
   struct stat st {};
-  if (::stat(target.constData(), &st) != 0) {
+  if (::lstat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
@@ -217,7 +212,61 @@ bool ReplaceFile(const QByteArray &target, QByteArrayView bytes)
   throw Exception(QStringLiteral("Unable to write to %1").arg(path));
 }
 
+[[noreturn]] void RaiseLinkInSharedFolder(const QString &path, const QByteArray &link)
+{
+  const QString linkName = QFile::decodeName(link);
+  if (linkName == path)
+    throw Exception(
+        QStringLiteral("Unable to write to %1: it is a link in a folder that other users can write.")
+            .arg(path));
+  throw Exception(
+      QStringLiteral(
+          "Unable to write to %1: it leads through %2, a link in a folder that other users can write.")
+          .arg(path, linkName));
+}
+
+bool IsLink(const QByteArray &path)
+{
+  struct stat st {};
+  return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Where the link at path points, taken relative to the link's own folder; empty when it cannot be read.
+QByteArray NextHop(const QByteArray &path)
+{
+  QByteArray target(PATH_MAX, '\0');
+  const ssize_t length = ::readlink(path.constData(), target.data(), static_cast<size_t>(target.size()));
+  if (length <= 0 || length >= target.size())
+    return {};
+  target.truncate(length);
+  return target.startsWith('/') ? target : FolderOf(path) + target;
+}
+
+constexpr int kMaxLinkHops = 40; // as many as the system follows in one path
+
 } // namespace
+
+QByteArray SaveTargetOf(const QString &path)
+{
+  QByteArray current = QFile::encodeName(path);
+  for (int hop = 0; IsLink(current); ++hop) {
+    if (OthersCanWriteFolder(QFile::decodeName(FolderOf(current))))
+      RaiseLinkInSharedFolder(path, current);
+    current = NextHop(current);
+    if (current.isEmpty() || hop == kMaxLinkHops)
+      RaiseWriteError(path);
+  }
+  return current;
+}
+
+int OpenToAppend(const QString &path)
+{
+  if (path.isEmpty() || path.contains(QChar(u'\0'))) {
+    errno = EINVAL;
+    return -1;
+  }
+  return ::open(SaveTargetOf(path).constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+}
 
 int CreateLockedTemporaryBeside(const QByteArray &target, QByteArray &tempPath)
 {
@@ -297,7 +346,7 @@ void WriteTextFile(const QString &path, const QStringList &lines, TextEncoding e
 
 void WriteFileAtomically(const QString &path, QByteArrayView bytes)
 {
-  if (path.isEmpty() || path.contains(QChar(u'\0')) || !ReplaceFile(TargetOf(path), bytes))
+  if (path.isEmpty() || path.contains(QChar(u'\0')) || !ReplaceFile(SaveTargetOf(path), bytes))
     RaiseWriteError(path);
 }
 

@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace dxtest;
 
@@ -297,6 +299,68 @@ TEST_F(LoggerTest, WriteFailureIsReportedButNeverEscapesTheDestructor)
     EXPECT_NO_THROW(logger.reset());
   }
   EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// The log may lie in a folder that other users can write; a link planted at its name is no way for
+// them to have our lines written into a file of their choosing.
+TEST_F(LoggerTest, ALinkPlantedAtTheLogInASharedFolderIsRefused)
+{
+  const THomeOpenToPassThrough open;
+  const QString victim = logFolder + QStringLiteral("victim.txt");
+  WriteFileBytes(victim, "old\r\n");
+  for (const bool append : {false, true}) {
+    const QString file = MakeSharedFolder() + QStringLiteral("Dextrel.log");
+    ASSERT_EQ(PlantLink(victim, file), 0);
+    TLoggerObj logger;
+    logger.SetFileName(file);
+    logger.SetAppend(append);
+    logger.AddToLog(QStringLiteral("entry"));
+    try {
+      logger.SaveToDisk();
+      ADD_FAILURE() << "append=" << append << ": written";
+    } catch (const Exception &e) {
+      EXPECT_TRUE(e.Message().contains(file) && e.Message().contains(QLatin1String("link"))) << e.what();
+    }
+    logger.SetEnabled(false); // nothing more to try when it goes
+    EXPECT_EQ(ReadFileBytes(victim), QByteArray("old\r\n")) << "append=" << append;
+  }
+}
+
+// A private temporary folder taken by someone else is replaced by a fresh one, and the log says so
+// once, right after its head.
+TEST_F(LoggerTest, AFreshTemporaryFolderIsLoggedOnce)
+{
+  dxp::SetFolderOverride(dxp::Folder::Temp, QString());
+  const QByteArray savedTmpDir = qgetenv("TMPDIR");
+  const QString base = MakeTempFolder(QStringLiteral("tmp"));
+  const QString fixed = base + QStringLiteral("dextrel-%1/").arg(::getuid());
+  WriteFileBytes(fixed.chopped(1), "not a folder");
+  qputenv("TMPDIR", base.toLocal8Bit());
+  const auto notes = [](const QStringList &lines) {
+    return lines.filter(QStringLiteral("The temporary folder "));
+  };
+  {
+    TLoggerObj first;
+    first.SetDenyDiskWrite(true);
+    first.AddToLog(QStringLiteral("one"));
+    first.AddToLog(QStringLiteral("two"));
+    const QString fresh = first.TempDir();
+    EXPECT_TRUE(fresh.startsWith(fixed.chopped(1) + u'-')) << fresh.toStdString();
+    const QStringList lines = first.Lines();
+    const QStringList said = notes(lines);
+    ASSERT_EQ(said.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(said.first(),
+              QStringLiteral("2026-12-12 08:37:12.045 The temporary folder %1 cannot be used: it "
+                             "is not a folder. %2 is used in its place.")
+                  .arg(fixed, fresh));
+    EXPECT_EQ(lines.indexOf(said.first()) + 1, lines.indexOf(QStringLiteral("2026-12-12 08:37:12.045 one")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TempDir=") + fresh));
+    TLoggerObj second;
+    second.SetDenyDiskWrite(true);
+    second.AddToLog(QStringLiteral("three"));
+    EXPECT_TRUE(notes(second.Lines()).isEmpty());
+  }
+  qputenv("TMPDIR", savedTmpDir);
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 
 #include "AppbaseTestSupport.h"
 #include "TestEnv.h"
+#include "platform/TextFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -74,13 +78,69 @@ TEST_F(UniqueFileGeneratorTest, SameSecondNeverRepeatsAName)
   EXPECT_EQ(second, folder + QStringLiteral("12143052.afd"));
 }
 
-TEST_F(UniqueFileGeneratorTest, ExistingFileIsSkipped)
+// A link to nothing takes its name as a file does: a save there would write wherever it points.
+TEST_F(UniqueFileGeneratorTest, ExistingFileOrLinkIsSkipped)
 {
-  const QString folder = MakeTempFolder(QStringLiteral("names"));
-  WriteFileBytes(folder + QStringLiteral("12143051.afd"), "x");
-  const TScopedClock clock(LocalMoment(2026, 12, 12, 14, 30, 51, 0), 250);
-  EXPECT_EQ(Generator().GetFileName(folder, QStringLiteral("afd"), true),
-            folder + QStringLiteral("12143052.afd"));
+  const QString nowhere = MakeTempFolder(QStringLiteral("nowhere")) + QStringLiteral("made.afd");
+  const std::function<void(const QString &)> plants[] = {
+      [](const QString &name) { WriteFileBytes(name, "x"); },
+      [&](const QString &name) { QFile::link(nowhere, name); },
+  };
+  for (const auto &plant : plants) {
+    Generator().Clear();
+    const QString folder = MakeTempFolder(QStringLiteral("names"));
+    plant(folder + QStringLiteral("12143051.afd"));
+    const TScopedClock clock(LocalMoment(2026, 12, 12, 14, 30, 51, 0), 250);
+    EXPECT_EQ(Generator().GetFileName(folder, QStringLiteral("afd"), true),
+              folder + QStringLiteral("12143052.afd"));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("12143052.afd")))
+        << "nothing made in a folder of ours";
+  }
+  EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// The names follow the clock, so whoever shares the folder can foresee them. There a name handed out
+// is ours before the caller saves: a link planted before takes the name, one planted after cannot take
+// it, and the save writes nothing through a link.
+TEST_F(UniqueFileGeneratorTest, NamesInASharedFolderAreOursBeforeTheSave)
+{
+  const THomeOpenToPassThrough open;
+  const QString mine = MakeTempFolder(QStringLiteral("mine"));
+  const QString victim = mine + QStringLiteral("victim.afd");
+  const QString nowhere = mine + QStringLiteral("made.afd");
+  WriteFileBytes(victim, "old");
+  struct Case {
+    const char *name;
+    std::function<QString(const QString &)> request;
+    const char *plantedBefore;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"time-based",
+       [this](const QString &folder) { return Generator().GetFileName(folder, QStringLiteral("afd"), true); },
+       "12143051.afd", "12143052.afd"},
+      {"numbered",
+       [this](const QString &folder) {
+         return Generator().GetFileName(folder, QStringLiteral("Quote"), QStringLiteral("afd"));
+       },
+       "Quote001.afd", "Quote002.afd"},
+  };
+  for (const Case &c : cases) {
+    Generator().Clear();
+    const QString shared = MakeSharedFolder();
+    ASSERT_EQ(PlantLink(nowhere, shared + QLatin1String(c.plantedBefore)), 0) << c.name;
+    const TScopedClock clock(LocalMoment(2026, 12, 12, 14, 30, 51, 0), 1000);
+    const QString name = c.request(shared);
+    ASSERT_EQ(name, shared + QLatin1String(c.expected)) << c.name;
+    const QFileInfo claimed(name);
+    EXPECT_TRUE(claimed.isFile() && !claimed.isSymLink() && claimed.size() == 0) << c.name;
+    EXPECT_EQ(PlantLink(victim, name), EEXIST) << c.name;
+    dxp::WriteTextFile(name, {QStringLiteral("saved")});
+    EXPECT_EQ(ReadFileBytes(name), QByteArray("saved\r\n")) << c.name;
+    EXPECT_FALSE(QFileInfo(name).isSymLink()) << c.name;
+  }
+  EXPECT_EQ(ReadFileBytes(victim), QByteArray("old"));
+  EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
 
 // A clock that never moves cannot hang the caller: the request gives up with an empty text.

@@ -33,29 +33,40 @@ TEST(Folders, MakerFolderAndTempFolder)
   EXPECT_TRUE(GetMyDocumentsFolder().endsWith('/'));
 }
 
-// A private folder that cannot be used is no error: the caller's default takes its place.
+// A private folder whose name someone else holds is replaced by a fresh private one; only a folder
+// that cannot be made at all leaves the caller's default to serve in its place.
 TEST(Folders, TempFolderFallsBackToTheDefault)
 {
   const QByteArray savedTmpDir = qgetenv("TMPDIR");
   struct Case {
     const char *inPlace; // what sits where the private folder belongs
     QString defaultFolder;
-    QString expected;
+    bool fresh;       // a fresh private folder beside the taken name
+    QString expected; // else this
   };
   const Case cases[] = {
-      {"file", QStringLiteral("/var/tmp/fallback"), QStringLiteral("/var/tmp/fallback/")},
-      {"link", QStringLiteral("/var/tmp/fallback/"), QStringLiteral("/var/tmp/fallback/")},
-      {"file", QString(), QString()},
+      {"file", QStringLiteral("/var/tmp/fallback"), true, QString()},
+      {"link", QStringLiteral("/var/tmp/fallback/"), true, QString()},
+      {"nothing can be made", QStringLiteral("/var/tmp/fallback"), false,
+       QStringLiteral("/var/tmp/fallback/")},
+      {"nothing can be made", QString(), false, QString()},
   };
   for (const Case &c : cases) {
-    const QString tmpDir = dxtest::MakeTempFolder(QStringLiteral("tmpdir"));
+    QString tmpDir = dxtest::MakeTempFolder(QStringLiteral("tmpdir"));
     const QString privateFolder = tmpDir + QStringLiteral("dextrel-%1").arg(::getuid());
     if (QByteArray(c.inPlace) == "file")
       dxtest::WriteFileBytes(privateFolder, "not a folder");
-    else
+    else if (QByteArray(c.inPlace) == "link")
       QFile::link(dxtest::MakeTempFolder(QStringLiteral("elsewhere")), privateFolder);
+    else
+      tmpDir = QStringLiteral("/proc/"); // no one may make a folder there
     qputenv("TMPDIR", tmpDir.toLocal8Bit());
-    EXPECT_EQ(qvlGetTempPath(c.defaultFolder), c.expected) << c.inPlace;
+    const QString temp = qvlGetTempPath(c.defaultFolder);
+    if (c.fresh)
+      EXPECT_TRUE(temp.startsWith(privateFolder + u'-') && QFileInfo(temp).isDir())
+          << c.inPlace << ": " << temp.toStdString();
+    else
+      EXPECT_EQ(temp, c.expected) << c.inPlace;
   }
   qputenv("TMPDIR", savedTmpDir);
 }

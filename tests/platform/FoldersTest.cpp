@@ -33,6 +33,8 @@ protected:
   QString saved, tmp, expected;
 };
 
+constexpr uid_t kOtherUser = 65534; // nobody
+
 mode_t ModeOf(const QString &path)
 {
   struct stat st {};
@@ -45,6 +47,7 @@ mode_t ModeOf(const QString &path)
 TEST_F(TempFolder, IsCreatedPrivate)
 {
   EXPECT_EQ(FolderPath(Folder::Temp), expected);
+  EXPECT_EQ(TakeFolderNote(), QString());
   EXPECT_TRUE(QFileInfo(expected).isDir());
   EXPECT_EQ(ModeOf(expected), 0700u);
   EXPECT_EQ(FolderPath(Folder::Temp), expected); // a second call accepts its own folder
@@ -58,40 +61,96 @@ TEST_F(TempFolder, AnOpenFolderOfOursIsClosed)
   EXPECT_EQ(ModeOf(expected), 0700u);
 }
 
-TEST_F(TempFolder, RefusesALinkAFileOrAFolderOfAnotherUser)
+// Someone else holding the fixed name costs nothing but the name: a fresh private folder serves for
+// the rest of the run, the log hears of it once, and nothing goes into the other folder.
+TEST_F(TempFolder, ATakenNameGivesAFreshPrivateFolder)
 {
-  const QString target = dxtest::MakeTempFolder(QStringLiteral("elsewhere"));
-  const QString link = expected.chopped(1);
   struct Case {
     const char *name;
-    std::function<void()> plant;
+    std::function<bool(const QString &)> plant; // false: cannot be set up here
     const char *problem;
   };
+  const QString elsewhere = dxtest::MakeTempFolder(QStringLiteral("elsewhere"));
   const Case cases[] = {
-      {"link", [&] { QFile::link(target, link); }, "link"},
-      {"file", [&] { dxtest::WriteFileBytes(link, "x"); }, "not a folder"},
-      {"other user",
-       [&] {
-         QDir().mkpath(link);
-         if (::chown(QFile::encodeName(link).constData(), ::getuid() + 1, ::getgid()) != 0)
-           QDir(link).removeRecursively(); // not allowed to give it away: nothing to test
+      {"link", [&](const QString &fixed) { return QFile::link(elsewhere, fixed); }, "it is a link"},
+      {"file",
+       [&](const QString &fixed) {
+         dxtest::WriteFileBytes(fixed, "x");
+         return true;
        },
-       "another user"},
+       "it is not a folder"},
+      {"other user",
+       [&](const QString &fixed) {
+         return QDir().mkpath(fixed) &&
+                ::chown(QFile::encodeName(fixed).constData(), kOtherUser, kOtherUser) == 0;
+       },
+       "it belongs to another user"},
   };
   for (const Case &c : cases) {
-    QFile::remove(link);
-    QDir(link).removeRecursively();
-    c.plant();
-    if (!QFileInfo::exists(link) && !QFileInfo(link).isSymLink())
+    const QString base = dxtest::MakeTempFolder(QStringLiteral("tmp"));
+    qputenv("TMPDIR", base.toLocal8Bit());
+    const QString fixed = base + QStringLiteral("dextrel-%1/").arg(::getuid());
+    if (!c.plant(fixed.chopped(1)))
       continue;
-    try {
-      FolderPath(Folder::Temp);
-      ADD_FAILURE() << c.name << ": accepted";
-    } catch (const Exception &e) {
-      EXPECT_TRUE(e.Message().contains(expected)) << e.what();
-      EXPECT_TRUE(e.Message().contains(QLatin1String(c.problem))) << e.what();
-    }
+    const QString fresh = FolderPath(Folder::Temp);
+    EXPECT_TRUE(fresh.startsWith(fixed.chopped(1) + u'-')) << c.name << ": " << fresh.toStdString();
+    EXPECT_TRUE(fresh.endsWith(u'/')) << c.name;
+    EXPECT_TRUE(QFileInfo(fresh).isDir() && !QFileInfo(fresh.chopped(1)).isSymLink()) << c.name;
+    EXPECT_EQ(ModeOf(fresh), 0700u) << c.name;
+    EXPECT_EQ(FolderPath(Folder::Temp), fresh) << c.name << ": the run keeps one folder";
+    const QString note = TakeFolderNote();
+    EXPECT_TRUE(note.contains(fixed) && note.contains(fresh) && note.contains(QLatin1String(c.problem)))
+        << c.name << ": " << note.toStdString();
+    EXPECT_EQ(TakeFolderNote(), QString()) << c.name << ": said once";
   }
+  EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
+// Qt names no folder when TMPDIR names one that does not exist; the private folder must then not
+// land at the root of the file system.
+TEST_F(TempFolder, AMissingOrEmptyTmpdirGivesTheSystemDefault)
+{
+  const QString systemFolder = QStringLiteral("/tmp/dextrel-%1").arg(::getuid());
+  const bool madeHere = !QFileInfo::exists(systemFolder);
+  const QString values[] = {tmp + QStringLiteral("missing"), QString()};
+  for (const QString &value : values) {
+    qputenv("TMPDIR", value.toLocal8Bit());
+    const QString folder = FolderPath(Folder::Temp);
+    EXPECT_TRUE(folder.startsWith(systemFolder)) << value.toStdString() << " gave " << folder.toStdString();
+    EXPECT_EQ(ModeOf(folder), 0700u);
+  }
+  TakeFolderNote();
+  if (madeHere)
+    QDir().rmdir(systemFolder);
+}
+
+TEST(Folders, OthersCanWriteAFolderOpenToThemOrTheirs)
+{
+  struct Case {
+    const char *name;
+    mode_t mode;
+    uid_t owner; // kOurs: left as made
+    gid_t group;
+    bool shared;
+  };
+  constexpr uid_t kOurs = static_cast<uid_t>(-1);
+  const Case cases[] = {
+      {"private", 0700, kOurs, kOurs, false},
+      {"readable by all", 0755, kOurs, kOurs, false},
+      {"world-writable", 0777, kOurs, kOurs, true},
+      {"sticky", 01777, kOurs, kOurs, true},
+      {"another group writes", 0770, kOurs, kOtherUser, true},
+      {"another user's", 0755, kOtherUser, kOurs, true},
+  };
+  for (const Case &c : cases) {
+    const QString folder = dxtest::MakeTempFolder(QStringLiteral("shared"));
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (::chown(encoded.constData(), c.owner, c.group) != 0)
+      continue; // not allowed to give it away: nothing to test
+    ASSERT_EQ(::chmod(encoded.constData(), c.mode), 0);
+    EXPECT_EQ(OthersCanWriteFolder(folder), c.shared) << c.name;
+  }
+  EXPECT_TRUE(OthersCanWriteFolder(dxtest::MakeTempFolder() + QStringLiteral("missing/")));
 }
 
 TEST(Folders, DefaultsFollowTheEnvironment)

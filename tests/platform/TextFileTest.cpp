@@ -8,11 +8,16 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace dxp;
 
@@ -40,6 +45,75 @@ public:
 private:
   rlimit fSaved{};
 };
+
+constexpr uid_t kOtherUser = 65534; // nobody
+
+// Runs act in a second process, as another user when we may become one: someone who shares a folder
+// with us. The result is the child's exit status; act makes system calls only.
+int InAnotherProcess(const std::function<int()> &act)
+{
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+      ::_exit(126);
+    ::_exit(act());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
+}
+
+// 0 when the link was made, else why not (errno).
+int PlantLink(const QString &pointsAt, const QString &at)
+{
+  const QByteArray target = QFile::encodeName(pointsAt);
+  const QByteArray link = QFile::encodeName(at);
+  return InAnotherProcess([&] { return ::symlink(target.constData(), link.constData()) == 0 ? 0 : errno; });
+}
+
+// The test home is closed to everyone else; another user must pass through it to reach a folder
+// they share with us below it.
+class HomeOpenToPassThrough {
+public:
+  HomeOpenToPassThrough() : fHome(QFile::encodeName(dxtest::TestHome()))
+  {
+    struct stat st {};
+    ::stat(fHome.constData(), &st);
+    fMode = st.st_mode & 07777;
+    ::chmod(fHome.constData(), fMode | 0111);
+  }
+  ~HomeOpenToPassThrough() { ::chmod(fHome.constData(), fMode); }
+  HomeOpenToPassThrough(const HomeOpenToPassThrough &) = delete;
+  HomeOpenToPassThrough &operator=(const HomeOpenToPassThrough &) = delete;
+
+private:
+  QByteArray fHome;
+  mode_t fMode = 0;
+};
+
+struct SharedFolderKind {
+  const char *name;
+  mode_t mode;
+  bool theirs; // given to the other user
+};
+
+const SharedFolderKind kSharedFolders[] = {
+    {"world-writable", 0777, false},
+    {"sticky", 01777, false},
+    {"another user's", 0755, true},
+};
+
+QString MakeSharedFolder(const SharedFolderKind &kind)
+{
+  const QString folder = dxtest::MakeTempFolder(QStringLiteral("shared"));
+  const QByteArray encoded = QFile::encodeName(folder);
+  if (kind.theirs && ::chown(encoded.constData(), kOtherUser, kOtherUser) != 0)
+    return {};
+  ::chmod(encoded.constData(), kind.mode);
+  return folder;
+}
 
 } // namespace
 
@@ -209,6 +283,89 @@ TEST(TextFile, ReplacingALinkChangesTheFileItPointsAt)
   WriteFileAtomically(folder + QStringLiteral("link.txt"), "new");
   EXPECT_TRUE(QFileInfo(folder + QStringLiteral("link.txt")).isSymLink());
   EXPECT_EQ(dxtest::ReadFileBytes(folder + QStringLiteral("real.txt")), QByteArray("new"));
+}
+
+// Whoever can write a folder can plant a link there to make our save write into a file of their
+// choosing: no save follows one, and the file the link points at stays as it was.
+TEST(TextFile, ALinkPlantedInAFolderOthersCanWriteIsRefusedNamingIt)
+{
+  const HomeOpenToPassThrough open;
+  const QString mine = dxtest::MakeTempFolder(QStringLiteral("mine"));
+  const QString victim = mine + QStringLiteral("victim.txt");
+  const QString wouldBeMade = mine + QStringLiteral("made.txt");
+  dxtest::WriteFileBytes(victim, "old");
+  for (const SharedFolderKind &kind : kSharedFolders) {
+    const QString shared = MakeSharedFolder(kind);
+    if (shared.isEmpty())
+      continue; // not allowed to give it away: nothing to test
+    struct Case {
+      const char *name;
+      QString saved;
+      QString planted; // a link planted by the other user
+      QString pointsAt;
+    };
+    const Case cases[] = {
+        {"link to a file", shared + QStringLiteral("form.afd"), shared + QStringLiteral("form.afd"), victim},
+        {"link to nothing", shared + QStringLiteral("new.afd"), shared + QStringLiteral("new.afd"),
+         wouldBeMade},
+        {"through a link of ours", mine + QStringLiteral("ours-%1.afd").arg(kind.mode),
+         shared + QStringLiteral("theirs.afd"), victim},
+    };
+    for (const Case &c : cases) {
+      ASSERT_EQ(PlantLink(c.pointsAt, c.planted), 0) << kind.name << ", " << c.name;
+      if (c.saved != c.planted) {
+        ASSERT_TRUE(QFile::link(c.planted, c.saved));
+      }
+      try {
+        WriteFileAtomically(c.saved, "new");
+        ADD_FAILURE() << kind.name << ", " << c.name << ": written";
+      } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Unable to write to ") + c.saved)) << e.what();
+        EXPECT_TRUE(e.Message().contains(c.planted) &&
+                    e.Message().contains(QLatin1String("a link in a folder that other users can write")))
+            << e.what();
+      }
+      EXPECT_TRUE(QFileInfo(c.planted).isSymLink()) << kind.name << ", " << c.name;
+      EXPECT_EQ(dxtest::ReadFileBytes(victim), QByteArray("old")) << kind.name << ", " << c.name;
+      EXPECT_FALSE(QFileInfo::exists(wouldBeMade)) << kind.name << ", " << c.name;
+    }
+    EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"form.afd", "new.afd", "theirs.afd"}))
+        << kind.name << ": no temporaries left";
+  }
+}
+
+// A link the user made in a folder of their own keeps working, wherever it leads.
+TEST(TextFile, ALinkOfOursMayLeadIntoASharedFolder)
+{
+  const QString shared = MakeSharedFolder(kSharedFolders[1]);
+  const QString mine = dxtest::MakeTempFolder(QStringLiteral("mine"));
+  dxtest::WriteFileBytes(shared + QStringLiteral("real.txt"), "old");
+  ASSERT_TRUE(QFile::link(shared + QStringLiteral("real.txt"), mine + QStringLiteral("link.txt")));
+  WriteFileAtomically(mine + QStringLiteral("link.txt"), "new");
+  EXPECT_TRUE(QFileInfo(mine + QStringLiteral("link.txt")).isSymLink());
+  EXPECT_EQ(dxtest::ReadFileBytes(shared + QStringLiteral("real.txt")), QByteArray("new"));
+}
+
+// A link found at the target of a replacement was planted after its links were followed: the new
+// file takes neither the owner nor the permissions of the file it points at.
+TEST(TextFile, ATemporaryTakesNothingFromALinkAtItsTarget)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  const QByteArray theirs = QFile::encodeName(folder + QStringLiteral("theirs.txt"));
+  dxtest::WriteFileBytes(folder + QStringLiteral("theirs.txt"), "x");
+  ASSERT_EQ(::chmod(theirs.constData(), 0646), 0);
+  [[maybe_unused]] const int given = ::chown(theirs.constData(), kOtherUser, kOtherUser);
+  ASSERT_TRUE(QFile::link(folder + QStringLiteral("theirs.txt"), folder + QStringLiteral("target.txt")));
+  QByteArray temp;
+  const int fd = CreateLockedTemporaryBeside(QFile::encodeName(folder + QStringLiteral("target.txt")), temp);
+  ASSERT_GE(fd, 0);
+  struct stat st {};
+  ASSERT_EQ(::fstat(fd, &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_NE(st.st_mode & 07777, 0646u);
+  ::close(fd);
+  ::unlink(temp.constData());
 }
 
 TEST(TextFile, ReplacingAFileKeepsItsPermissions)
