@@ -85,8 +85,10 @@ public:
   QString EStampByLineField() const;
   bool UsesFlattenedPDF() const { return !FlattenedPDFFileName().isEmpty(); }
   bool UsesInstructionPDF() const { return !InstructionPDFFileName().isEmpty(); }
-  // The page, X and Y of "eStampPosition", three whole numbers separated by commas (blanks around
-  // them ignored). Raises Exception naming "config.ini", the form and the value when it is not that.
+  // The page, X and Y of "eStampPosition": its first three parts separated by commas, each a whole
+  // number (blanks around them ignored); parts after the third are not read. Raises Exception
+  // naming "config.ini", the form and the value when there are fewer than three or one of the three
+  // is not a whole number.
   void GetEStampCoordinates(int &page, int &x, int &y) const;
   // The field's name in the form's PDF: the value under its name (a radio button: the part before the
   // first "_", the rest appended again) in the section "<form>_PDFMap", else the name itself.
