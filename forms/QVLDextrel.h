@@ -200,9 +200,12 @@ public:
   void SetPrinterLeftOffset(int value) { fPrinterLeftOffset = value; }
 
   // Printing (ViewerPrinting.cpp). Print draws pages nStartPage to nEndPage (from 1; 0 or less for
-  // the end: the last page) onto the alternate output when one is set, else onto the system printer
-  // with the progress dialog. An error while drawing passes on after the job is cleaned up: offsets
-  // restored, alternate output cleared, nothing submitted.
+  // the start: the first page; 0 or less or past the last page for the end: the last page) onto the
+  // alternate output when one is set, else onto the system printer with the progress dialog. A start
+  // page past the last page starts no job; a start of 0 or less always starts one, so a viewer
+  // without pages runs a job without pages (a blank page on a PDF device). An error while drawing
+  // passes on after the job is cleaned up: offsets restored, alternate output cleared, nothing
+  // submitted.
   void Print(int startPage, int endPage);
   void SetupPrinterCoordinates(TQVLOutputBase &device);
   TQVLOutputCanvas *AlternateOutputCanvas() const { return fAlternateOutputCanvas; }
