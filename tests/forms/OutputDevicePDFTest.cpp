@@ -98,6 +98,54 @@ TEST(QVLOutputPDF, BadTargetsAndInstructionsLeaveTheOldTarget)
   }
 }
 
+// One page of the device holding the text, written as a job of its own.
+void WriteTextPage(TQVLOutputPDF_WPDF &device, const QString &text)
+{
+  device.SetFontInformation("Arial", 12, 0);
+  device.WriteLine(1, 1, text);
+}
+
+// A job that raised while drawing never reaches Quit. The next job on the same device starts
+// afresh: the abandoned job's target stays as it was, and the next file is whole.
+TEST(QVLOutputPDF, AJobAfterAnAbandonedOneWritesAWholeFile)
+{
+  const QString folder = dxtest::MakeTempFolder("again");
+  const QString instructions = folder + "instructions.pdf";
+  TQVLOutputPDF_WPDF maker;
+  maker.SetFileName(instructions);
+  maker.Start();
+  WriteTextPage(maker, "Instructions");
+  maker.Quit();
+  const QString abandoned = folder + "abandoned.pdf";
+  const QString next = folder + "next.pdf";
+  for (const QString &prepend : {QString(), instructions}) {
+    SCOPED_TRACE(prepend.toStdString());
+    dxtest::WriteFileBytes(abandoned, "old contents");
+    TQVLOutputPDF_WPDF device;
+    device.SetPrependFile(prepend);
+    device.SetFileName(abandoned);
+    device.Start();
+    WriteTextPage(device, "Abandoned");
+    device.NewPage();
+    WriteTextPage(device, "Abandoned");
+    device.SetFileName(next);
+    device.Start();
+    WriteTextPage(device, "Second");
+    device.Quit();
+
+    EXPECT_EQ(dxtest::ReadFileBytes(abandoned), "old contents");
+    const Result check = RunTool("qpdf", {"--check", next});
+    EXPECT_EQ(check.code, 0) << qPrintable(check.out);
+    const int pages = prepend.isEmpty() ? 1 : 2;
+    EXPECT_EQ(PdfInfo(next, "Pages").toInt(), pages);
+    EXPECT_EQ(outtest::SortedWords(next, pages), QStringList{"Second"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"abandoned.pdf", "instructions.pdf", "next.pdf"}))
+        << "no temporary file left";
+    QFile::remove(next);
+  }
+}
+
 TEST(QVLOutputPDF, SampleFormsRenderIntoTheBuildTree)
 {
   const QString renders = dxtest::BinaryDir() + "/renders/pdf/";
