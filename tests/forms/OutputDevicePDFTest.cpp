@@ -52,6 +52,33 @@ TEST(QVLOutputPDF, ValuesLandWhereTheMappingPutsThem)
   EXPECT_NEAR(placed->left(), 85.5, 0.6);
 }
 
+// dxprint says what the page range gave: a start past the end writes nothing, and says so.
+TEST(QVLOutputPDF, DxPrintSaysWhatItWrote)
+{
+  const QString folder = dxtest::MakeTempFolder("said");
+  struct Case {
+    QString first, last;
+    QString said;
+    int pages; // 0: no file
+  };
+  const Case cases[] = {
+      {"2", "0", "wrote %1", 1},
+      {"2", "1", "wrote %1", 1}, // a job without pages: one blank page
+      {"3", "3", "nothing written to %1: DX101 has 2 pages, none from page 3", 0},
+      {"9", "0", "nothing written to %1: DX101 has 2 pages, none from page 9", 0},
+  };
+  for (const Case &c : cases) {
+    const QString out = folder + "DX101-" + c.first + "-" + c.last + ".pdf";
+    const Result r = DxPrint({"DX101", "--pages", c.first, c.last, "--pdf", out});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.out);
+    EXPECT_EQ(r.out.trimmed(), c.said.arg(out));
+    EXPECT_EQ(QFile::exists(out), c.pages > 0) << qPrintable(out);
+    if (c.pages > 0) {
+      EXPECT_EQ(PdfInfo(out, "Pages").toInt(), c.pages) << qPrintable(out);
+    }
+  }
+}
+
 TEST(QVLOutputPDF, InstructionPagesComeFirst)
 {
   const QString folder = dxtest::MakeTempFolder("instr");
