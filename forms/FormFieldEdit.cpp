@@ -9,6 +9,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -17,6 +18,12 @@ namespace {
 bool IsOption(const TFormField &field)
 {
   return field.FieldType() == fftCheck || field.FieldType() == fftRadio;
+}
+
+// What the editor shows of a field: its name in design mode, else its value.
+QString ShownText(const TFormField &field)
+{
+  return field.Designing() ? field.Name() : field.Text();
 }
 
 bool IsForwardedKey(int key)
@@ -57,7 +64,10 @@ void TFormFieldEdit::SetField(TFormField *field)
     return;
   }
   Reposition();
-  setText(fField->Designing() ? fField->Name() : fField->Text());
+  {
+    const QScopedValueRollback attaching(fAttaching, true);
+    setText(ShownText(*fField));
+  }
   setCursorPosition(0);
   selectAll();
   if (fControl.OnEnterField)
@@ -126,7 +136,7 @@ void TFormFieldEdit::SetTextKeepingCaret(const QString &text)
 void TFormFieldEdit::ShowFieldText()
 {
   if (fField)
-    SetTextKeepingCaret(fField->Designing() ? fField->Name() : fField->Text());
+    SetTextKeepingCaret(ShownText(*fField));
 }
 
 // Every change of the text, typed or set from code, passes through here once; changes made here
@@ -140,6 +150,7 @@ void TFormFieldEdit::Change()
     bool &flag;
     ~Guard() { flag = false; }
   } guard{fChanging};
+  const QString before = ShownText(*fField);
   bool atMax = false;
   bool changed = false;
   if (fField->Designing()) {
@@ -178,7 +189,9 @@ void TFormFieldEdit::Change()
     }
     fField->SetText(text());
   }
-  if (fControl.OnModifyField) {
+  // Showing a field is no edit of it: only a value that had to be cut to fit counts as one.
+  const bool modified = !fAttaching || ShownText(*fField) != before;
+  if (modified && fControl.OnModifyField) {
     fControl.OnModifyField(fField);
     ShowFieldText();
   }

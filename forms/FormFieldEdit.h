@@ -22,7 +22,9 @@ public:
 
   TFormField *Field() const { return fField; }
   // Leaves the old field (its exit event), then shows the new one with its text selected (its enter
-  // event), or hides the editor without one.
+  // event), or hides the editor without one. Showing the field passes its text through the same
+  // rules as typing, but reports a modification (OnModifyField) only when that changes the field,
+  // as a value cut to the field's width does.
   void SetField(TFormField *field);
   // Places and sizes the editor over its field for the current scroll position and magnification.
   void Reposition();
@@ -50,6 +52,7 @@ private:
   TQVLDextrelControl &fControl;
   TFormField *fField = nullptr;
   bool fChanging = false;
+  bool fAttaching = false;
   int fMinEditWidth = 0;
   dxp::WinColor fColor = 0xFFF0F0;
 };

@@ -66,6 +66,26 @@ void TQVLOutputPDF_WPDF::CheckPrependFile() const
 
 void TQVLOutputPDF_WPDF::InternalStart()
 {
+  AbandonJob();
+  try {
+    BeginJob();
+  } catch (...) {
+    AbandonJob();
+    throw;
+  }
+}
+
+// What a job left that never reached Quit (it raised while drawing, or never started): its pages
+// end on their own file while it still exists, then the files go, the target left as it was.
+void TQVLOutputPDF_WPDF::AbandonJob()
+{
+  FinishDrawing();
+  fDrawn.reset();
+  fTarget.reset();
+}
+
+void TQVLOutputPDF_WPDF::BeginJob()
+{
   if (!fPrependFile.isEmpty())
     CheckPrependFile();
   fTarget = std::make_unique<QSaveFile>(fFileName);

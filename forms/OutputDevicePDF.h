@@ -21,7 +21,8 @@ public:
 // The PDF device at the screen's resolution: Letter sheets of 8.5 by 11 inches without margins; the
 // form area is 8 by 10.8 inches of it. The file is written beside the target under a temporary
 // name and takes the target's name at Quit, so a failed or abandoned job leaves the old target as
-// it was. When a prepend file is set, its pages come first. No printer is needed.
+// it was. Start drops whatever an abandoned job left, so the device can run the next job. When a
+// prepend file is set, its pages come first. No printer is needed.
 class TQVLOutputPDF_WPDF : public TQVLOutputPDFBase {
 public:
   // The target starts as "Quote.PDF" in the program's folder.
@@ -59,6 +60,8 @@ protected:
 
 private:
   void CheckPrependFile() const;
+  void BeginJob();
+  void AbandonJob();
   void FinishDrawing();
 
   QString fFileName;

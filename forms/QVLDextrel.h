@@ -85,8 +85,10 @@ public:
   QString EStampByLineField() const;
   bool UsesFlattenedPDF() const { return !FlattenedPDFFileName().isEmpty(); }
   bool UsesInstructionPDF() const { return !InstructionPDFFileName().isEmpty(); }
-  // The page, X and Y of "eStampPosition", three whole numbers separated by commas (blanks around
-  // them ignored). Raises Exception naming "config.ini", the form and the value when it is not that.
+  // The page, X and Y of "eStampPosition": its first three parts separated by commas, each a whole
+  // number (blanks around them ignored); parts after the third are not read. Raises Exception
+  // naming "config.ini", the form and the value when there are fewer than three or one of the three
+  // is not a whole number.
   void GetEStampCoordinates(int &page, int &x, int &y) const;
   // The field's name in the form's PDF: the value under its name (a radio button: the part before the
   // first "_", the rest appended again) in the section "<form>_PDFMap", else the name itself.
@@ -198,9 +200,12 @@ public:
   void SetPrinterLeftOffset(int value) { fPrinterLeftOffset = value; }
 
   // Printing (ViewerPrinting.cpp). Print draws pages nStartPage to nEndPage (from 1; 0 or less for
-  // the end: the last page) onto the alternate output when one is set, else onto the system printer
-  // with the progress dialog. An error while drawing passes on after the job is cleaned up: offsets
-  // restored, alternate output cleared, nothing submitted.
+  // the start: the first page; 0 or less or past the last page for the end: the last page) onto the
+  // alternate output when one is set, else onto the system printer with the progress dialog. A start
+  // page past the last page starts no job; a start of 0 or less always starts one, so a viewer
+  // without pages runs a job without pages (a blank page on a PDF device). An error while drawing
+  // passes on after the job is cleaned up: offsets restored, alternate output cleared, nothing
+  // submitted.
   void Print(int startPage, int endPage);
   void SetupPrinterCoordinates(TQVLOutputBase &device);
   TQVLOutputCanvas *AlternateOutputCanvas() const { return fAlternateOutputCanvas; }

@@ -78,8 +78,11 @@ void TQVLDextrel::SetupPrinterCoordinates(TQVLOutputBase &device)
 void TQVLDextrel::Print(int startPage, int endPage)
 {
   PrintJobScope scope(*this);
-  startPage = std::max(startPage, 1);
-  if (startPage > PageCount())
+  // Only a start page that was asked for is held against the page count: "from the start" runs a
+  // job even on a viewer without pages.
+  if (startPage <= 0)
+    startPage = 1;
+  else if (startPage > PageCount())
     return;
   if (endPage <= 0 || endPage > PageCount())
     endPage = PageCount();

@@ -6,6 +6,8 @@
 #include "platform/AsciiText.h"
 #include "platform/Exception.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kConfigName = QStringLiteral("config.ini");
@@ -45,9 +47,11 @@ void TQVLDextrel::GetEStampCoordinates(int &page, int &x, int &y) const
   QStringList parts;
   StringToWords(value, QStringLiteral(","), parts);
   int numbers[3] = {};
-  const bool whole = parts.size() == 3 && std::all_of(parts.begin(), parts.end(), [](const QString &part) {
-                       return !dxp::SysTrim(part).isEmpty() && IsNumeric(dxp::SysTrim(part));
-                     });
+  // Parts after the third are never read, so whatever they hold is no error.
+  const bool whole =
+      parts.size() >= 3 && std::all_of(parts.begin(), parts.begin() + 3, [](const QString &part) {
+        return !dxp::SysTrim(part).isEmpty() && IsNumeric(dxp::SysTrim(part));
+      });
   if (!whole)
     throw Exception(QStringLiteral("%1: the stamp position of the form %2 is not a page, X and Y: \"%3\"")
                         .arg(kConfigName, fName, value));

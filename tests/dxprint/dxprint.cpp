@@ -2,7 +2,8 @@
 // a PDF device, for the printing tests.
 //   dxprint FORM [--data FOLDER] [--values FILE] [--pages FIRST LAST]
 //           (--pdf OUT [--instructions PDF] | --print [PRINTER])
-// Says what it did on one line, or exits 1 with a one-line message.
+// Says on one line what it did (also when the page range left nothing to print or write), or exits 1
+// with a one-line message.
 #include "forms/OutputDevicePDF.h"
 #include "forms/OutputDevicePrinter.h"
 #include "forms/QVLDextrel.h"
@@ -86,6 +87,12 @@ QString Run(const Options &o)
     device.SetDocumentTitle(viewer.FormName());
     viewer.SetAlternateOutputCanvas(&device);
     viewer.Print(o.first, o.last);
+    // A device that never started a job has no page.
+    if (device.GetPageNumber() == 0)
+      return QStringLiteral("nothing written to %1: %2 has %3 pages, none from page %4")
+          .arg(*o.pdf, viewer.FormName())
+          .arg(viewer.PageCount())
+          .arg(o.first);
     return QStringLiteral("wrote %1").arg(*o.pdf);
   }
   if (!o.printer->isEmpty())

@@ -52,6 +52,33 @@ TEST(QVLOutputPDF, ValuesLandWhereTheMappingPutsThem)
   EXPECT_NEAR(placed->left(), 85.5, 0.6);
 }
 
+// dxprint says what the page range gave: a start past the end writes nothing, and says so.
+TEST(QVLOutputPDF, DxPrintSaysWhatItWrote)
+{
+  const QString folder = dxtest::MakeTempFolder("said");
+  struct Case {
+    QString first, last;
+    QString said;
+    int pages; // 0: no file
+  };
+  const Case cases[] = {
+      {"2", "0", "wrote %1", 1},
+      {"2", "1", "wrote %1", 1}, // a job without pages: one blank page
+      {"3", "3", "nothing written to %1: DX101 has 2 pages, none from page 3", 0},
+      {"9", "0", "nothing written to %1: DX101 has 2 pages, none from page 9", 0},
+  };
+  for (const Case &c : cases) {
+    const QString out = folder + "DX101-" + c.first + "-" + c.last + ".pdf";
+    const Result r = DxPrint({"DX101", "--pages", c.first, c.last, "--pdf", out});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.out);
+    EXPECT_EQ(r.out.trimmed(), c.said.arg(out));
+    EXPECT_EQ(QFile::exists(out), c.pages > 0) << qPrintable(out);
+    if (c.pages > 0) {
+      EXPECT_EQ(PdfInfo(out, "Pages").toInt(), c.pages) << qPrintable(out);
+    }
+  }
+}
+
 TEST(QVLOutputPDF, InstructionPagesComeFirst)
 {
   const QString folder = dxtest::MakeTempFolder("instr");
@@ -95,6 +122,54 @@ TEST(QVLOutputPDF, BadTargetsAndInstructionsLeaveTheOldTarget)
     EXPECT_TRUE(r.out.contains(c.named)) << qPrintable(r.out);
     EXPECT_EQ(dxtest::ReadFileBytes(target), "old contents");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "no partial file";
+  }
+}
+
+// One page of the device holding the text, written as a job of its own.
+void WriteTextPage(TQVLOutputPDF_WPDF &device, const QString &text)
+{
+  device.SetFontInformation("Arial", 12, 0);
+  device.WriteLine(1, 1, text);
+}
+
+// A job that raised while drawing never reaches Quit. The next job on the same device starts
+// afresh: the abandoned job's target stays as it was, and the next file is whole.
+TEST(QVLOutputPDF, AJobAfterAnAbandonedOneWritesAWholeFile)
+{
+  const QString folder = dxtest::MakeTempFolder("again");
+  const QString instructions = folder + "instructions.pdf";
+  TQVLOutputPDF_WPDF maker;
+  maker.SetFileName(instructions);
+  maker.Start();
+  WriteTextPage(maker, "Instructions");
+  maker.Quit();
+  const QString abandoned = folder + "abandoned.pdf";
+  const QString next = folder + "next.pdf";
+  for (const QString &prepend : {QString(), instructions}) {
+    SCOPED_TRACE(prepend.toStdString());
+    dxtest::WriteFileBytes(abandoned, "old contents");
+    TQVLOutputPDF_WPDF device;
+    device.SetPrependFile(prepend);
+    device.SetFileName(abandoned);
+    device.Start();
+    WriteTextPage(device, "Abandoned");
+    device.NewPage();
+    WriteTextPage(device, "Abandoned");
+    device.SetFileName(next);
+    device.Start();
+    WriteTextPage(device, "Second");
+    device.Quit();
+
+    EXPECT_EQ(dxtest::ReadFileBytes(abandoned), "old contents");
+    const Result check = RunTool("qpdf", {"--check", next});
+    EXPECT_EQ(check.code, 0) << qPrintable(check.out);
+    const int pages = prepend.isEmpty() ? 1 : 2;
+    EXPECT_EQ(PdfInfo(next, "Pages").toInt(), pages);
+    EXPECT_EQ(outtest::SortedWords(next, pages), QStringList{"Second"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"abandoned.pdf", "instructions.pdf", "next.pdf"}))
+        << "no temporary file left";
+    QFile::remove(next);
   }
 }
 

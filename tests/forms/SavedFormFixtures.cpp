@@ -1,7 +1,9 @@
 #include "SavedFormFixtures.h"
+#include "SavedFormSample.h"
 
 #include "TestEnv.h"
 
+#include "forms/FormDataIO.h"
 #include "forms/FormMapRecord.h"
 
 namespace sfx {
@@ -26,6 +28,16 @@ std::unique_ptr<DataFolder> MakeDataFolder(std::initializer_list<MapRow> rows)
   folder->formList->Close();
   folder->formList = std::make_unique<TDBRecords>(folder->store, folder->path, kFormMapTable);
   return folder;
+}
+
+void OpenSavedSample(TQVLDextrel &viewer, const QString &name)
+{
+  const QString data = dxtest::BinaryDir() + "/bin/Data/";
+  TCBDatabase store;
+  TDBRecords formList(store, data, kFormMapTable);
+  formList.SetReadOnly(true);
+  viewer.SetDataPath(data + "DefFiles/");
+  TFormDataIO::CreateIOStream(data + "Saved Forms/" + name, formList)->LoadData(viewer);
 }
 
 } // namespace sfx

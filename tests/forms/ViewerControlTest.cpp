@@ -3,6 +3,8 @@
 // requirements dialog.
 #include "ModelFixtures.h"
 
+#include "SavedFormSample.h"
+
 #include "common/DialogSeam.h"
 #include "forms/FieldInfo.h"
 #include "forms/FormFieldEdit.h"
@@ -67,6 +69,17 @@ struct Window {
   }
 
   void LoadSample(const QString &name) { Load(dxtest::BinaryDir() + "/bin/Data/DefFiles/", name); }
+
+  // Every field's value (a circle field: whether it is circled), pages in order.
+  QStringList Values() const
+  {
+    QStringList values;
+    for (int p = 1; p <= viewer->PageCount(); ++p)
+      for (const TFormField *field : viewer->GetPages(p).Fields())
+        values << field->Name() + "=" +
+                      (field->IsCircleField() ? QString::number(field->Circled()) : field->Text());
+    return values;
+  }
 
   TFormField *Field(const char *name) const { return viewer->GetFieldByName(QLatin1String(name)); }
   QString Current() const { return viewer->CurrentField() ? viewer->CurrentField()->Name() : QString(); }
@@ -266,6 +279,59 @@ TEST(ViewerControl, TypingFollowsTheFieldsRules)
   w.viewer->SetFocusToField(w.Field("InsurerName"));
   w.viewer->Editor().setText("   ACME MUTUAL INSURANCE OF THE NORTHEAST   ");
   EXPECT_EQ(w.Field("InsurerName")->Text(), "ACME MUTUAL INSURANCE OF THE N");
+}
+
+// Moving the editor through a saved form shows its values without changing them, so nothing reports
+// a modification; a value that has to be cut to its field's width does, and so does typing.
+TEST(ViewerControl, MovingThroughASavedFormModifiesNothing)
+{
+  Window w;
+  sfx::OpenSavedSample(*w.viewer, "Okonkwo Auto Application.afd");
+  ASSERT_EQ(w.viewer->FormName(), "DX101");
+  const QStringList saved = w.Values();
+  QStringList modified;
+  w.viewer->OnModifyField = [&](TFormField *field) { modified << field->Name(); };
+
+  w.viewer->setFocus();
+  ASSERT_EQ(w.Current(), "AgencyName");
+  for (int i = 0; i < 8; ++i)
+    QTest::keyClick(w.Focus(), Qt::Key_Tab);
+  QTest::keyClick(w.Focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+  // Page Down and Page Up by key, and as the tool button and the View menu call them.
+  while (w.viewer->Page() == 1)
+    QTest::keyClick(w.Focus(), Qt::Key_PageDown);
+  w.viewer->NextPage();
+  w.viewer->PreviousPage();
+  while (w.viewer->Page() == 2)
+    QTest::keyClick(w.Focus(), Qt::Key_PageUp);
+  w.viewer->PreviousPage();
+  w.viewer->NextPage();
+  ASSERT_NE(w.viewer->CurrentField(), nullptr);
+  EXPECT_EQ(modified, QStringList());
+  EXPECT_EQ(w.Values(), saved);
+
+  w.Field("InsurerName")->SetText("ACME MUTUAL INSURANCE OF THE NORTHEAST");
+  w.viewer->SetFocusToField(w.Field("InsurerName"));
+  EXPECT_EQ(w.Field("InsurerName")->Text(), "ACME MUTUAL INSURANCE OF THE N");
+  EXPECT_EQ(modified, QStringList{"InsurerName"});
+
+  modified.clear();
+  w.viewer->SetFocusToField(w.Field("AgencyAddress"));
+  EXPECT_EQ(modified, QStringList());
+  QTest::keyClick(w.Focus(), Qt::Key_End);
+  QTest::keyClicks(w.Focus(), " B");
+  EXPECT_EQ(w.Field("AgencyAddress")->Text(), "118 Quay Street, Suite 4 B");
+  EXPECT_EQ(modified, (QStringList{"AgencyAddress", "AgencyAddress"}));
+
+  // A click on a radio button, and a value that a command gives the editor, are changes too.
+  modified.clear();
+  w.Click("Txn_Renewal");
+  EXPECT_EQ(w.Field("Txn_Renewal")->Text(), "X");
+  EXPECT_EQ(modified, QStringList{"Txn_Renewal"});
+  modified.clear();
+  w.viewer->SetFocusToField(w.Field("PolicyNumber"));
+  w.viewer->Editor().setText("PA0000001");
+  EXPECT_EQ(modified, QStringList{"PolicyNumber"});
 }
 
 TEST(ViewerControl, KeysAndClicksToggleOptions)

@@ -2,6 +2,7 @@
 #include "OutputTestSupport.h"
 
 #include "forms/FormField.h"
+#include "forms/OutputDevicePDF.h"
 
 #include "platform/Exception.h"
 
@@ -67,6 +68,37 @@ TEST(QVLDextrelPrint, PageRanges)
     EXPECT_EQ(viewer->AlternateOutputCanvas(), nullptr);
     EXPECT_FALSE(viewer->Printing());
   }
+}
+
+// A start of 0 or less is the first page whatever the page count, so a viewer without pages runs a
+// job without pages, which on a PDF device is one blank page; a start page asked for past the end
+// runs none.
+TEST(QVLDextrelPrint, AViewerWithoutPages)
+{
+  struct Case {
+    int first, last;
+    int jobs;
+  };
+  const Case cases[] = {{0, 0, 1}, {-2, 0, 1}, {0, 5, 1}, {1, 0, 0}, {2, 2, 0}};
+  for (const Case &c : cases) {
+    TQVLDextrel viewer;
+    RecordingDevice device;
+    viewer.SetAlternateOutputCanvas(&device);
+    viewer.Print(c.first, c.last);
+    EXPECT_EQ(device.starts, c.jobs) << c.first << "," << c.last;
+    EXPECT_EQ(device.quits, c.jobs) << c.first << "," << c.last;
+    EXPECT_EQ(device.newPages, 0);
+    EXPECT_TRUE(device.Texts().isEmpty());
+    EXPECT_EQ(viewer.AlternateOutputCanvas(), nullptr);
+  }
+
+  TQVLDextrel viewer;
+  TQVLOutputPDF_WPDF pdf;
+  const QString file = dxtest::MakeTempFolder("nopages") + "blank.pdf";
+  pdf.SetFileName(file);
+  viewer.SetAlternateOutputCanvas(&pdf);
+  viewer.Print(0, 0);
+  EXPECT_EQ(outtest::PdfInfo(file, "Pages"), "1");
 }
 
 TEST(QVLDextrelPrint, AlternateOutputMapsWithItsOwnOffsetsForOneJob)

@@ -1,5 +1,8 @@
 // The viewer's window as the user sees it: DX101 with a text field being edited, grabbed at 100 and
 // 150 percent into renders/viewer-DX101-<magnification>.png under the build tree, with pixel probes.
+// The test waits for each state that the picture shows (the window exposed and active, so the editor
+// has the focus; the scroll bars laid out for the new ranges) rather than for some time, and the caret
+// does not blink, so the picture does not depend on how fast the machine is.
 #include "forms/FormFieldEdit.h"
 #include "forms/QVLDextrelControl.h"
 
@@ -8,10 +11,37 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The caret drawn steadily for as long as it lives: a blinking one would be in a picture or not by
+// the time it is taken.
+class SteadyCaret {
+public:
+  SteadyCaret() : fFlashTime(QGuiApplication::styleHints()->cursorFlashTime())
+  {
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+  }
+  SteadyCaret(const SteadyCaret &) = delete;
+  SteadyCaret &operator=(const SteadyCaret &) = delete;
+  ~SteadyCaret() { QGuiApplication::styleHints()->setCursorFlashTime(fFlashTime); }
+
+private:
+  const int fFlashTime;
+};
+
+// Each scroll bar shown exactly when its range needs it. The scroll area lays its bars out in a
+// queued call after a range changes, so until then the viewport has its old size.
+bool ScrollBarsLaidOut(const QAbstractScrollArea &area)
+{
+  for (const QScrollBar *bar : {area.horizontalScrollBar(), area.verticalScrollBar()})
+    if (bar->isVisible() != (bar->maximum() > bar->minimum()))
+      return false;
+  return true;
+}
 
 int DarkPixels(const QImage &image, const QRect &r)
 {
@@ -26,12 +56,14 @@ TEST(ViewerRender, EditedFieldAtTwoMagnifications)
 {
   const QString out = dxtest::BinaryDir() + "/renders/";
   ASSERT_TRUE(QDir().mkpath(out));
+  const SteadyCaret caret;
   for (const int magnification : {100, 150}) {
     TQVLDextrelControl viewer;
     viewer.setFrameShape(QFrame::NoFrame);
     viewer.resize(960 + viewer.verticalScrollBar()->sizeHint().width(), 700);
     viewer.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
     viewer.SetDataPath(dxtest::BinaryDir() + "/bin/Data/DefFiles/");
     viewer.LoadForm("DX101");
     viewer.SetMagnification(magnification);
@@ -41,9 +73,15 @@ TEST(ViewerRender, EditedFieldAtTwoMagnifications)
     viewer.SetFocusToField(viewer.GetFieldByName("AgencyCity"));
     QTest::keyClicks(&viewer.Editor(), "springfield");
     ASSERT_EQ(viewer.GetFieldByName("AgencyCity")->Text(), "SPRINGFIELD");
+    ASSERT_TRUE(viewer.Editor().hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ScrollBarsLaidOut(viewer); })) << magnification;
 
     const QImage image = viewer.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_TRUE(image.save(out + QStringLiteral("viewer-DX101-%1.png").arg(magnification)));
+    // What was grabbed is what the window keeps showing: nothing that was still to come changes it.
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(image.size(), viewer.viewport()->size()) << magnification;
     dxp::Canvas &canvas = viewer.PreparedCanvas();
     const QRect editor = viewer.Editor().geometry();
     const double scale = magnification / 1000.0 * 0.96;
@@ -53,6 +91,11 @@ TEST(ViewerRender, EditedFieldAtTwoMagnifications)
         << magnification;
     EXPECT_GT(DarkPixels(image, editor.adjusted(1, 1, -editor.width() / 2, -1)), int(20 * scale * 10))
         << magnification;
+    // The caret stands after the typed text, in the middle of the editor's cursor rectangle.
+    const QRect around = viewer.Editor().inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect caretLine(editor.left() + around.left() + around.width() / 2 - 1, editor.top() + around.top(),
+                          3, around.height());
+    EXPECT_GT(DarkPixels(image, caretLine), around.height() / 2) << magnification;
     // Another field's value on its background; the paper is white between the boxes.
     const QRect name = viewer.GetFieldWindowCoords(*viewer.GetFieldByName("ApplicantName"));
     EXPECT_GT(DarkPixels(image, name), 20) << magnification;

@@ -58,17 +58,31 @@ TEST(ViewerSettings, ConfigFileReadAnewAndBadFiles)
   EXPECT_EQ(viewer.GetPDFFieldName(yes), "Q4_Yes");
   EXPECT_FALSE(viewer.UsesEStamp());
 
-  dxtest::WriteFileBytes(folder + "config.ini", "[f100_pdfmap]\r\nq4=Question4\r\n[UseEStamp]\r\nF100=7\r\n"
-                                                "[eStampPosition]\r\nF100=2, 300 ,450\r\n");
+  dxtest::WriteFileBytes(folder + "config.ini", "[f100_pdfmap]\r\nq4=Question4\r\n[UseEStamp]\r\nF100=7\r\n");
   EXPECT_EQ(viewer.GetPDFFieldName(yes), "Question4_Yes");
   EXPECT_EQ(viewer.GetPDFFieldName(bare), "Question4_Q4");
   EXPECT_EQ(viewer.GetPDFFieldName(name), "Name");
   EXPECT_TRUE(viewer.UsesEStamp());
-  int page = 0, x = 0, y = 0;
-  viewer.GetEStampCoordinates(page, x, y);
-  EXPECT_EQ((QList<int>{page, x, y}), (QList<int>{2, 300, 450}));
 
-  for (const char *bad : {"2, 300", "", "1,2,3,4", "a,1,2", "1,,2", "1, 2.5, 3"}) {
+  // The first three parts are the page, X and Y; parts after them are not read.
+  struct Position {
+    const char *value;
+    QList<int> pageXY;
+  };
+  const Position positions[] = {
+      {"2, 300 ,450", {2, 300, 450}},
+      {"1,2,3,4", {1, 2, 3}},
+      {"4, 5, 6, not a number,", {4, 5, 6}},
+  };
+  int page = 0, x = 0, y = 0;
+  for (const Position &p : positions) {
+    dxtest::WriteFileBytes(folder + "config.ini", QByteArray("[eStampPosition]\r\nF100=") + p.value + "\r\n");
+    page = x = y = 0;
+    EXPECT_NO_THROW(viewer.GetEStampCoordinates(page, x, y)) << p.value;
+    EXPECT_EQ((QList<int>{page, x, y}), p.pageXY) << p.value;
+  }
+
+  for (const char *bad : {"2, 300", "", "a,1,2", "1,,2", "1, 2.5, 3", "1,x,3,4"}) {
     dxtest::WriteFileBytes(folder + "config.ini", QByteArray("[eStampPosition]\r\nF100=") + bad + "\r\n");
     try {
       viewer.GetEStampCoordinates(page, x, y);
