@@ -22,6 +22,8 @@ template <typename F> const TFormMapRecord *FirstMapRow(const TDBRecords &list, 
   return nullptr;
 }
 
+// Saved forms are a few kilobytes; a file over the limit is refused unread, with its name, rather than
+// loaded into memory whole.
 void RefuseOversizedFile(const QString &path)
 {
   const QFileInfo info(path);
@@ -82,7 +84,7 @@ void TFormDataIO::LoadFormListWhenEmpty()
 
 QString TFormDataIO::GetFormFileName(const QString &formID)
 {
-  // An ID-less file must not match the rows that have no old ID.
+  // An ID-less file (no ID line, or one of blanks only) must not match the rows that have no old ID.
   if (formID.isEmpty())
     return QString();
   LoadFormListWhenEmpty();

@@ -116,6 +116,7 @@ public:
       break;
     }
     const dxp::TRect r = field.BoundsRect();
+    // The name is quoted, as every value here is: a bare name breaks at the first blank of a field name.
     lines << QStringLiteral("<input ") + type + QStringLiteral("style=\"font-size: ") +
                  QString::number(RealRound(60.0 / fAdj)) + QStringLiteral(" pt; ") +
                  HTMLHeight(r.Bottom - r.Top) + HTMLWidth(r.Right - r.Left) + HTMLTop(r.Top + pageOffset) +

@@ -103,6 +103,7 @@ void TQVLDextrel::Print(int startPage, int endPage)
   std::optional<TAbortForm> progress;
   if (printer) {
     progress.emplace(OwnerWindow(*this), device);
+    // The progress dialog names the form being printed, so the user knows which job a Cancel stops.
     progress->SetDocName(fName);
     progress->SetPages(endPage - startPage + 1);
     progress->SetPage(0);

@@ -530,6 +530,7 @@ void TFormViewForm::SaveForm()
     if (fFrame.ClientIsTarvokin()) {
       Log(QStringLiteral("Save Form client is Tarvokin. Get File Name"));
       const QString folder = app.DataPath() + QStringLiteral("Rating/");
+      // Made when missing, so that the rating suite's first save does not fail on a fresh data folder.
       QDir().mkpath(folder);
       target = TqvlUniqueFileGenerator::GetInstance().GetFileName(
           folder, QStringLiteral("afd"), app.GetUserPreferences().ShortFileNameForAutoNamed);
