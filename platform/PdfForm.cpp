@@ -167,16 +167,15 @@ void PdfForm::Members::FailDamaged(const std::string &problem) const
   throw PdfFormError("The PDF file \"" + description + "\" is damaged: " + problem);
 }
 
-bool PdfForm::Members::Decode(QPDFObjectHandle stream, std::string *data)
+bool PdfForm::Members::Decode(QPDFObjectHandle stream, std::string *data, size_t &budget)
 {
-  BudgetedSink sink(data, decodeBudget);
+  BudgetedSink sink(data, budget);
   bool filtered = false;
   const bool piped = stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true);
   if (sink.Spent())
     throw PdfFormError("Unable to read the PDF file \"" + description +
-                       "\": its compressed streams unpack to more than " +
-                       std::to_string(kDecodeBudget >> 20) + " MB (stopped at object " +
-                       stream.getObjGen().unparse(' ') + ")");
+                       "\": its compressed streams unpack to more than " + std::to_string(decodeLimit >> 10) +
+                       " KB (stopped at object " + stream.getObjGen().unparse(' ') + ")");
   return piped && filtered;
 }
 
@@ -188,7 +187,7 @@ void PdfForm::Members::CheckObjectStreams()
       numbers.insert(entry.getObjStreamNumber());
   for (const int number : numbers)
     if (QPDFObjectHandle stream = pdf->getObjectByID(number, 0); stream.isStream())
-      Decode(stream, nullptr);
+      Decode(stream, nullptr, decodeBudget);
 }
 
 PdfForm::PdfForm(std::unique_ptr<Members> members) : m(std::move(members)) {}
@@ -218,6 +217,7 @@ PdfForm PdfForm::Load(const std::string &description, std::string bytes)
   auto members = std::make_unique<Members>();
   members->description = description;
   members->bytes = std::move(bytes);
+  members->decodeLimit = members->decodeBudget = PdfDecodeLimit(members->bytes.size());
   members->pdf = std::make_unique<QPDF>();
   members->pdf->setSuppressWarnings(true);
   try {

@@ -55,8 +55,8 @@ enum class PdfFieldKind { Text, CheckBox, RadioGroup, ComboBox, ListBox, PushBut
 //
 // Damaged data raises PdfFormError naming the file from every function; no error of the PDF library
 // passes through. Streams are saved as they are stored; the few the layer must unpack (object streams
-// on reading, the old appearances of filled fields) may unpack to 128 MB together in one document, and
-// beyond that reading or saving raises PdfFormError.
+// on reading, the old appearances of filled fields) may unpack together to 1 MB plus 32 times the size
+// of the file, and beyond that reading or saving raises PdfFormError.
 class PdfForm {
 public:
   // Reads a PDF file. Raises PdfFormError naming the file when it cannot be read, is not a PDF or

@@ -5,6 +5,7 @@
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
+#include <limits>
 
 namespace dxp {
 
@@ -78,18 +79,20 @@ void PdfForm::Members::RefreshAppearances()
     QPDFFormFieldObjectHelper helper(field.node);
     for (QPDFObjectHandle widget : field.widgets) {
       QPDFAnnotationObjectHelper annotation(widget);
-      // qpdf's value setter takes in the whole old appearance before it writes a byte: unpack it once
-      // within the budget first.
+      // qpdf's value setter takes in and tokenizes the whole old appearance before it writes a byte:
+      // unpack it once within the budget first.
       if (QPDFObjectHandle old = annotation.getAppearanceStream("/N"); old.isStream())
-        Decode(old, nullptr);
+        Decode(old, nullptr, decodeBudget);
       helper.generateAppearance(annotation);
       QPDFObjectHandle appearance = annotation.getAppearanceStream("/N");
       if (!appearance.isStream())
         continue;
       // qpdf draws the value while the stream is read; reading it once here gives a plain stream that
       // is deflated with the others instead of with a zlib state of its own when the file is written.
+      // The old appearance fitted the budget; the drawing adds only the value.
+      size_t unlimited = std::numeric_limits<size_t>::max();
       std::string data;
-      if (!Decode(appearance, &data))
+      if (!Decode(appearance, &data, unlimited))
         FailDamaged("the appearance of the field \"" + field.name + "\" cannot be decoded");
       QPDFObjectHandle drawn = FlateStream(data, appearance.getDict());
       PdfKey(widget, "/AP").replaceKey("/N", drawn);

@@ -41,10 +41,14 @@ private:
   std::unique_ptr<State> fState;
 };
 
-// What the streams the layer unpacks may unpack to, together, in one document: object streams on reading
-// and the old appearances of filled fields. A few hundred bytes of a stream compressed twice unpack to
-// hundreds of megabytes.
-constexpr size_t kDecodeBudget = size_t(128) << 20;
+// What the streams the layer unpacks (object streams on reading, the old appearances of filled fields)
+// may unpack to together, for a file of fileSize bytes. Real forms unpack to a few times their size,
+// while a few hundred bytes compressed twice unpack to hundreds of megabytes; and qpdf spends a second or
+// more on each megabyte of objects it parses or of content it tokenizes.
+constexpr size_t PdfDecodeLimit(size_t fileSize)
+{
+  return (size_t(1) << 20) + 32 * fileSize;
+}
 
 // The text of an error of the PDF library, without the file name qpdf puts in front.
 std::string PdfLibraryProblem(const std::exception &error);
@@ -60,15 +64,17 @@ struct PdfForm::Members {
   std::set<int> staleAppearances;
   // The pages the document had when it was read: a save never writes fewer.
   int loadedPages = 0;
-  // What the layer may still unpack of the document's streams, in bytes.
-  size_t decodeBudget = kDecodeBudget;
+  // What the layer may unpack of the document's streams (PdfDecodeLimit), and what is left of it.
+  size_t decodeLimit = 0;
+  size_t decodeBudget = 0;
 
   void ReadFields();
   // Unpacks every object stream once within the budget before qpdf reads objects out of them.
   void CheckObjectStreams();
   // Undoes the stream's general-purpose filters, writing the data to data when it is not null; false when
-  // the stream cannot be decoded. Fails when the document's decode budget runs out.
-  bool Decode(QPDFObjectHandle stream, std::string *data);
+  // the stream cannot be decoded. Takes what it unpacks from budget, and fails naming the file when that
+  // runs out.
+  bool Decode(QPDFObjectHandle stream, std::string *data, size_t &budget);
   // Raises PdfFormError unless the file written for target reads back with all the loaded pages.
   void CheckWritten(const std::string &written, const std::string &target) const;
   void RefreshAppearances();

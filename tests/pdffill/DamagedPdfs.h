@@ -10,7 +10,7 @@ namespace dxtest {
 
 // What the streams of the "compressed twice" kinds unpack to: more than the layer unpacks in one
 // document.
-constexpr size_t kUnpackedBombSize = size_t(160) << 20;
+constexpr size_t kUnpackedBombSize = size_t(16) << 20;
 
 enum class DamagedPdf {
   // The page inherits /Resources that are a stream; it holds one text field "Name" with an appearance.

@@ -263,7 +263,7 @@ TEST(PdfFormTest, StreamsAreSavedAsStoredAndUnpackedWithinALimit)
     } catch (const PdfFormError &error) {
       EXPECT_EQ(std::string(error.what())
                     .find("Unable to read the PDF file \"" + Std(input) +
-                          "\": its compressed streams unpack to more than 128 MB"),
+                          "\": its compressed streams unpack to more than "),
                 0u)
           << error.what();
     }
