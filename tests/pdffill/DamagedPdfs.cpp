@@ -46,7 +46,7 @@ std::string DeflateWithBlanks(const std::string &start, size_t megabytes)
   return out;
 }
 
-// start, then blanks up to kUnpackedBombSize, deflated twice.
+// start and kUnpackedBombSize blanks, deflated twice.
 std::string CompressedTwice(const std::string &start)
 {
   return DeflateWithBlanks(DeflateWithBlanks(start, kUnpackedBombSize >> 20), 0);

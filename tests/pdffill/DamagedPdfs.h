@@ -8,8 +8,8 @@
 // and a page tree, object 2.
 namespace dxtest {
 
-// What the streams of the "compressed twice" kinds unpack to: more than the layer unpacks in one
-// document.
+// What the streams of the "compressed twice" kinds unpack to, besides a few bytes of their own: far more
+// than the layer unpacks for a file of their size.
 constexpr size_t kUnpackedBombSize = size_t(16) << 20;
 
 enum class DamagedPdf {
