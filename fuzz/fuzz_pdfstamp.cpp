@@ -1,5 +1,5 @@
 // Feeds any bytes, as the flattened PDF of a form, to what the program adds to a PDF: the stamp picture
-// on its first and last page and new text fields, then writes it.
+// on its first page and a translucent one on its last, and new text fields, then writes it.
 #include "platform/PdfForm.h"
 
 #include <cstddef>
@@ -31,12 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   const std::string bytes(reinterpret_cast<const char *>(data), size);
   const dxp::PdfRgbImage picture{3, 2, std::string(18, '\x40')};
+  const dxp::PdfRgbImage translucent{3, 2, std::string(18, '\x40'), std::string(6, '\x80')};
   try {
     dxp::PdfForm form = dxp::PdfForm::FromBytes(bytes, "fuzz.pdf");
     const int pages = form.PageCount();
     if (pages > 0) {
       form.StampImage(1, picture, 317, 660);
-      form.StampImage(pages, picture, -5, 1e6);
+      form.StampImage(pages, translucent, -5, 1e6);
       form.AddTextField(1, {113, 203, 304, 223}, "Name", "Value é");
       form.AddTextField(pages, {0, 0, 0, 0}, "Name", "second");
       form.AddTextField(pages, {10, 10, 5, 5}, "Other.Part", "");

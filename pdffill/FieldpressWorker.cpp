@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,12 @@ bool FileExists(const std::string &path)
 {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
+}
+
+// Not empty and not a folder ending in "/".
+bool HasFileName(const std::string &path)
+{
+  return !path.empty() && path.back() != '/';
 }
 
 std::string AbsolutePath(const std::string &path)
@@ -101,6 +108,11 @@ int StuffFields(const std::string &inputFile, const std::string &outputFile,
                 const std::vector<std::string> &lines, bool openAfterSave, bool readOnly, bool byName,
                 const ShowMessage &showMessage, std::string &message)
 {
+  // Else ".pdf" alone would be written, hidden, in whatever folder the caller runs in.
+  if (!HasFileName(outputFile))
+    throw std::invalid_argument(
+        "No output file name was given for filling \"" + inputFile + "\"" +
+        (outputFile.empty() ? std::string() : " (only the folder \"" + outputFile + "\")"));
   if (!FileExists(inputFile)) {
     message = dxp::PdfMissingInputMessage(inputFile);
     showMessage(message);

@@ -35,8 +35,9 @@ enum FieldpressStatus {
  * position is 1. Text fields take the value; a value that is not blank checks a check box or selects the
  * radio option. Every field named loses its read-only flag. A number that is not a whole number or
  * names no field, a position outside its group, a line without "=" and an unreadable input give
- * FIELDPRESS_ERROR (a document without fields skips every line). The missing-input and output messages
- * also go to the message handler. */
+ * FIELDPRESS_ERROR (a document without fields skips every line), as does an output name that is empty,
+ * NULL or ends in "/", before anything is read or written. The missing-input and output messages also go
+ * to the message handler. */
 FIELDPRESS_API int StuffPDFFields(const char *inputFile, const char *outputFile, const char *const *lines,
                                   size_t count);
 

@@ -2,6 +2,7 @@
 
 #include "platform/PdfFormLines.h"
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFSystemError.hh>
 
@@ -74,7 +75,37 @@ void WalkField(QPDFObjectHandle node, const std::string &parentName, int depth, 
   fields.push_back(PdfForm::Field{node, name, std::move(kids)});
 }
 
-std::string ReadProblem(const std::exception &error)
+// Takes a stream's decoded bytes and stops the decoding once the budget is spent. qpdf catches the
+// exception and reports the stream as not decoded; Spent tells the two apart.
+class BudgetedSink : public Pipeline {
+public:
+  BudgetedSink(std::string *data, size_t &budget)
+      : Pipeline("decode budget", nullptr), fData(data), fBudget(budget)
+  {
+  }
+  void write(unsigned char const *bytes, size_t length) override
+  {
+    if (length > fBudget) {
+      fBudget = 0;
+      fSpent = true;
+      throw std::length_error("the decode budget is spent");
+    }
+    fBudget -= length;
+    if (fData)
+      fData->append(reinterpret_cast<const char *>(bytes), length);
+  }
+  void finish() override {}
+  bool Spent() const { return fSpent; }
+
+private:
+  std::string *fData;
+  size_t &fBudget;
+  bool fSpent = false;
+};
+
+} // namespace
+
+std::string PdfLibraryProblem(const std::exception &error)
 {
   if (const auto *pdfError = dynamic_cast<const QPDFExc *>(&error))
     return pdfError->getMessageDetail();
@@ -82,8 +113,6 @@ std::string ReadProblem(const std::exception &error)
     return std::strerror(systemError->getErrno());
   return error.what();
 }
-
-} // namespace
 
 QPDFObjectHandle PdfKey(QPDFObjectHandle object, const std::string &key)
 {
@@ -133,6 +162,34 @@ void PdfForm::Members::Fail(const std::string &problem) const
   throw PdfFormError(description + ": " + problem);
 }
 
+void PdfForm::Members::FailDamaged(const std::string &problem) const
+{
+  throw PdfFormError("The PDF file \"" + description + "\" is damaged: " + problem);
+}
+
+bool PdfForm::Members::Decode(QPDFObjectHandle stream, std::string *data, size_t &budget)
+{
+  BudgetedSink sink(data, budget);
+  bool filtered = false;
+  const bool piped = stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true);
+  if (sink.Spent())
+    throw PdfFormError("Unable to read the PDF file \"" + description +
+                       "\": its compressed streams unpack to more than " + std::to_string(decodeLimit >> 10) +
+                       " KB (stopped at object " + stream.getObjGen().unparse(' ') + ")");
+  return piped && filtered;
+}
+
+void PdfForm::Members::CheckObjectStreams()
+{
+  std::set<int> numbers;
+  for (const auto &[object, entry] : pdf->getXRefTable())
+    if (entry.getType() == 2)
+      numbers.insert(entry.getObjStreamNumber());
+  for (const int number : numbers)
+    if (QPDFObjectHandle stream = pdf->getObjectByID(number, 0); stream.isStream())
+      Decode(stream, nullptr, decodeBudget);
+}
+
 PdfForm::PdfForm(std::unique_ptr<Members> members) : m(std::move(members)) {}
 PdfForm::PdfForm(PdfForm &&) noexcept = default;
 PdfForm &PdfForm::operator=(PdfForm &&) noexcept = default;
@@ -160,18 +217,22 @@ PdfForm PdfForm::Load(const std::string &description, std::string bytes)
   auto members = std::make_unique<Members>();
   members->description = description;
   members->bytes = std::move(bytes);
+  members->decodeLimit = members->decodeBudget = PdfDecodeLimit(members->bytes.size());
   members->pdf = std::make_unique<QPDF>();
   members->pdf->setSuppressWarnings(true);
   try {
     members->pdf->processMemoryFile(description.c_str(), members->bytes.data(), members->bytes.size());
-    members->pdf->getAllPages();
+    members->CheckObjectStreams();
+    members->loadedPages = static_cast<int>(members->pdf->getAllPages().size());
     members->ReadFields();
+  } catch (const PdfFormError &) {
+    throw;
   } catch (const QPDFExc &error) {
     if (error.getErrorCode() == qpdf_e_password)
       throw PdfFormError("The PDF file \"" + description + "\" is password-protected");
-    throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + ReadProblem(error));
+    throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + PdfLibraryProblem(error));
   } catch (const std::exception &error) {
-    throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + ReadProblem(error));
+    throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + PdfLibraryProblem(error));
   }
   return PdfForm(std::move(members));
 }
@@ -183,13 +244,15 @@ const std::string &PdfForm::Description() const
 
 int PdfForm::PageCount() const
 {
-  return static_cast<int>(m->pdf->getAllPages().size());
+  return m->Guard([&] { return static_cast<int>(m->pdf->getAllPages().size()); });
 }
 
 bool PdfForm::NeedAppearances() const
 {
-  QPDFObjectHandle need = PdfKey(m->AcroForm(), "/NeedAppearances");
-  return need.isBool() && need.getBoolValue();
+  return m->Guard([&] {
+    QPDFObjectHandle need = PdfKey(m->AcroForm(), "/NeedAppearances");
+    return need.isBool() && need.getBoolValue();
+  });
 }
 
 int PdfForm::FieldCount() const
@@ -216,21 +279,23 @@ const std::string &PdfForm::FieldName(int field) const
 
 PdfFieldKind PdfForm::FieldKind(int field) const
 {
-  QPDFObjectHandle node = FieldAt(field).node;
-  const std::string type = FieldType(node);
-  const long long flags = FieldFlags(node);
-  if (type == "/Tx")
-    return PdfFieldKind::Text;
-  if (type == "/Btn") {
-    if (flags & kRadioFlag)
-      return PdfFieldKind::RadioGroup;
-    return (flags & kPushButtonFlag) ? PdfFieldKind::PushButton : PdfFieldKind::CheckBox;
-  }
-  if (type == "/Ch")
-    return (flags & kComboFlag) ? PdfFieldKind::ComboBox : PdfFieldKind::ListBox;
-  if (type == "/Sig")
-    return PdfFieldKind::Signature;
-  return PdfFieldKind::Other;
+  return m->Guard([&] {
+    QPDFObjectHandle node = FieldAt(field).node;
+    const std::string type = FieldType(node);
+    const long long flags = FieldFlags(node);
+    if (type == "/Tx")
+      return PdfFieldKind::Text;
+    if (type == "/Btn") {
+      if (flags & kRadioFlag)
+        return PdfFieldKind::RadioGroup;
+      return (flags & kPushButtonFlag) ? PdfFieldKind::PushButton : PdfFieldKind::CheckBox;
+    }
+    if (type == "/Ch")
+      return (flags & kComboFlag) ? PdfFieldKind::ComboBox : PdfFieldKind::ListBox;
+    if (type == "/Sig")
+      return PdfFieldKind::Signature;
+    return PdfFieldKind::Other;
+  });
 }
 
 std::optional<int> PdfForm::FindField(std::string_view name) const
@@ -243,76 +308,88 @@ std::optional<int> PdfForm::FindField(std::string_view name) const
 
 std::vector<std::string> PdfForm::RadioOptions(int field) const
 {
-  std::vector<std::string> options;
-  for (QPDFObjectHandle widget : FieldAt(field).widgets) {
-    const std::string state = PdfOnState(widget);
-    options.push_back(state.empty() ? state : state.substr(1));
-  }
-  return options;
+  return m->Guard([&] {
+    std::vector<std::string> options;
+    for (QPDFObjectHandle widget : FieldAt(field).widgets) {
+      const std::string state = PdfOnState(widget);
+      options.push_back(state.empty() ? state : state.substr(1));
+    }
+    return options;
+  });
 }
 
 bool PdfForm::IsReadOnly(int field) const
 {
-  return (FieldFlags(FieldAt(field).node) & kReadOnlyFlag) != 0;
+  return m->Guard([&] { return (FieldFlags(FieldAt(field).node) & kReadOnlyFlag) != 0; });
 }
 
 std::string PdfForm::FieldValue(int field) const
 {
-  QPDFObjectHandle value = PdfInheritedKey(FieldAt(field).node, "/V");
-  if (value.isString())
-    return value.getUTF8Value();
-  if (value.isName())
-    return value.getName().substr(1);
-  return {};
+  return m->Guard([&]() -> std::string {
+    QPDFObjectHandle value = PdfInheritedKey(FieldAt(field).node, "/V");
+    if (value.isString())
+      return value.getUTF8Value();
+    if (value.isName())
+      return value.getName().substr(1);
+    return {};
+  });
 }
 
 void PdfForm::SetText(int field, const std::string &text)
 {
-  FieldAt(field).node.replaceKey("/V", QPDFObjectHandle::newUnicodeString(text));
-  m->staleAppearances.insert(field);
+  return m->Guard([&] {
+    FieldAt(field).node.replaceKey("/V", QPDFObjectHandle::newUnicodeString(text));
+    m->staleAppearances.insert(field);
+  });
 }
 
 void PdfForm::Check(int field)
 {
-  Field &target = FieldAt(field);
-  std::string value;
-  for (QPDFObjectHandle widget : target.widgets) {
-    const std::string state = PdfOnState(widget);
-    if (state.empty())
-      continue;
-    widget.replaceKey("/AS", QPDFObjectHandle::newName(state));
-    if (value.empty())
-      value = state;
-  }
-  target.node.replaceKey("/V", QPDFObjectHandle::newName(value.empty() ? "/Yes" : value));
+  return m->Guard([&] {
+    Field &target = FieldAt(field);
+    std::string value;
+    for (QPDFObjectHandle widget : target.widgets) {
+      const std::string state = PdfOnState(widget);
+      if (state.empty())
+        continue;
+      widget.replaceKey("/AS", QPDFObjectHandle::newName(state));
+      if (value.empty())
+        value = state;
+    }
+    target.node.replaceKey("/V", QPDFObjectHandle::newName(value.empty() ? "/Yes" : value));
+  });
 }
 
 void PdfForm::SelectRadioOption(int field, int position)
 {
-  Field &group = FieldAt(field);
-  const std::vector<std::string> options = RadioOptions(field);
-  if (position < 0 || static_cast<size_t>(position) >= options.size())
-    m->Fail("the radio group \"" + group.name + "\" has no option at position " + std::to_string(position) +
-            " (it has " + std::to_string(options.size()) + ")");
-  const std::string &option = options[static_cast<size_t>(position)];
-  if (option.empty())
-    m->Fail("the option at position " + std::to_string(position) + " of the radio group \"" + group.name +
-            "\" has no appearance");
-  const std::string state = "/" + option;
-  for (QPDFObjectHandle widget : group.widgets) {
-    QPDFObjectHandle normal = PdfKey(PdfKey(widget, "/AP"), "/N");
-    const bool on = normal.isDictionary() && normal.hasKey(state);
-    widget.replaceKey("/AS", QPDFObjectHandle::newName(on ? state : "/Off"));
-  }
-  group.node.replaceKey("/V", QPDFObjectHandle::newName(state));
+  return m->Guard([&] {
+    Field &group = FieldAt(field);
+    const std::vector<std::string> options = RadioOptions(field);
+    if (position < 0 || static_cast<size_t>(position) >= options.size())
+      m->Fail("the radio group \"" + group.name + "\" has no option at position " + std::to_string(position) +
+              " (it has " + std::to_string(options.size()) + ")");
+    const std::string &option = options[static_cast<size_t>(position)];
+    if (option.empty())
+      m->Fail("the option at position " + std::to_string(position) + " of the radio group \"" + group.name +
+              "\" has no appearance");
+    const std::string state = "/" + option;
+    for (QPDFObjectHandle widget : group.widgets) {
+      QPDFObjectHandle normal = PdfKey(PdfKey(widget, "/AP"), "/N");
+      const bool on = normal.isDictionary() && normal.hasKey(state);
+      widget.replaceKey("/AS", QPDFObjectHandle::newName(on ? state : "/Off"));
+    }
+    group.node.replaceKey("/V", QPDFObjectHandle::newName(state));
+  });
 }
 
 void PdfForm::SetReadOnly(int field, bool readOnly)
 {
-  Field &target = FieldAt(field);
-  const long long flags = FieldFlags(target.node);
-  const long long changed = readOnly ? (flags | kReadOnlyFlag) : (flags & ~kReadOnlyFlag);
-  target.node.replaceKey("/Ff", QPDFObjectHandle::newInteger(changed));
+  return m->Guard([&] {
+    Field &target = FieldAt(field);
+    const long long flags = FieldFlags(target.node);
+    const long long changed = readOnly ? (flags | kReadOnlyFlag) : (flags & ~kReadOnlyFlag);
+    target.node.replaceKey("/Ff", QPDFObjectHandle::newInteger(changed));
+  });
 }
 
 } // namespace dxp

@@ -22,11 +22,13 @@ public:
   using PdfFormError::PdfFormError;
 };
 
-// A picture as rows of RGB bytes, top row first, three bytes a pixel and no padding between rows.
+// A picture as rows of RGB bytes, top row first, three bytes a pixel and no padding between rows, with
+// its opacity in rows of one byte a pixel (0 transparent, 255 opaque), or none for an opaque picture.
 struct PdfRgbImage {
   int width = 0;
   int height = 0;
   std::string rgb;
+  std::string alpha = {};
 };
 
 // A rectangle in pixels at 96 per inch, measured from the top-left corner of a page (y downward).
@@ -50,6 +52,11 @@ enum class PdfFieldKind { Text, CheckBox, RadioGroup, ComboBox, ListBox, PushBut
 // Values are written with appearances made by the layer, so the document's NeedAppearances setting
 // stays as it was read; generated text appearances ignore quadding and automatic font sizes (they are
 // drawn left-aligned at the size of the field's /DA, or 11 points when that says 0).
+//
+// Damaged data raises PdfFormError naming the file from every function; no error of the PDF library
+// passes through. Streams are saved as they are stored; the few the layer must unpack (object streams
+// on reading, the old appearances of filled fields) may unpack together to 1 MB plus 32 times the size
+// of the file, and beyond that reading or saving raises PdfFormError.
 class PdfForm {
 public:
   // Reads a PDF file. Raises PdfFormError naming the file when it cannot be read, is not a PDF or
@@ -98,8 +105,9 @@ public:
   void FlattenPages(int first, int last);
 
   // Draws the picture above the content of page (counted from 1) at its own size at 96 pixels per
-  // inch, its top-left corner at pixel (x, y) from the page's top-left corner. Raises PdfFormError
-  // for a page outside the document or a picture whose bytes do not match its size.
+  // inch, its top-left corner at pixel (x, y) from the page's top-left corner; where it has an opacity,
+  // the page shows through as that says. Raises PdfFormError for a page outside the document or a
+  // picture whose bytes do not match its size.
   void StampImage(int page, const PdfRgbImage &image, double x, double y);
   // Adds a new top-level text field with the name and value, shown by one widget at the rectangle on
   // page (counted from 1) in Helvetica 10 points. False, and nothing added, when a field of that full
@@ -107,9 +115,10 @@ public:
   bool AddTextField(int page, const PdfPixelRect &rect, const std::string &name, const std::string &value);
 
   // Writes the document to a temporary file beside fileName and renames it over fileName, so an old
-  // file stays whole when writing fails. No
-  // temporary file is left behind. Raises PdfFormWriteError when the file could not be written,
-  // PdfFormError when the document's own data could not be read.
+  // file stays whole when writing fails. No temporary file is left behind. The written file is read
+  // back first: a damaged document whose file would not read back, or would read back with fewer pages
+  // than the document had when it was read, is not saved. Raises PdfFormWriteError when the file could
+  // not be written, PdfFormError when the document's own data could not be read or would not read back.
   void Save(const std::string &fileName);
 
   // The inside of the layer; opaque outside it.

@@ -4,6 +4,8 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QUtil.hh>
 
+#include <algorithm>
+
 namespace dxp {
 
 namespace {
@@ -46,6 +48,17 @@ QPDFObjectHandle AcroFormWithHelvetica(QPDF &pdf)
   return form;
 }
 
+// The dictionary of an image XObject of the picture's size, 8 bits a component.
+QPDFObjectHandle ImageDictionary(const PdfRgbImage &image, const std::string &colorSpace)
+{
+  return QPDFObjectHandle::newDictionary({{"/Type", QPDFObjectHandle::newName("/XObject")},
+                                          {"/Subtype", QPDFObjectHandle::newName("/Image")},
+                                          {"/Width", QPDFObjectHandle::newInteger(image.width)},
+                                          {"/Height", QPDFObjectHandle::newInteger(image.height)},
+                                          {"/ColorSpace", QPDFObjectHandle::newName(colorSpace)},
+                                          {"/BitsPerComponent", QPDFObjectHandle::newInteger(8)}});
+}
+
 } // namespace
 
 QPDFPageObjectHelper PdfForm::Members::Page(int page)
@@ -59,37 +72,36 @@ QPDFPageObjectHelper PdfForm::Members::Page(int page)
 
 void PdfForm::StampImage(int pageNumber, const PdfRgbImage &image, double x, double y)
 {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3)
+  const size_t pixels =
+      static_cast<size_t>(std::max(image.width, 0)) * static_cast<size_t>(std::max(image.height, 0));
+  if (pixels == 0 || image.rgb.size() != pixels * 3 || (!image.alpha.empty() && image.alpha.size() != pixels))
     m->Fail("the picture to stamp is empty or damaged");
-  QPDFPageObjectHelper page = m->Page(pageNumber);
+  m->Guard([&] {
+    QPDFPageObjectHelper page = m->Page(pageNumber);
+    QPDFObjectHandle picture = m->FlateStream(image.rgb, ImageDictionary(image, "/DeviceRGB"));
+    if (!image.alpha.empty())
+      picture.getDict().replaceKey("/SMask",
+                                   m->FlateStream(image.alpha, ImageDictionary(image, "/DeviceGray")));
+    QPDFObjectHandle resources = PdfPageResources(page);
+    int nextName = 1;
+    const std::string name = resources.getUniqueResourceName("/DxStamp", nextName);
+    QPDFObjectHandle pictures = resources.getKey("/XObject");
+    if (!pictures.isDictionary())
+      pictures = resources.replaceKeyAndGetNew("/XObject", QPDFObjectHandle::newDictionary());
+    pictures.replaceKey(name, picture);
 
-  QPDFObjectHandle picture = m->FlateStream(
-      image.rgb, QPDFObjectHandle::newDictionary({{"/Type", QPDFObjectHandle::newName("/XObject")},
-                                                  {"/Subtype", QPDFObjectHandle::newName("/Image")},
-                                                  {"/Width", QPDFObjectHandle::newInteger(image.width)},
-                                                  {"/Height", QPDFObjectHandle::newInteger(image.height)},
-                                                  {"/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB")},
-                                                  {"/BitsPerComponent", QPDFObjectHandle::newInteger(8)}}));
-  QPDFObjectHandle resources = PdfPageResources(page);
-  int nextName = 1;
-  const std::string name = resources.getUniqueResourceName("/DxStamp", nextName);
-  QPDFObjectHandle pictures = resources.getKey("/XObject");
-  if (!pictures.isDictionary())
-    pictures = resources.replaceKeyAndGetNew("/XObject", QPDFObjectHandle::newDictionary());
-  pictures.replaceKey(name, picture);
-
-  const QPDFObjectHandle::Rectangle box = MediaBox(page);
-  const double width = image.width * kPointsPerPixel;
-  const double height = image.height * kPointsPerPixel;
-  const double left = box.llx + x * kPointsPerPixel;
-  const double bottom = box.ury - y * kPointsPerPixel - height;
-  // The page's own drawing is enclosed, so its graphics state cannot move the picture.
-  page.addPageContents(m->FlateStream("q\n", QPDFObjectHandle::newDictionary()), true);
-  page.addPageContents(m->FlateStream("\nQ\nq " + Number(width) + " 0 0 " + Number(height) + " " +
-                                          Number(left) + " " + Number(bottom) + " cm " + name + " Do Q\n",
-                                      QPDFObjectHandle::newDictionary()),
-                       false);
+    const QPDFObjectHandle::Rectangle box = MediaBox(page);
+    const double width = image.width * kPointsPerPixel;
+    const double height = image.height * kPointsPerPixel;
+    const double left = box.llx + x * kPointsPerPixel;
+    const double bottom = box.ury - y * kPointsPerPixel - height;
+    // The page's own drawing is enclosed, so its graphics state cannot move the picture.
+    page.addPageContents(m->FlateStream("q\n", QPDFObjectHandle::newDictionary()), true);
+    page.addPageContents(m->FlateStream("\nQ\nq " + Number(width) + " 0 0 " + Number(height) + " " +
+                                            Number(left) + " " + Number(bottom) + " cm " + name + " Do Q\n",
+                                        QPDFObjectHandle::newDictionary()),
+                         false);
+  });
 }
 
 bool PdfForm::AddTextField(int pageNumber, const PdfPixelRect &rect, const std::string &name,
@@ -99,32 +111,34 @@ bool PdfForm::AddTextField(int pageNumber, const PdfPixelRect &rect, const std::
     m->Fail("a new field needs a name");
   if (FindField(name))
     return false;
-  QPDFPageObjectHelper page = m->Page(pageNumber);
-  QPDFObjectHandle form = AcroFormWithHelvetica(*m->pdf);
+  m->Guard([&] {
+    QPDFPageObjectHelper page = m->Page(pageNumber);
+    QPDFObjectHandle form = AcroFormWithHelvetica(*m->pdf);
 
-  const QPDFObjectHandle::Rectangle box = MediaBox(page);
-  const QPDFObjectHandle::Rectangle placed(
-      box.llx + rect.left * kPointsPerPixel, box.ury - rect.bottom * kPointsPerPixel,
-      box.llx + rect.right * kPointsPerPixel, box.ury - rect.top * kPointsPerPixel);
-  QPDFObjectHandle field = m->pdf->makeIndirectObject(QPDFObjectHandle::newDictionary(
-      {{"/Type", QPDFObjectHandle::newName("/Annot")},
-       {"/Subtype", QPDFObjectHandle::newName("/Widget")},
-       {"/FT", QPDFObjectHandle::newName("/Tx")},
-       {"/T", QPDFObjectHandle::newUnicodeString(name)},
-       {"/V", QPDFObjectHandle::newUnicodeString(value)},
-       {"/DA", QPDFObjectHandle::newString("/Helv " + std::to_string(kFieldFontSize) + " Tf 0 g")},
-       {"/F", QPDFObjectHandle::newInteger(4)}, // printed
-       {"/Rect", QPDFObjectHandle::newFromRectangle(placed)},
-       {"/P", page.getObjectHandle()}}));
+    const QPDFObjectHandle::Rectangle box = MediaBox(page);
+    const QPDFObjectHandle::Rectangle placed(
+        box.llx + rect.left * kPointsPerPixel, box.ury - rect.bottom * kPointsPerPixel,
+        box.llx + rect.right * kPointsPerPixel, box.ury - rect.top * kPointsPerPixel);
+    QPDFObjectHandle field = m->pdf->makeIndirectObject(QPDFObjectHandle::newDictionary(
+        {{"/Type", QPDFObjectHandle::newName("/Annot")},
+         {"/Subtype", QPDFObjectHandle::newName("/Widget")},
+         {"/FT", QPDFObjectHandle::newName("/Tx")},
+         {"/T", QPDFObjectHandle::newUnicodeString(name)},
+         {"/V", QPDFObjectHandle::newUnicodeString(value)},
+         {"/DA", QPDFObjectHandle::newString("/Helv " + std::to_string(kFieldFontSize) + " Tf 0 g")},
+         {"/F", QPDFObjectHandle::newInteger(4)}, // printed
+         {"/Rect", QPDFObjectHandle::newFromRectangle(placed)},
+         {"/P", page.getObjectHandle()}}));
 
-  QPDFObjectHandle annotations = PdfKey(page.getObjectHandle(), "/Annots");
-  if (!annotations.isArray())
-    annotations = page.getObjectHandle().replaceKeyAndGetNew("/Annots", QPDFObjectHandle::newArray());
-  annotations.appendItem(field);
-  form.getKey("/Fields").appendItem(field);
+    QPDFObjectHandle annotations = PdfKey(page.getObjectHandle(), "/Annots");
+    if (!annotations.isArray())
+      annotations = page.getObjectHandle().replaceKeyAndGetNew("/Annots", QPDFObjectHandle::newArray());
+    annotations.appendItem(field);
+    form.getKey("/Fields").appendItem(field);
 
-  m->ReadFields();
-  m->staleAppearances.insert(*FindField(name));
+    m->ReadFields();
+    m->staleAppearances.insert(*FindField(name));
+  });
   return true;
 }
 

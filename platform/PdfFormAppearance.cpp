@@ -1,11 +1,11 @@
 #include "platform/PdfFormMembers.h"
 
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFFormFieldObjectHelper.hh>
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
+#include <limits>
 
 namespace dxp {
 
@@ -79,16 +79,22 @@ void PdfForm::Members::RefreshAppearances()
     QPDFFormFieldObjectHelper helper(field.node);
     for (QPDFObjectHandle widget : field.widgets) {
       QPDFAnnotationObjectHelper annotation(widget);
+      // qpdf's value setter takes in and tokenizes the whole old appearance before it writes a byte:
+      // unpack it once within the budget first.
+      if (QPDFObjectHandle old = annotation.getAppearanceStream("/N"); old.isStream())
+        Decode(old, nullptr, decodeBudget);
       helper.generateAppearance(annotation);
       QPDFObjectHandle appearance = annotation.getAppearanceStream("/N");
       if (!appearance.isStream())
         continue;
       // qpdf draws the value while the stream is read; reading it once here gives a plain stream that
       // is deflated with the others instead of with a zlib state of its own when the file is written.
-      const std::shared_ptr<Buffer> data = appearance.getStreamData(qpdf_dl_generalized);
-      QPDFObjectHandle drawn =
-          FlateStream(std::string(reinterpret_cast<const char *>(data->getBuffer()), data->getSize()),
-                      appearance.getDict());
+      // The old appearance fitted the budget; the drawing adds only the value.
+      size_t unlimited = std::numeric_limits<size_t>::max();
+      std::string data;
+      if (!Decode(appearance, &data, unlimited))
+        FailDamaged("the appearance of the field \"" + field.name + "\" cannot be decoded");
+      QPDFObjectHandle drawn = FlateStream(data, appearance.getDict());
       PdfKey(widget, "/AP").replaceKey("/N", drawn);
       PdfMergeDefaultResources(drawn, defaultResources);
     }
@@ -98,16 +104,18 @@ void PdfForm::Members::RefreshAppearances()
 
 void PdfForm::UseCrossCheckSymbol(int field)
 {
-  for (QPDFObjectHandle widget : FieldAt(field).widgets) {
-    QPDFObjectHandle characteristics = PdfKey(widget, "/MK");
-    if (!characteristics.isDictionary())
-      characteristics = widget.replaceKeyAndGetNew("/MK", QPDFObjectHandle::newDictionary());
-    characteristics.replaceKey("/CA", QPDFObjectHandle::newString("8"));
-    const std::string state = PdfOnState(widget);
-    if (state.empty())
-      continue;
-    PdfKey(PdfKey(widget, "/AP"), "/N").replaceKey(state, CrossAppearance(*m, widget));
-  }
+  m->Guard([&] {
+    for (QPDFObjectHandle widget : FieldAt(field).widgets) {
+      QPDFObjectHandle characteristics = PdfKey(widget, "/MK");
+      if (!characteristics.isDictionary())
+        characteristics = widget.replaceKeyAndGetNew("/MK", QPDFObjectHandle::newDictionary());
+      characteristics.replaceKey("/CA", QPDFObjectHandle::newString("8"));
+      const std::string state = PdfOnState(widget);
+      if (state.empty())
+        continue;
+      PdfKey(PdfKey(widget, "/AP"), "/N").replaceKey(state, CrossAppearance(*m, widget));
+    }
+  });
 }
 
 } // namespace dxp

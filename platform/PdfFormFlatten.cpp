@@ -100,27 +100,29 @@ QPDFObjectHandle PdfPageResources(QPDFPageObjectHelper &page)
 
 void PdfForm::FlattenPages(int first, int last)
 {
-  // With NeedAppearances on, the stored appearances may be stale; draw every text and choice field anew.
-  if (NeedAppearances())
-    for (int field = 0; field < FieldCount(); ++field)
-      if (const PdfFieldKind kind = FieldKind(field);
-          kind == PdfFieldKind::Text || kind == PdfFieldKind::ComboBox || kind == PdfFieldKind::ListBox)
-        m->staleAppearances.insert(field);
-  m->RefreshAppearances();
+  m->Guard([&] {
+    // With NeedAppearances on, the stored appearances may be stale; draw every text and choice field anew.
+    if (NeedAppearances())
+      for (int field = 0; field < FieldCount(); ++field)
+        if (const PdfFieldKind kind = FieldKind(field);
+            kind == PdfFieldKind::Text || kind == PdfFieldKind::ComboBox || kind == PdfFieldKind::ListBox)
+          m->staleAppearances.insert(field);
+    m->RefreshAppearances();
 
-  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*m->pdf).getAllPages();
-  first = std::max(first, 1);
-  last = std::min(last, static_cast<int>(pages.size()));
-  QPDFObjectHandle defaultResources = PdfKey(m->AcroForm(), "/DR");
-  std::set<QPDFObjGen> removed;
-  for (int page = first; page <= last; ++page)
-    FlattenPage(*m, pages[static_cast<size_t>(page - 1)], defaultResources, removed);
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*m->pdf).getAllPages();
+    first = std::max(first, 1);
+    last = std::min(last, static_cast<int>(pages.size()));
+    QPDFObjectHandle defaultResources = PdfKey(m->AcroForm(), "/DR");
+    std::set<QPDFObjGen> removed;
+    for (int page = first; page <= last; ++page)
+      FlattenPage(*m, pages[static_cast<size_t>(page - 1)], defaultResources, removed);
 
-  QPDFObjectHandle fields = PdfKey(m->AcroForm(), "/Fields");
-  std::set<QPDFObjGen> seen;
-  if (fields.isArray() && !PruneFieldArray(fields, removed, 0, seen))
-    m->pdf->getRoot().removeKey("/AcroForm");
-  m->ReadFields();
+    QPDFObjectHandle fields = PdfKey(m->AcroForm(), "/Fields");
+    std::set<QPDFObjGen> seen;
+    if (fields.isArray() && !PruneFieldArray(fields, removed, 0, seen))
+      m->pdf->getRoot().removeKey("/AcroForm");
+    m->ReadFields();
+  });
 }
 
 } // namespace dxp

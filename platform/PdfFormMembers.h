@@ -1,10 +1,11 @@
 #pragma once
 
 // The inside of PdfForm, shared by its source files:
-//   PdfForm.cpp            reading the document and its field tree, values, flags
+//   PdfForm.cpp            reading the document and its field tree, values, flags, the decode budget
 //   PdfFormAppearance.cpp  appearances of filled text fields and the cross symbol of radio groups
 //   PdfFormFlatten.cpp     flattening a page range
-//   PdfFormSave.cpp        writing through a temporary file, deflating new streams
+//   PdfFormSave.cpp        writing through a temporary file read back before it replaces the target,
+//                          deflating new streams
 //   PdfFormAdd.cpp         image stamps and new text fields
 
 #include "platform/PdfForm.h"
@@ -13,6 +14,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <cstddef>
 #include <set>
 
 namespace dxp {
@@ -39,6 +41,18 @@ private:
   std::unique_ptr<State> fState;
 };
 
+// What the streams the layer unpacks (object streams on reading, the old appearances of filled fields)
+// may unpack to together, for a file of fileSize bytes. Real forms unpack to a few times their size,
+// while a few hundred bytes compressed twice unpack to hundreds of megabytes; and qpdf spends a second or
+// more on each megabyte of objects it parses or of content it tokenizes.
+constexpr size_t PdfDecodeLimit(size_t fileSize)
+{
+  return (size_t(1) << 20) + 32 * fileSize;
+}
+
+// The text of an error of the PDF library, without the file name qpdf puts in front.
+std::string PdfLibraryProblem(const std::exception &error);
+
 struct PdfForm::Members {
   std::string description;
   // The file's bytes, which qpdf reads from for as long as it lives.
@@ -48,8 +62,21 @@ struct PdfForm::Members {
   std::vector<Field> fields;
   // Fields whose value changed since their appearances were last made.
   std::set<int> staleAppearances;
+  // The pages the document had when it was read: a save never writes fewer.
+  int loadedPages = 0;
+  // What the layer may unpack of the document's streams (PdfDecodeLimit), and what is left of it.
+  size_t decodeLimit = 0;
+  size_t decodeBudget = 0;
 
   void ReadFields();
+  // Unpacks every object stream once within the budget before qpdf reads objects out of them.
+  void CheckObjectStreams();
+  // Undoes the stream's general-purpose filters, writing the data to data when it is not null; false when
+  // the stream cannot be decoded. Takes what it unpacks from budget, and fails naming the file when that
+  // runs out.
+  bool Decode(QPDFObjectHandle stream, std::string *data, size_t &budget);
+  // Raises PdfFormError unless the file written for target reads back with all the loaded pages.
+  void CheckWritten(const std::string &written, const std::string &target) const;
   void RefreshAppearances();
   QPDFObjectHandle AcroForm();
   // Page number page, counted from 1; Fail for a page the document lacks.
@@ -57,6 +84,20 @@ struct PdfForm::Members {
   // A new stream with the dictionary's entries and the content, stored deflated.
   QPDFObjectHandle FlateStream(const std::string &content, QPDFObjectHandle dict);
   [[noreturn]] void Fail(const std::string &problem) const;
+  // Fail for the document's own data: "The PDF file "<file>" is damaged: <problem>".
+  [[noreturn]] void FailDamaged(const std::string &problem) const;
+
+  // Runs an entry of the layer: an error of the PDF library leaves it as a PdfFormError naming the file.
+  template <class Action> decltype(auto) Guard(Action &&action) const
+  {
+    try {
+      return action();
+    } catch (const PdfFormError &) {
+      throw;
+    } catch (const std::exception &error) {
+      FailDamaged(PdfLibraryProblem(error));
+    }
+  }
 };
 
 // A dictionary's entry, or null for anything that is not a dictionary.

@@ -51,7 +51,8 @@ public:
   }
   const std::string &Path() const { return fPath; }
 
-  void Commit()
+  // Writes out and closes the file, which stays under its temporary name.
+  void Close()
   {
     if (std::fflush(fFile) != 0 || ::fsync(fDescriptor) != 0)
       Fail(std::strerror(errno));
@@ -60,6 +61,10 @@ public:
     fDescriptor = -1;
     if (closed != 0)
       Fail(std::strerror(errno));
+  }
+
+  void Commit()
+  {
     if (::rename(fPath.c_str(), fTarget.c_str()) != 0)
       Fail(std::strerror(errno));
     fCommitted = true;
@@ -125,15 +130,37 @@ QPDFObjectHandle PdfForm::Members::FlateStream(const std::string &content, QPDFO
   return stream;
 }
 
+void PdfForm::Members::CheckWritten(const std::string &written, const std::string &target) const
+{
+  int pages = -1;
+  try {
+    pages = PdfForm::Open(written).PageCount();
+  } catch (const PdfFormError &) {
+  }
+  if (pages >= loadedPages)
+    return;
+  const std::string outcome = pages < 0 ? "cannot be read back"
+                                        : "reads back with " + std::to_string(pages) + " of its " +
+                                              std::to_string(loadedPages) + " page(s)";
+  FailDamaged("written to \"" + target + "\", it " + outcome);
+}
+
 void PdfForm::Save(const std::string &fileName)
 {
-  try {
+  m->Guard([&] {
     m->RefreshAppearances();
-  } catch (const PdfFormError &) {
-    throw;
-  } catch (const std::exception &error) {
-    throw PdfFormError("Unable to read the PDF file \"" + m->description + "\": " + error.what());
-  }
+    // The writer gives /Size its value only when the trailer has the key. A trailer rebuilt from a
+    // damaged file may lack it, and a written file without it is rebuilt again when read, where data
+    // inside a stream can pass for the document's own objects.
+    QPDFObjectHandle trailer = m->pdf->getTrailer();
+    if (!trailer.hasKey("/Size"))
+      trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(0));
+    // Streams go out as they are stored: unpacking one may cost without bound, and the streams the
+    // layer made are deflated already.
+    for (QPDFObjectHandle object : m->pdf->getAllObjects())
+      if (object.isStream())
+        object.setFilterOnWrite(false);
+  });
   TemporaryBeside temporary(fileName);
   FILE *stream = temporary.Stream();
   try {
@@ -144,6 +171,8 @@ void PdfForm::Save(const std::string &fileName)
   } catch (const std::exception &error) {
     temporary.Fail(error.what());
   }
+  temporary.Close();
+  m->CheckWritten(temporary.Path(), fileName);
   temporary.Commit();
 }
 

@@ -1,6 +1,7 @@
 #include "app/pdfoutput/FormPDF.h"
 
 #include "app/pdfoutput/FillPDFFields.h"
+#include "common/General.h"
 #include "common/Messages.h"
 #include "common/ShellHelpers.h"
 #include "forms/FormField.h"
@@ -100,10 +101,13 @@ QImage StampPicture(const TAcordFormUserImage &image)
   return dxp::LoadPicture(path);
 }
 
-// The stamp picture with the authorised name written on it, as RGB rows.
+// The stamp picture with the authorised name written on it, as RGB rows, with its opacity when it has
+// one (a transparent part shows the page beneath, and the name drawn there shows too).
 dxp::PdfRgbImage StampWithName(const QImage &picture, const QString &authorisedName)
 {
-  QImage bitmap = picture.convertToFormat(QImage::Format_RGB32);
+  const bool translucent = picture.hasAlphaChannel();
+  QImage bitmap =
+      picture.convertToFormat(translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   if (!authorisedName.isEmpty()) {
     QPainter painter(&bitmap);
     dxp::CanvasPainter canvas(painter);
@@ -111,28 +115,36 @@ dxp::PdfRgbImage StampWithName(const QImage &picture, const QString &authorisedN
     canvas.SetBkMode(dxp::BkMode::Transparent);
     canvas.TextOut(kStampNameX, kStampNameY, authorisedName);
   }
-  const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB888);
+  const QImage rgba = bitmap.convertToFormat(QImage::Format_RGBA8888);
   dxp::PdfRgbImage image;
-  image.width = rgb.width();
-  image.height = rgb.height();
-  const qsizetype rowBytes = qsizetype(rgb.width()) * 3;
-  image.rgb.reserve(size_t(rowBytes * rgb.height()));
-  for (int row = 0; row < rgb.height(); ++row)
-    image.rgb.append(reinterpret_cast<const char *>(rgb.constScanLine(row)), size_t(rowBytes));
+  image.width = rgba.width();
+  image.height = rgba.height();
+  const size_t pixels = size_t(rgba.width()) * size_t(rgba.height());
+  image.rgb.reserve(pixels * 3);
+  if (translucent)
+    image.alpha.reserve(pixels);
+  for (int row = 0; row < rgba.height(); ++row) {
+    const auto *pixel = reinterpret_cast<const char *>(rgba.constScanLine(row));
+    for (int column = 0; column < rgba.width(); ++column, pixel += 4) {
+      image.rgb.append(pixel, 3);
+      if (translucent)
+        image.alpha.push_back(pixel[3]);
+    }
+  }
   return image;
 }
 
-// Puts the first user image's picture, with the authorised name on it, where "eStampPosition" says.
-// Nothing without a user image or with an empty one.
-void ApplyStampToForm(const TQVLDextrel &viewer, dxp::PdfForm &form)
+// Puts the first user image's picture, with the authorised name on it, where "eStampPosition" says;
+// false, and nothing done, without a user image or with an empty one.
+bool ApplyStampToForm(const TQVLDextrel &viewer, dxp::PdfForm &form)
 {
   QList<TAcordFormUserImage *> images;
   viewer.GetUserImages(images);
   if (images.isEmpty())
-    return;
+    return false;
   const QImage picture = StampPicture(*images.first());
   if (picture.isNull())
-    return;
+    return false;
   const QString nameField = viewer.EStampByLineField();
   const TFormField *field = nameField.isEmpty() ? nullptr : viewer.GetFieldByName(nameField);
   const QString authorisedName = field ? dxp::SysTrim(field->Text()) : QString();
@@ -147,6 +159,16 @@ void ApplyStampToForm(const TQVLDextrel &viewer, dxp::PdfForm &form)
                         .arg(QString::fromStdString(form.Description()))
                         .arg(form.PageCount()));
   form.StampImage(page, StampWithName(picture, authorisedName), x, y);
+  return true;
+}
+
+void SavePDF(dxp::PdfForm &form, const QString &path)
+{
+  try {
+    form.Save(QFile::encodeName(path).toStdString());
+  } catch (const dxp::PdfFormError &error) {
+    throw PdfProblem(error);
+  }
 }
 
 } // namespace
@@ -197,11 +219,13 @@ bool PrintRMV3byPDF(TQVLDextrel &viewer, const QString &target)
   QFile::remove(filled);
 
   dxp::PdfForm form = OpenPDF(FormsFolderPDF(viewer, flattened));
-  ApplyStampToForm(viewer, form);
-  try {
-    form.Save(QFile::encodeName(stamped).toStdString());
-  } catch (const dxp::PdfFormError &error) {
-    throw PdfProblem(error);
+  if (ApplyStampToForm(viewer, form)) {
+    // The stamping writes a file of its own, copied over the stamped copy; it stays in the folder.
+    const QString stampingOutput = RemoveFileExtension(stamped) + QStringLiteral(".tmp");
+    SavePDF(form, stampingOutput);
+    CopyToTarget(stampingOutput, stamped);
+  } else {
+    SavePDF(form, stamped);
   }
   QCoreApplication::processEvents();
   StuffPDFFields(viewer, stamped, filled);

@@ -10,8 +10,9 @@ class TQVLDextrel;
 //   gets the user's stamp picture, its fields take the form's values and are flattened;
 // - every other form is drawn page by page into a PDF device, the pages of its instruction PDF first.
 // Fixed temporary names ("Stamped <F>", "<F>", "RMV3Fields.txt", F the flattened PDF's file name) lie in
-// the private per-user temporary folder. A target is replaced only by a complete new file: whatever
-// fails, an old target stays as it was.
+// the private per-user temporary folder; the stamping's own output, "Stamped <F without its extension>.tmp",
+// stays there. A target is replaced only by a complete new file: whatever fails, an old target stays as
+// it was.
 
 // The form's title as the name of a PDF file of it: every "/" a blank ("ACORD 25 (2016/03)" gives
 // "ACORD 25 (2016 03)").

@@ -197,6 +197,35 @@ TEST_F(FieldpressTest, MissingInputAndUnwritableOutputGoToTheHandlerAndTheWrappe
   EXPECT_STREQ(FieldpressLastError(), "");
 }
 
+TEST_F(FieldpressTest, AnOutputNameWithoutAFileNameIsABadArgument)
+{
+  // Run from the test's folder, where a stray ".pdf" would show.
+  const QString caller = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(fFolder));
+  ASSERT_TRUE(QDir(fFolder).mkdir(QStringLiteral("sub")));
+  const std::string input = fInput.toStdString();
+  const std::string folder = (fFolder + QStringLiteral("sub/")).toStdString();
+  const char *const lines[] = {"0=x"};
+  const struct {
+    const char *title;
+    const char *output;
+  } cases[] = {{"missing", nullptr}, {"empty", ""}, {"a folder", folder.c_str()}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.title);
+    for (const bool byName : {false, true}) {
+      const int status = byName ? StuffPDFFields2(input.c_str(), c.output, lines, 1, false, false, false)
+                                : StuffPDFFields(input.c_str(), c.output, lines, 1);
+      EXPECT_EQ(status, FIELDPRESS_ERROR);
+      EXPECT_EQ(
+          std::string(FieldpressLastError()).find("No output file name was given for filling \"" + input), 0u)
+          << FieldpressLastError();
+    }
+  }
+  QDir::setCurrent(caller);
+  EXPECT_EQ(FilesLeft(), QStringList());
+  EXPECT_EQ(QDir(fFolder + QStringLiteral("sub")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST_F(FieldpressTest, ADocumentWithoutFieldsSkipsNumberedLines)
 {
   const std::string plain = (fFolder + QStringLiteral("plain.pdf")).toStdString();

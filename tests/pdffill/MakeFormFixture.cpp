@@ -1,16 +1,41 @@
-// Writes one of the PDF forms of FormFixtures.h, making its folder: make_form_fixture
-// sample|need-appearances|password|large <file>
+// Writes one of the PDF forms of FormFixtures.h or DamagedPdfs.h, making its folder: make_form_fixture
+// <kind> <file>. The damaged kinds are the fuzz seeds of fuzz/corpus/pdfstamp.
+#include "DamagedPdfs.h"
 #include "FormFixtures.h"
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+const std::map<std::string, dxtest::DamagedPdf> kDamaged = {
+    {"inherited-resources-stream", dxtest::DamagedPdf::InheritedResourcesStream},
+    {"own-resources-stream", dxtest::DamagedPdf::OwnResourcesStream},
+    {"shadowed-objects", dxtest::DamagedPdf::ShadowedObjects},
+    {"content-compressed-twice", dxtest::DamagedPdf::ContentCompressedTwice},
+    {"appearance-compressed-twice", dxtest::DamagedPdf::AppearanceCompressedTwice},
+    {"object-stream-compressed-twice", dxtest::DamagedPdf::ObjectStreamCompressedTwice},
+};
+
+void WriteBytes(const char *path, const std::string &bytes)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out.flush())
+    throw std::runtime_error(std::string("unable to write ") + path);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s sample|need-appearances|password|large <file>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s sample|need-appearances|password|large|<damaged kind> <file>\n", argv[0]);
     return 2;
   }
   try {
@@ -26,6 +51,8 @@ int main(int argc, char **argv)
       dxtest::WritePasswordProtectedForm(argv[2]);
     else if (std::strcmp(kind, "large") == 0)
       dxtest::WriteLargeForm(argv[2], 3, 50);
+    else if (const auto damaged = kDamaged.find(kind); damaged != kDamaged.end())
+      WriteBytes(argv[2], dxtest::DamagedPdfBytes(damaged->second));
     else {
       std::fprintf(stderr, "unknown fixture %s\n", kind);
       return 2;

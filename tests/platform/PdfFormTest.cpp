@@ -1,6 +1,7 @@
 #include "platform/PdfForm.h"
 #include "platform/PdfFormLines.h"
 
+#include "DamagedPdfs.h"
 #include "FormFixtures.h"
 #include "PdfReaders.h"
 #include "TestEnv.h"
@@ -8,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+
+#include <functional>
 
 using dxp::PdfFieldKind;
 using dxp::PdfForm;
@@ -20,6 +25,17 @@ namespace {
 std::string Std(const QString &text)
 {
   return text.toStdString();
+}
+
+const dxp::PdfRgbImage kPicture{2, 1, std::string(6, '\x7f')};
+
+// The damaged PDF written into the folder as name; its path.
+QString WriteDamaged(const QString &folder, DamagedPdf kind,
+                     const QString &name = QStringLiteral("damaged.pdf"))
+{
+  const QString path = folder + name;
+  WriteFileBytes(path, QByteArray::fromStdString(DamagedPdfBytes(kind)));
+  return path;
 }
 
 TEST(PdfFormTest, FieldsAreTheTerminalNodesOfTheFieldTreeInWalkOrder)
@@ -154,6 +170,107 @@ TEST(PdfFormTest, SavingGoesThroughATemporaryFileBesideTheTarget)
   QDir(folder).mkdir("folder.pdf");
   EXPECT_THROW(form.Save(Std(folder + "folder.pdf")), dxp::PdfFormWriteError);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"form.pdf"}));
+}
+
+TEST(PdfFormTest, ErrorsOfThePdfLibraryLeaveAsTheLayersOwnNamingTheFile)
+{
+  const QString folder = MakeTempFolder();
+  const struct {
+    const char *title;
+    DamagedPdf kind;
+    std::function<void(PdfForm &)> act;
+  } cases[] = {
+      {"stamp on a page that inherits resources that are a stream", DamagedPdf::InheritedResourcesStream,
+       [](PdfForm &form) { form.StampImage(1, kPicture, 10, 10); }},
+      {"stamp on a page whose own resources are a stream", DamagedPdf::OwnResourcesStream,
+       [](PdfForm &form) { form.StampImage(1, kPicture, 10, 10); }},
+      {"flatten onto a page that inherits resources that are a stream", DamagedPdf::InheritedResourcesStream,
+       [](PdfForm &form) { form.FlattenPages(1, 1); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.title);
+    const QString path = WriteDamaged(folder, c.kind);
+    PdfForm form = PdfForm::Open(Std(path));
+    try {
+      c.act(form);
+      ADD_FAILURE() << "no exception";
+    } catch (const PdfFormError &error) {
+      EXPECT_NE(std::string(error.what()).find("The PDF file \"" + Std(path) + "\" is damaged: "),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
+// A file without a cross-reference table is rebuilt on reading; the saved file must not need that, for
+// a rebuilt file can take data inside a stream for the document's objects.
+TEST(PdfFormTest, ASaveKeepsThePagesOfADocumentRebuiltOnReading)
+{
+  const QString folder = MakeTempFolder();
+  PdfForm form = PdfForm::Open(Std(WriteDamaged(folder, DamagedPdf::ShadowedObjects)));
+  ASSERT_EQ(form.PageCount(), 1);
+  form.StampImage(1, kPicture, 10, 10);
+  const QString saved = folder + "saved.pdf";
+  form.Save(Std(saved));
+
+  QPDF reader;
+  reader.setSuppressWarnings(true);
+  reader.processFile(Std(saved).c_str());
+  EXPECT_EQ(reader.getAllPages().size(), 1u);
+  EXPECT_FALSE(reader.anyWarnings());
+  EXPECT_EQ(PdfForm::Open(Std(saved)).PageCount(), 1);
+}
+
+TEST(PdfFormTest, StreamsAreSavedAsStoredAndUnpackedWithinALimit)
+{
+  const QString folder = MakeTempFolder();
+  const QString target = folder + "saved.pdf";
+
+  // A content stream compressed twice goes out as it came in, filters and bytes.
+  PdfForm::Open(Std(WriteDamaged(folder, DamagedPdf::ContentCompressedTwice))).Save(Std(target));
+  QPDF reader;
+  reader.processFile(Std(target).c_str());
+  QPDFObjectHandle page = reader.getAllPages().at(0);
+  QPDFObjectHandle content = page.getKey("/Contents");
+  ASSERT_TRUE(content.isStream());
+  EXPECT_EQ(content.getDict().getKey("/Filter").unparse(), "[ /FlateDecode /FlateDecode ]");
+  const std::shared_ptr<Buffer> raw = content.getRawStreamData();
+  EXPECT_TRUE(std::string(reinterpret_cast<const char *>(raw->getBuffer()), raw->getSize()) ==
+              TwiceCompressedSpaces());
+
+  // The streams the layer must unpack stop at the limit, with an error naming the file.
+  const struct {
+    const char *title;
+    DamagedPdf kind;
+    std::function<void(const QString &input)> act;
+  } cases[] = {
+      {"an object stream, on reading", DamagedPdf::ObjectStreamCompressedTwice,
+       [](const QString &input) { PdfForm::Open(Std(input)); }},
+      {"the old appearance of a filled field, on saving", DamagedPdf::AppearanceCompressedTwice,
+       [&](const QString &input) {
+         PdfForm form = PdfForm::Open(Std(input));
+         form.SetText(0, "Filled");
+         form.Save(Std(target));
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.title);
+    const QString input = WriteDamaged(folder, c.kind, "input.pdf");
+    WriteFileBytes(target, "old target");
+    try {
+      c.act(input);
+      ADD_FAILURE() << "no exception";
+    } catch (const PdfFormError &error) {
+      EXPECT_EQ(std::string(error.what())
+                    .find("Unable to read the PDF file \"" + Std(input) +
+                          "\": its compressed streams unpack to more than "),
+                0u)
+          << error.what();
+    }
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("old target"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"damaged.pdf", "input.pdf", "saved.pdf"}));
+  }
 }
 
 TEST(PdfFormLinesTest, NamesValuesAndNumbersAsTheSystemReadsThem)

@@ -33,14 +33,14 @@ QString OutputIn(const QString &folder)
   return folder + QStringLiteral("out.pdf");
 }
 
-class PDFIntRoutinesTest : public ::testing::Test {
+class FillPDFFieldsTest : public ::testing::Test {
 protected:
   QString fInput = SampleForm();
   QString fFolder = MakeTempFolder(QStringLiteral("out"));
   QString fOutput = OutputIn(fFolder);
 };
 
-TEST_F(PDFIntRoutinesTest, FillsFieldsAsTheLinesSay)
+TEST_F(FillPDFFieldsTest, FillsFieldsAsTheLinesSay)
 {
   const QList<FillCase> cases = {
       {"text, named kid, two widgets, combo box; a push button takes nothing",
@@ -103,7 +103,7 @@ TEST_F(PDFIntRoutinesTest, FillsFieldsAsTheLinesSay)
   }
 }
 
-TEST_F(PDFIntRoutinesTest, SelectedRadioButtonsShowTheCross)
+TEST_F(FillPDFFieldsTest, SelectedRadioButtonsShowTheCross)
 {
   ASSERT_TRUE(StuffPDFFields2(fInput, fOutput, {QStringLiteral("COVERAGE_RADIO_0=X")}, false, false, true));
   const PdfFormState state = ReadWithQpdf(fOutput);
@@ -118,7 +118,7 @@ TEST_F(PDFIntRoutinesTest, SelectedRadioButtonsShowTheCross)
     }
 }
 
-TEST_F(PDFIntRoutinesTest, FlatteningDrawsTheValuesIntoEveryPage)
+TEST_F(FillPDFFieldsTest, FlatteningDrawsTheValuesIntoEveryPage)
 {
   for (const bool needAppearances : {false, true}) {
     SCOPED_TRACE(needAppearances ? "NeedAppearances on" : "NeedAppearances off");
@@ -138,14 +138,14 @@ TEST_F(PDFIntRoutinesTest, FlatteningDrawsTheValuesIntoEveryPage)
   }
 }
 
-TEST_F(PDFIntRoutinesTest, NeedAppearancesStaysAsTheInputHadIt)
+TEST_F(FillPDFFieldsTest, NeedAppearancesStaysAsTheInputHadIt)
 {
   const QString input = SampleForm(true);
   ASSERT_TRUE(StuffPDFFields2(input, fOutput, {QStringLiteral("Name=x")}, false, false, true));
   EXPECT_TRUE(ReadWithQpdf(fOutput).needAppearances);
 }
 
-TEST_F(PDFIntRoutinesTest, MissingInputAndFailedSaveShowTheirMessagesAndReturnFalse)
+TEST_F(FillPDFFieldsTest, MissingInputAndFailedSaveShowTheirMessagesAndReturnFalse)
 {
   TScopedMessageHandler messages;
   const QString missing = fFolder + QStringLiteral("missing.pdf");
@@ -161,7 +161,7 @@ TEST_F(PDFIntRoutinesTest, MissingInputAndFailedSaveShowTheirMessagesAndReturnFa
   EXPECT_EQ(QDir(fFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-TEST_F(PDFIntRoutinesTest, BadInputRaisesNamingTheFileOrFieldAndKeepsTheOldOutput)
+TEST_F(FillPDFFieldsTest, BadInputRaisesNamingTheFileOrFieldAndKeepsTheOldOutput)
 {
   const QByteArray sample = ReadFileBytes(fInput);
   struct BadCase {
@@ -207,7 +207,7 @@ TEST_F(PDFIntRoutinesTest, BadInputRaisesNamingTheFileOrFieldAndKeepsTheOldOutpu
             QStringList({QStringLiteral("input.pdf"), QStringLiteral("out.pdf")}));
 }
 
-TEST_F(PDFIntRoutinesTest, OpenAfterSaveOpensTheWrittenFile)
+TEST_F(FillPDFFieldsTest, OpenAfterSaveOpensTheWrittenFile)
 {
   QStringList started;
   SetProcessStarter([&](const QString &program, const QStringList &arguments, const QString &) {

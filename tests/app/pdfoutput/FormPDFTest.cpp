@@ -106,6 +106,63 @@ TEST_F(FormPDFTest, FlattenedRoadFillsStampsAndFlattens)
   EXPECT_FALSE(QFile::exists(temp + QStringLiteral("Stamped DX201.pdf")));
 }
 
+TEST_F(FormPDFTest, TransparentPartsOfTheStampShowThePage)
+{
+  auto viewer = LoadDX201WithStamp();
+  QList<TAcordFormUserImage *> images;
+  viewer->GetUserImages(images);
+  const QString unstamped = fOut + QStringLiteral("unstamped.pdf");
+  images.first()->Clear();
+  ASSERT_TRUE(CreatePDF(*viewer, unstamped));
+  images.first()->SetFileName(WriteHalfTransparentStampPicture(160, 50));
+  images.first()->LoadGraphic();
+  ASSERT_TRUE(CreatePDF(*viewer, fTarget));
+
+  const QImage page = RenderPage(fTarget);
+  const QImage beneath = RenderPage(unstamped);
+  ASSERT_FALSE(page.isNull());
+  ASSERT_FALSE(beneath.isNull());
+  // The opaque half is the picture; the transparent half shows what the page has there, above and below
+  // the name.
+  EXPECT_TRUE(IsRed(page.pixel(317 + 2, 660 + 2)));
+  EXPECT_TRUE(IsRed(page.pixel(317 + 77, 660 + 47)));
+  for (const QPoint &probe : {QPoint(317 + 90, 660 + 5), QPoint(317 + 150, 660 + 15),
+                              QPoint(317 + 120, 660 + 45), QPoint(317 + 157, 660 + 47)}) {
+    SCOPED_TRACE(probe.x());
+    EXPECT_EQ(QColor(page.pixel(probe)).name(), QColor(beneath.pixel(probe)).name()) << probe.y();
+  }
+  // The name is written across both halves; on the transparent one its smoothed edges let the page
+  // through, so it shows grey where the page is white.
+  int written = 0;
+  for (int x = 317 + 80; x < 317 + 23 + 90; ++x)
+    for (int y = 660 + 27; y < 660 + 27 + 12; ++y)
+      written += qGray(page.pixel(x, y)) < 160 && qGray(beneath.pixel(x, y)) > 200;
+  EXPECT_GT(written, 10);
+}
+
+// The stamping step writes "Stamped <F without its extension>.tmp" and copies it over the stamped copy;
+// the file stays in the temporary folder. Without a stamp there is no such step.
+TEST_F(FormPDFTest, FlattenedRoadLeavesTheStampingOutputInTheTemporaryFolder)
+{
+  const QString temp = dxp::FolderPath(dxp::Folder::Temp);
+  const QString stampingOutput = temp + QStringLiteral("Stamped DX201.tmp");
+  for (const bool stamp : {false, true}) {
+    SCOPED_TRACE(stamp ? "with a stamp" : "without a stamp");
+    auto viewer = LoadDX201WithStamp();
+    if (!stamp) {
+      QList<TAcordFormUserImage *> images;
+      viewer->GetUserImages(images);
+      images.first()->Clear();
+    }
+    ASSERT_TRUE(CreatePDF(*viewer, fTarget));
+    ASSERT_EQ(QFile::exists(stampingOutput), stamp);
+    EXPECT_FALSE(QFile::exists(temp + QStringLiteral("Stamped DX201.pdf")));
+  }
+  // The stamped form before its fields were filled.
+  EXPECT_FALSE(dxtest::ReadWithQpdf(stampingOutput).fields.isEmpty());
+  EXPECT_TRUE(IsRed(RenderPage(stampingOutput).pixel(317 + 2, 660 + 2)));
+}
+
 TEST_F(FormPDFTest, FlattenedRoadWithoutStampOrFromASubfolder)
 {
   // The setting may name a folder; the temporary names take the file name alone.

@@ -86,4 +86,16 @@ QString WriteStampPicture(int width, int height)
   return path;
 }
 
+QString WriteHalfTransparentStampPicture(int width, int height)
+{
+  QImage picture(width, height, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width / 2; ++x)
+      picture.setPixelColor(x, y, Qt::red);
+  const QString path = dxtest::MakeTempFolder(QStringLiteral("stamp")) + QStringLiteral("stamp.png");
+  EXPECT_TRUE(picture.save(path, "PNG"));
+  return path;
+}
+
 } // namespace fpx

@@ -37,5 +37,8 @@ QImage RenderPage(const QString &pdf, int page = 1);
 
 // A BMP stamp picture, red, of the size given, written into a fresh folder.
 QString WriteStampPicture(int width, int height);
+// A PNG stamp picture of the size given, its left half red, its right half transparent, written into a
+// fresh folder.
+QString WriteHalfTransparentStampPicture(int width, int height);
 
 } // namespace fpx

@@ -32,6 +32,11 @@ TEST(PdfFormAdd, RefusedInput)
        },
        "damaged"},
       {"empty picture", [](dxp::PdfForm &f) { f.StampImage(1, dxp::PdfRgbImage{}, 1, 1); }, "empty"},
+      {"opacity shorter than the picture",
+       [](dxp::PdfForm &f) {
+         f.StampImage(1, dxp::PdfRgbImage{2, 1, std::string(6, 'x'), std::string(1, '\xff')}, 1, 1);
+       },
+       "damaged"},
       {"field beyond the pages",
        [](dxp::PdfForm &f) {
          f.AddTextField(3, {1, 1, 9, 9}, "A", "");
