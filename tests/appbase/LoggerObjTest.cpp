@@ -305,7 +305,7 @@ TEST_F(LoggerTest, WriteFailureIsReportedButNeverEscapesTheDestructor)
 // them to have our lines written into a file of their choosing.
 TEST_F(LoggerTest, ALinkPlantedAtTheLogInASharedFolderIsRefused)
 {
-  const THomeOpenToPassThrough open;
+  const HomeOpenToPassThrough open;
   const QString victim = logFolder + QStringLiteral("victim.txt");
   WriteFileBytes(victim, "old\r\n");
   for (const bool append : {false, true}) {

@@ -104,7 +104,7 @@ TEST_F(UniqueFileGeneratorTest, ExistingFileOrLinkIsSkipped)
 // it, and the save writes nothing through a link.
 TEST_F(UniqueFileGeneratorTest, NamesInASharedFolderAreOursBeforeTheSave)
 {
-  const THomeOpenToPassThrough open;
+  const HomeOpenToPassThrough open;
   const QString mine = MakeTempFolder(QStringLiteral("mine"));
   const QString victim = mine + QStringLiteral("victim.afd");
   const QString nowhere = mine + QStringLiteral("made.afd");

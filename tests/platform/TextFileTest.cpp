@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include "OtherUser.h"
 #include "TestEnv.h"
 #include "platform/Exception.h"
 
@@ -46,52 +47,10 @@ private:
   rlimit fSaved{};
 };
 
-constexpr uid_t kOtherUser = 65534; // nobody
-
-// Runs act in a second process, as another user when we may become one: someone who shares a folder
-// with us. The result is the child's exit status; act makes system calls only.
-int InAnotherProcess(const std::function<int()> &act)
-{
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
-      ::_exit(126);
-    ::_exit(act());
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-    return -1;
-  return WEXITSTATUS(status);
-}
-
-// 0 when the link was made, else why not (errno).
-int PlantLink(const QString &pointsAt, const QString &at)
-{
-  const QByteArray target = QFile::encodeName(pointsAt);
-  const QByteArray link = QFile::encodeName(at);
-  return InAnotherProcess([&] { return ::symlink(target.constData(), link.constData()) == 0 ? 0 : errno; });
-}
-
-// The test home is closed to everyone else; another user must pass through it to reach a folder
-// they share with us below it.
-class HomeOpenToPassThrough {
-public:
-  HomeOpenToPassThrough() : fHome(QFile::encodeName(dxtest::TestHome()))
-  {
-    struct stat st {};
-    ::stat(fHome.constData(), &st);
-    fMode = st.st_mode & 07777;
-    ::chmod(fHome.constData(), fMode | 0111);
-  }
-  ~HomeOpenToPassThrough() { ::chmod(fHome.constData(), fMode); }
-  HomeOpenToPassThrough(const HomeOpenToPassThrough &) = delete;
-  HomeOpenToPassThrough &operator=(const HomeOpenToPassThrough &) = delete;
-
-private:
-  QByteArray fHome;
-  mode_t fMode = 0;
-};
+using dxtest::HomeOpenToPassThrough;
+using dxtest::InAnotherProcess;
+using dxtest::kOtherUser;
+using dxtest::PlantLink;
 
 struct SharedFolderKind {
   const char *name;
