@@ -76,8 +76,8 @@ void ViewUserPreferences()
 
 void InstallCommandLayer()
 {
-  TDextrelMain::SetCommands({QueryUserForForm, QueryForSavedFormsToOpen, ViewAboutBox, ViewAgencyProfile,
-                             ViewUserPreferences});
+  TDextrelMain::SetCommands(
+      {QueryUserForForm, QueryForSavedFormsToOpen, ViewAboutBox, ViewAgencyProfile, ViewUserPreferences});
   TFormViewForm::SetSelectStampFunction(SelectStamp);
   TFormViewForm::SetFrameCommands(
       [] {

@@ -2,9 +2,9 @@
 
 #include "app/automation/AutomationServer.h"
 #include "app/automation/BusService.h"
+#include "app/automation/StartMode.h"
 #include "app/frame/DextrelMain.h"
 #include "app/startup/ProgramHandlers.h"
-#include "app/automation/StartMode.h"
 #include "common/Messages.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "app/automation/AutomationServer.h"
 #include "app/automation/BusService.h"
 #include "app/commands/CommandLayer.h"
-#include "app/frame/DextrelMain.h"
 #include "app/formwindow/FormViewForm.h"
+#include "app/frame/DextrelMain.h"
 
 #include "AutomationClient.h"
 #include "ProgramTestSupport.h"
@@ -101,7 +101,8 @@ protected:
         });
     QString error;
     EXPECT_TRUE(fServer.Serve(error)) << error.toStdString();
-    fFrame = std::make_unique<TDextrelMain>([this] { return fServer.MayTerminate(); }, QStringList{QStringLiteral("/NOQSM")});
+    fFrame = std::make_unique<TDextrelMain>([this] { return fServer.MayTerminate(); },
+                                            QStringList{QStringLiteral("/NOQSM")});
     fFrame->show();
     QCoreApplication::processEvents();
   }

@@ -1,13 +1,13 @@
 // Every menu item and button of the frame and the quick-start window reaches its command: each
 // dialog opens (scripted, answered Cancel), each command does what it names.
 #include "app/commands/CommandLayer.h"
-#include "app/frame/DextrelMain.h"
 #include "app/formwindow/FormViewForm.h"
+#include "app/frame/DextrelMain.h"
 
 #include "ProgramTestSupport.h"
+#include "app/dialogs/SelectStamp.h"
 #include "app/formwindow/FormWindow.h"
 #include "app/frame/QuickStart.h"
-#include "app/dialogs/SelectStamp.h"
 #include "common/DialogSeam.h"
 #include "common/Messages.h"
 #include "forms/LayoutGraphics.h"

@@ -1,12 +1,12 @@
 #include "app/dialogs/AgencyProfile.h"
 
 #include "ProfileDialogSupport.h"
+#include "ProgramTestSupport.h"
 #include "app/dialogs/AgencyInfoFrame.h"
 #include "appbase/AgencyContacts.h"
 #include "appbase/AgencyInformation.h"
 #include "common/Messages.h"
 #include "platform/IniFile.h"
-#include "ProgramTestSupport.h"
 
 #include <QFile>
 #include <QGroupBox>

@@ -1,11 +1,11 @@
 #include "app/dialogs/DXUserPreferencesDialog.h"
 
 #include "ProfileDialogSupport.h"
+#include "ProgramTestSupport.h"
 #include "app/appobject/DextrelApp.h"
 #include "app/dialogs/IniSettingsGrid.h"
 #include "common/Messages.h"
 #include "platform/IniFile.h"
-#include "ProgramTestSupport.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,6 +1,7 @@
 // The program (its own start, through the test driver dxprogram) on a session bus of its own (the test
-// runs inside dbus-run-session): registration, activation by a client, the end at the last release, and the question before the end while objects
-// live. DX_BUS_DATA_HOME is the data folder whose activation files that bus reads.
+// runs inside dbus-run-session): registration, activation by a client, the end at the last release, and the
+// question before the end while objects live. DX_BUS_DATA_HOME is the data folder whose activation files that
+// bus reads.
 #include "app/automation/AutomationServer.h"
 #include "app/automation/BusService.h"
 #include "app/frame/DextrelMain.h"

@@ -19,6 +19,5 @@ TEST(ProgramHandlers, TheProgramsStartInstallsEveryHandler)
   program.start(dxtest::BinaryDir() + QStringLiteral("/testbin/dxprogram"), {QStringLiteral("/NOQSM")});
   ASSERT_TRUE(program.waitForFinished(120000));
   ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-  EXPECT_EQ(QString::fromUtf8(dxtest::ReadFileBytes(report)), QString())
-      << "handlers left at their stand-in";
+  EXPECT_EQ(QString::fromUtf8(dxtest::ReadFileBytes(report)), QString()) << "handlers left at their stand-in";
 }
