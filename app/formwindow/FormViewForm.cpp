@@ -1,11 +1,11 @@
 // The form window: its controls, its state, saving, closing, the view commands and its place in the frame.
 #include "app/formwindow/FormViewForm.h"
 
-#include "app/pdfoutput/AddPDFFields.h"
 #include "app/appobject/DextrelApp.h"
-#include "app/pdfoutput/FormPDF.h"
-#include "app/emailbind/SendEmail.h"
 #include "app/appobject/WidgetPieces.h"
+#include "app/emailbind/SendEmail.h"
+#include "app/pdfoutput/AddPDFFields.h"
+#include "app/pdfoutput/FormPDF.h"
 #include "appbase/UniqueFileGenerator.h"
 #include "common/DialogSeam.h"
 #include "common/FormPlacement.h"
@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSettingsFile = QStringLiteral("QvlForms.Ini");
@@ -44,6 +46,13 @@ const QString kFormWindowSection = QStringLiteral("Form Window");
 const QString kMagnificationKey = QStringLiteral("Magnification");
 const QString kPlacementSection = QStringLiteral("TFormViewForm");
 const QString kSaveFilter = QStringLiteral("ACORD forms (*.afd)|*.AFD|All files (*.*)|*.*");
+
+// The tool bar's buttons: New and Open where the frame's own tool bar has them, Save right after them.
+constexpr int kButtonSize = 25;
+constexpr int kButtonTop = 4;
+constexpr int kNewFormLeft = 6;
+constexpr int kSaveLeft = kNewFormLeft + 2 * kButtonSize;
+constexpr int kButtonGap = 5;
 
 struct THooks {
   TFormViewForm::TSelectStampFunction selectStamp;
@@ -98,6 +107,76 @@ QString NamePart(const QString &path)
 
 } // namespace
 
+// A tool bar that its one panel fills, so that places on the panel are places on the tool bar: the
+// margins the style gives a tool bar are taken away again whenever the style sets them.
+class TPanelToolBar : public QToolBar {
+public:
+  explicit TPanelToolBar(QWidget *parent) : QToolBar(parent) { RemoveMargins(); }
+
+protected:
+  void changeEvent(QEvent *event) override
+  {
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+      RemoveMargins();
+  }
+
+private:
+  void RemoveMargins()
+  {
+    layout()->setContentsMargins(0, 0, 0, 0);
+    layout()->setSpacing(0);
+  }
+};
+
+// The tool bar's one panel: the form window places the buttons and the field data; the field data run
+// up to the Close button, which keeps to the right edge (or up to the edge while Close is hidden).
+class TFormViewForm::TToolBarPanel : public QWidget {
+public:
+  explicit TToolBarPanel(QWidget *parent) : QWidget(parent)
+  {
+    setObjectName(QStringLiteral("pnlToolBar"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  }
+
+  void SetStretchedParts(QWidget *fieldData, QWidget *close)
+  {
+    fFieldData = fieldData;
+    fClose = close;
+  }
+
+  void Arrange()
+  {
+    int end = width() - kButtonGap;
+    if (!fClose->isHidden()) {
+      fClose->move(end - fClose->width(), (height() - fClose->height()) / 2);
+      end = fClose->x() - kButtonGap;
+    }
+    fFieldData->setGeometry(fFieldData->x(), 0, std::max(0, end - fFieldData->x()), height());
+  }
+
+  QSize sizeHint() const override
+  {
+    const int close = fClose->isHidden() ? 0 : fClose->width() + kButtonGap;
+    return {fFieldData->x() + fFieldData->minimumSizeHint().width() + close + kButtonGap,
+            kButtonTop * 2 + kButtonSize};
+  }
+
+  // The buttons stay; a narrow frame cuts the field data short.
+  QSize minimumSizeHint() const override { return {fFieldData->x(), kButtonSize}; }
+
+protected:
+  void resizeEvent(QResizeEvent *event) override
+  {
+    QWidget::resizeEvent(event);
+    Arrange();
+  }
+
+private:
+  QWidget *fFieldData = nullptr;
+  QWidget *fClose = nullptr;
+};
+
 TFormViewForm::TSelectStampFunction TFormViewForm::SetSelectStampFunction(TSelectStampFunction function)
 {
   return std::exchange(Hooks().selectStamp, std::move(function));
@@ -106,7 +185,8 @@ TFormViewForm::TSelectStampFunction TFormViewForm::SetSelectStampFunction(TSelec
 std::pair<TFormViewForm::TFrameCommand, TFormViewForm::TFrameCommand>
 TFormViewForm::SetFrameCommands(TFrameCommand newForm, TFrameCommand openForm)
 {
-  return {std::exchange(Hooks().newForm, std::move(newForm)), std::exchange(Hooks().openForm, std::move(openForm))};
+  return {std::exchange(Hooks().newForm, std::move(newForm)),
+          std::exchange(Hooks().openForm, std::move(openForm))};
 }
 
 TFormViewForm::TPdfWriter TFormViewForm::SetPdfWriter(TPdfWriter writer)
@@ -194,47 +274,56 @@ TFormViewForm::~TFormViewForm()
 
 void TFormViewForm::BuildToolBar()
 {
-  fToolBar = new QToolBar(this);
+  fToolBar = new TPanelToolBar(this);
   fToolBar->setObjectName(QStringLiteral("ToolBar"));
   fToolBar->setMovable(false);
   fToolBar->setFixedHeight(33);
+  fToolPanel = new TToolBarPanel(fToolBar);
+  fToolBar->addWidget(fToolPanel);
   const auto add = [this](const char *name, const QString &hint, QStyle::StandardPixmap glyph,
                           void (TFormViewForm::*command)()) {
-    QToolButton *button = MakeGlyphButton(fToolBar, name, hint, glyph, 25);
+    QToolButton *button = MakeGlyphButton(fToolPanel, name, hint, glyph, kButtonSize);
     connect(button, &QToolButton::clicked, this,
             [this, command] { RunGuarded([this, command] { (this->*command)(); }); });
-    return fToolBar->addWidget(button);
+    return button;
   };
   // New and Open are the frame's commands, given to the window when the program starts.
   const auto addFrameCommand = [this](const char *name, const QString &hint, QStyle::StandardPixmap glyph,
                                       const std::function<void()> &command) {
-    QToolButton *button = MakeGlyphButton(fToolBar, name, hint, glyph, 25);
+    QToolButton *button = MakeGlyphButton(fToolPanel, name, hint, glyph, kButtonSize);
     button->setEnabled(bool(command));
     connect(button, &QToolButton::clicked, this, [command] { RunGuarded(command); });
-    return fToolBar->addWidget(button);
+    return button;
   };
-  fNewFormAction = addFrameCommand("btnNewForm", QStringLiteral("Create a New Form"), QStyle::SP_FileIcon,
-                                   Hooks().newForm);
-  fOpenFormAction = addFrameCommand("btnOpenForm", QStringLiteral("Open a Saved Form"),
-                                    QStyle::SP_DialogOpenButton, Hooks().openForm);
-  add("btnSave", QStringLiteral("Save Current Form"), QStyle::SP_DialogSaveButton, &TFormViewForm::SaveForm);
-  add("btnPrint", QStringLiteral("Print Current Form"), QStyle::SP_FileDialogDetailedView,
-      &TFormViewForm::PrintAll);
-  add("btnEmail", QStringLiteral("EMail a PDF"), QStyle::SP_CommandLink, &TFormViewForm::EmailClick);
-  add("btnPDF", QStringLiteral("Create a PDF"), QStyle::SP_FileDialogContentsView,
-      &TFormViewForm::InitiatePDF);
-  add("btnZoomIn", QStringLiteral("Increase Form Magnification (Zoom In)"), QStyle::SP_ArrowUp,
-      &TFormViewForm::ZoomIn);
-  add("btnZoomOut", QStringLiteral("Decrease Form Magnification (Zoom Out)"), QStyle::SP_ArrowDown,
-      &TFormViewForm::ZoomOut);
-  add("btnPageUp", QStringLiteral("Page Up"), QStyle::SP_MediaSeekBackward, &TFormViewForm::PageUpButton);
-  add("btnPageDown", QStringLiteral("Page Down"), QStyle::SP_MediaSeekForward,
-      &TFormViewForm::PageDownButton);
+  fBtnNewForm = addFrameCommand("btnNewForm", QStringLiteral("Create a New Form"), QStyle::SP_FileIcon,
+                                Hooks().newForm);
+  fBtnOpenForm = addFrameCommand("btnOpenForm", QStringLiteral("Open a Saved Form"),
+                                 QStyle::SP_DialogOpenButton, Hooks().openForm);
+  fBtnNewForm->move(kNewFormLeft, kButtonTop);
+  fBtnOpenForm->move(kNewFormLeft + kButtonSize, kButtonTop);
+  fBtnSave = add("btnSave", QStringLiteral("Save Current Form"), QStyle::SP_DialogSaveButton,
+                 &TFormViewForm::SaveForm);
+  fAfterSave = {
+      add("btnPrint", QStringLiteral("Print Current Form"), QStyle::SP_FileDialogDetailedView,
+          &TFormViewForm::PrintAll),
+      add("btnEmail", QStringLiteral("EMail a PDF"), QStyle::SP_CommandLink, &TFormViewForm::EmailClick),
+      add("btnPDF", QStringLiteral("Create a PDF"), QStyle::SP_FileDialogContentsView,
+          &TFormViewForm::InitiatePDF),
+      add("btnZoomIn", QStringLiteral("Increase Form Magnification (Zoom In)"), QStyle::SP_ArrowUp,
+          &TFormViewForm::ZoomIn),
+      add("btnZoomOut", QStringLiteral("Decrease Form Magnification (Zoom Out)"), QStyle::SP_ArrowDown,
+          &TFormViewForm::ZoomOut),
+      add("btnPageUp", QStringLiteral("Page Up"), QStyle::SP_MediaSeekBackward, &TFormViewForm::PageUpButton),
+      add("btnPageDown", QStringLiteral("Page Down"), QStyle::SP_MediaSeekForward,
+          &TFormViewForm::PageDownButton),
+  };
+  for (QWidget *button : fAfterSave)
+    button->move(button->x(), kButtonTop);
 
-  auto *fieldData = new QWidget(fToolBar);
+  auto *fieldData = new QWidget(fToolPanel);
   fieldData->setObjectName(QStringLiteral("pnlFieldData"));
   auto *fieldLayout = new QHBoxLayout(fieldData);
-  fieldLayout->setContentsMargins(5, 0, 0, 0);
+  fieldLayout->setContentsMargins(0, 0, 0, 0);
   fLabel1 = new QLabel(QStringLiteral("Field Data"), fieldData);
   fLabel1->setObjectName(QStringLiteral("Label1"));
   fLabel1->installEventFilter(this);
@@ -245,23 +334,21 @@ void TFormViewForm::BuildToolBar()
   fTxtPreview->setMinimumWidth(300);
   fieldLayout->addWidget(fLabel1);
   fieldLayout->addWidget(fTxtPreview, 1);
-  fToolBar->addWidget(fieldData);
+  fAfterSave.push_back(fieldData);
 
-  auto *spacer = new QWidget(fToolBar);
-  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  fToolBar->addWidget(spacer);
-  fBtnClose = new QPushButton(QStringLiteral("&Close"), fToolBar);
+  fBtnClose = new QPushButton(QStringLiteral("&Close"), fToolPanel);
   fBtnClose->setObjectName(QStringLiteral("btnClose"));
   // The window's own Alt+C closes it; the button's mnemonic would make that shortcut ambiguous.
   fBtnClose->setShortcut(QKeySequence());
   fBtnClose->setFocusPolicy(Qt::NoFocus);
-  fCloseAction = fToolBar->addWidget(fBtnClose);
+  fBtnClose->resize(fBtnClose->sizeHint());
   connect(fBtnClose, &QPushButton::clicked, this, [this] {
     RunGuarded([this] {
       Log(QStringLiteral("Close button event handler - close child form"));
       CloseWindow();
     });
   });
+  fToolPanel->SetStretchedParts(fieldData, fBtnClose);
 }
 
 void TFormViewForm::BuildMenus()
@@ -401,15 +488,30 @@ QMdiSubWindow *TFormViewForm::SubWindow() const
 void TFormViewForm::DoSet1FormOnlyView(bool on)
 {
   fOneFormOnly = on;
-  fNewFormAction->setVisible(!on);
-  fOpenFormAction->setVisible(!on);
-  fCloseAction->setVisible(on);
+  fBtnNewForm->setVisible(!on);
+  fBtnOpenForm->setVisible(!on);
+  fBtnClose->setVisible(on);
+  PlaceToolBarButtons();
   fFileMenu->menuAction()->setVisible(!on);
   fViewMenu->menuAction()->setVisible(!on);
   if (QMdiSubWindow *sub = SubWindow()) {
     sub->setWindowFlags(on ? (Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint) : Qt::SubWindow);
     sub->show();
   }
+}
+
+// Save takes New's place when New and Open are hidden; every later button and the field data stand a
+// gap to the right of the one before.
+void TFormViewForm::PlaceToolBarButtons()
+{
+  fBtnSave->move(fOneFormOnly ? fBtnNewForm->x() : kSaveLeft, kButtonTop);
+  const QWidget *previous = fBtnSave;
+  for (QWidget *next : fAfterSave) {
+    next->move(previous->x() + previous->width() + kButtonGap, next->y());
+    previous = next;
+  }
+  fToolPanel->Arrange();
+  fToolPanel->updateGeometry();
 }
 
 // Activation -------------------------------------------------------------------------------------------

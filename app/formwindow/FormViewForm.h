@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -18,6 +19,7 @@ class QLineEdit;
 class QMdiSubWindow;
 class QMenu;
 class QPushButton;
+class QToolButton;
 class TAcordFormUserImage;
 class TFormPlacement;
 class TQVLDextrel;
@@ -55,7 +57,8 @@ public:
   // the e-mail library (qvlSendEmail) and the desktop's opener (OpenWithDesktop).
   static TSelectStampFunction SetSelectStampFunction(TSelectStampFunction function);
   using TFrameCommand = std::function<void()>;
-  static std::pair<TFrameCommand, TFrameCommand> SetFrameCommands(TFrameCommand newForm, TFrameCommand openForm);
+  static std::pair<TFrameCommand, TFrameCommand> SetFrameCommands(TFrameCommand newForm,
+                                                                  TFrameCommand openForm);
   static TPdfWriter SetPdfWriter(TPdfWriter writer);
   static TEmailSender SetEmailSender(TEmailSender sender);
   static TFileOpener SetFileOpener(TFileOpener opener);
@@ -132,7 +135,10 @@ private:
   static TEmailSender EmailSender();
   static TFileOpener FileOpener();
 
+  class TToolBarPanel;
+
   void BuildToolBar();
+  void PlaceToolBarButtons();
   void BuildMenus();
   void SetUpViewer();
   void Log(const QString &entry) const;
@@ -169,9 +175,12 @@ private:
 
   TQVLDextrelControl *fViewer = nullptr;
   QPointer<QToolBar> fToolBar;
-  QAction *fNewFormAction = nullptr;
-  QAction *fOpenFormAction = nullptr;
-  QAction *fCloseAction = nullptr;
+  TToolBarPanel *fToolPanel = nullptr;
+  QToolButton *fBtnNewForm = nullptr;
+  QToolButton *fBtnOpenForm = nullptr;
+  QToolButton *fBtnSave = nullptr;
+  // Print to Page Down, then the field data, in their order from the left.
+  std::vector<QWidget *> fAfterSave;
   QLabel *fLabel1 = nullptr;
   QLineEdit *fTxtPreview = nullptr;
   QPushButton *fBtnClose = nullptr;

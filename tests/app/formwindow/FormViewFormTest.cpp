@@ -15,6 +15,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 QString MessageOf(const std::function<void()> &action)
@@ -294,6 +297,69 @@ TEST_F(FormWindowTest, AltCClosesAndAltShiftCDoesNot)
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
   Settle();
   EXPECT_TRUE(form.isNull());
+}
+
+// New and Open stand where the frame's own tool bar has them; Save follows at 56, or takes New's place
+// when New and Open are hidden; every later one stands 5 pixels right of the one before it.
+TEST_F(FormWindowTest, ToolBarButtonsStandAtTheirPlaces)
+{
+  struct Case {
+    bool client;
+    std::vector<std::pair<const char *, int>> lefts;
+  };
+  const Case cases[] = {
+      {false,
+       {{"btnNewForm", 6},
+        {"btnOpenForm", 31},
+        {"btnSave", 56},
+        {"btnPrint", 86},
+        {"btnEmail", 116},
+        {"btnPDF", 146},
+        {"btnZoomIn", 176},
+        {"btnZoomOut", 206},
+        {"btnPageUp", 236},
+        {"btnPageDown", 266},
+        {"pnlFieldData", 296}}},
+      {true,
+       {{"btnSave", 6},
+        {"btnPrint", 36},
+        {"btnEmail", 66},
+        {"btnPDF", 96},
+        {"btnZoomIn", 126},
+        {"btnZoomOut", 156},
+        {"btnPageUp", 186},
+        {"btnPageDown", 216},
+        {"pnlFieldData", 246}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.client ? "client" : "user");
+    Start(c.client);
+    TFormViewForm &form = Open(SampleCopy(kAutoSample));
+    QToolBar &bar = *form.ToolBar();
+    EXPECT_EQ(bar.height(), 33);
+    const auto onBar = [&bar](const QWidget &widget) {
+      return QRect(widget.mapTo(&bar, QPoint(0, 0)), widget.size());
+    };
+    for (const auto &[name, left] : c.lefts) {
+      const auto *widget = bar.findChild<QWidget *>(name);
+      ASSERT_NE(widget, nullptr) << name;
+      EXPECT_TRUE(widget->isVisible()) << name;
+      EXPECT_EQ(onBar(*widget).left(), left) << name;
+      if (QString::fromLatin1(name).startsWith("btn")) {
+        EXPECT_EQ(onBar(*widget), QRect(left, 4, 25, 25)) << name;
+      }
+    }
+    const auto *close = bar.findChild<QPushButton *>("btnClose");
+    const auto *fieldData = bar.findChild<QWidget *>("pnlFieldData");
+    EXPECT_EQ(close->isVisible(), c.client);
+    const int fieldDataEnd = c.client ? onBar(*close).left() : bar.width();
+    EXPECT_LT(onBar(*fieldData).right(), fieldDataEnd) << "the field data keep clear of the Close button";
+    EXPECT_GT(onBar(*fieldData).right(), fieldDataEnd - 10) << "the field data take the room there is";
+    if (c.client) {
+      EXPECT_GT(onBar(*close).right(), bar.width() - 10) << "Close keeps to the right edge";
+      EXPECT_TRUE(bar.rect().contains(onBar(*close)));
+    }
+  }
 }
 
 TEST_F(FormWindowTest, ClientModeShowsOneFormOnly)
