@@ -32,12 +32,15 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -53,6 +56,12 @@ constexpr int kButtonTop = 4;
 constexpr int kNewFormLeft = 6;
 constexpr int kSaveLeft = kNewFormLeft + 2 * kButtonSize;
 constexpr int kButtonGap = 5;
+
+// A form window's normal size: the frame's client area less a margin, never less than a page's width
+// (8.5 inches) at 60 %.
+constexpr int kNormalMargin = 20;
+constexpr double kPageWidthInches = 8.5;
+constexpr int kMinimumMagnification = 60;
 
 struct THooks {
   TFormViewForm::TSelectStampFunction selectStamp;
@@ -461,21 +470,50 @@ void TFormViewForm::SaveFormSettings()
   ini.WriteInteger(kFormWindowSection, kMagnificationKey, fViewer->Magnification());
 }
 
+// A window shown maximised at once would have no normal size to return to, and the MDI area restores
+// it whenever it activates another child: it gets a sensible normal place first. A stored maximised
+// placement keeps no normal size either; a stored normal one may be older than the minimum.
 void TFormViewForm::ShowInFrame()
 {
   QMdiSubWindow *sub = fFrame.AddChildWindow(this);
   sub->setWindowFlags(fOneFormOnly ? (Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
                                    : Qt::SubWindow);
+  setMinimumSize(MinimumNormalSize());
+  bool maximised = true;
   if (fUsePlacement) {
     fPlacement = std::make_unique<TFormPlacement>(sub);
     fPlacement->SetIniFileName(kSettingsFile);
     fPlacement->SetIniSection(kPlacementSection);
-    if (fPlacement->RestoreFormPlacement()) {
-      sub->show();
-      return;
-    }
+    maximised = !fPlacement->RestoreFormPlacement() || sub->isMaximized();
   }
-  sub->showMaximized();
+  SetFormsMaximized(maximised);
+  if (maximised) {
+    sub->setWindowState(Qt::WindowNoState);
+    sub->setGeometry(SensibleNormalGeometry(*sub));
+    sub->showMaximized();
+  } else {
+    sub->setGeometry(QRect(sub->pos(), sub->size().expandedTo(sub->minimumSizeHint())));
+    sub->show();
+  }
+  sub->installEventFilter(this);
+}
+
+// At least a page's width at the smallest usual zoom, both ways, and the whole tool bar.
+QSize TFormViewForm::MinimumNormalSize() const
+{
+  const int pageWidth = int(
+      std::ceil(kPageWidthInches * fViewer->PreparedCanvas().LogPixelsX() * kMinimumMagnification / 100.0));
+  const int viewerEdges = 2 * fViewer->frameWidth() + fViewer->verticalScrollBar()->sizeHint().width();
+  const int width = std::max(pageWidth + viewerEdges, fToolBar->sizeHint().width());
+  return {width, pageWidth + viewerEdges};
+}
+
+// The frame's client area less a margin, but never less than the window's minimum.
+QRect TFormViewForm::SensibleNormalGeometry(const QMdiSubWindow &sub) const
+{
+  const QRect room = fFrame.MdiArea()->viewport()->rect();
+  const QRect inside = room.adjusted(kNormalMargin, kNormalMargin, -kNormalMargin, -kNormalMargin);
+  return {inside.topLeft(), inside.size().expandedTo(sub.minimumSizeHint())};
 }
 
 QMdiSubWindow *TFormViewForm::SubWindow() const
@@ -532,6 +570,65 @@ void TFormViewForm::OnActivate()
   fFrame.SetToolBar(fToolBar);
   ApplyBoldFields();
   ShowMenusInFrame(true);
+  MaximiseAgainWhenWanted();
+}
+
+// The form windows of a frame are maximised together, as the MDI area keeps them: the MDI area restores
+// the maximised one while it activates another child and maximises the next one it activates, but the
+// quick-start window never stays maximised and so breaks the chain. A form window restored on the way
+// comes back maximised when it is activated again, and so in front of the others.
+void TFormViewForm::MaximiseAgainWhenWanted()
+{
+  QMdiSubWindow *sub = SubWindow();
+  if (fWantsMaximized && sub && !sub->isMaximized() && !sub->isMinimized())
+    sub->showMaximized();
+}
+
+// The MDI area restores a maximised window while it activates another child (the quick-start window or
+// a new form), with that child already marked active: no choice of the user's. A restore, or a new place
+// for the normal window, by anything else (the user, Tile, Cascade) is one, for every form window.
+void TFormViewForm::NoteWindowPlacement(const QEvent &event)
+{
+  const QMdiSubWindow *sub = SubWindow();
+  if (fClosed)
+    return;
+  switch (event.type()) {
+  case QEvent::WindowStateChange:
+    if (!((static_cast<const QWindowStateChangeEvent &>(event).oldState() ^ sub->windowState()) &
+          Qt::WindowMaximized))
+      return;
+    break;
+  case QEvent::Move:
+  case QEvent::Resize:
+    if (sub->isMaximized())
+      return;
+    break;
+  default:
+    return;
+  }
+  if (sub->isMinimized() || AnotherChildIsActivating())
+    return;
+  SetFormsMaximized(sub->isMaximized());
+}
+
+void TFormViewForm::SetFormsMaximized(bool maximized)
+{
+  fWantsMaximized = maximized;
+  for (QMdiSubWindow *child : fFrame.MdiArea()->subWindowList())
+    if (auto *form = qobject_cast<TFormViewForm *>(child->widget()))
+      form->fWantsMaximized = maximized;
+}
+
+// While the MDI area hands the activation on, this window and the next one are both marked active.
+bool TFormViewForm::AnotherChildIsActivating() const
+{
+  const QMdiSubWindow *own = SubWindow();
+  if (!(own->windowState() & Qt::WindowActive))
+    return false;
+  const QList<QMdiSubWindow *> children = fFrame.MdiArea()->subWindowList();
+  return std::any_of(children.begin(), children.end(), [own](const QMdiSubWindow *child) {
+    return child != own && (child->windowState() & Qt::WindowActive);
+  });
 }
 
 void TFormViewForm::ApplyActivation()
@@ -842,6 +939,8 @@ void TFormViewForm::UserImageClick(TAcordFormUserImage *image)
 // The developer's way to the PDF field tool: a right click on the label with Shift, Ctrl and Alt held.
 bool TFormViewForm::eventFilter(QObject *watched, QEvent *event)
 {
+  if (watched == SubWindow())
+    NoteWindowPlacement(*event);
   if (watched == fLabel1 && event->type() == QEvent::MouseButtonPress) {
     const auto *mouse = static_cast<QMouseEvent *>(event);
     constexpr Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;

@@ -4,6 +4,7 @@
 #include "app/formwindow/FormWindowHost.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QToolBar>
 #include <QWidget>
@@ -147,6 +148,13 @@ private:
   QString AskSaveName(const QString &title, const QString &folder, const QString &proposed) const;
   void FormClose();
   void OnActivate();
+  void MaximiseAgainWhenWanted();
+  void NoteWindowPlacement(const QEvent &event);
+  bool AnotherChildIsActivating() const;
+  // Whether every form window of the frame is to be maximised when it is next activated.
+  void SetFormsMaximized(bool maximized);
+  QSize MinimumNormalSize() const;
+  QRect SensibleNormalGeometry(const QMdiSubWindow &sub) const;
   void OnDeactivate();
   void SubWindowActivated(QMdiSubWindow *sub);
   void ShowMenusInFrame(bool show);
@@ -172,6 +180,8 @@ private:
   bool fClosed = false;
   bool fOneFormOnly = false;
   bool fUsePlacement = false;
+  // Whether the window is to be maximised when it is next activated (SetFormsMaximized).
+  bool fWantsMaximized = true;
 
   TQVLDextrelControl *fViewer = nullptr;
   QPointer<QToolBar> fToolBar;
