@@ -167,20 +167,6 @@ void InstallScript(TOptions &o, QString &stamp)
   TFormViewForm::SetFileOpener([](const QString &file) { Print(QStringLiteral("open: ") + file); });
 }
 
-// Key by key, as a keyboard types: QTest spells out only ASCII, so any other character goes as a key
-// event that carries it as its text.
-void TypeText(QWidget &target, const QString &text)
-{
-  for (const char32_t character : text.toUcs4()) {
-    if (character < 0x80) {
-      QTest::keyClick(&target, char(character));
-      continue;
-    }
-    QTest::sendKeyEvent(QTest::Click, &target, Qt::Key_unknown, QString::fromUcs4(&character, 1),
-                        Qt::NoModifier);
-  }
-}
-
 void TypeIntoField(TFormViewForm &form, const QString &step)
 {
   const qsizetype equals = step.indexOf(u'=');
@@ -194,7 +180,7 @@ void TypeIntoField(TFormViewForm &form, const QString &step)
   if (viewer.CurrentField() != field)
     Fail(QStringLiteral("the field %1 does not take the editor").arg(name));
   viewer.Editor().selectAll();
-  TypeText(viewer.Editor(), step.mid(equals + 1));
+  dxtest::TypeText(viewer.Editor(), step.mid(equals + 1));
 }
 
 bool TriggerMenuItem(const QString &name)
