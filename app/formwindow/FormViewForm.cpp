@@ -1,11 +1,11 @@
 // The form window: its controls, its state, saving, closing, the view commands and its place in the frame.
 #include "app/formwindow/FormViewForm.h"
 
-#include "app/pdfoutput/AddPDFFields.h"
 #include "app/appobject/DextrelApp.h"
-#include "app/pdfoutput/FormPDF.h"
-#include "app/emailbind/SendEmail.h"
 #include "app/appobject/WidgetPieces.h"
+#include "app/emailbind/SendEmail.h"
+#include "app/pdfoutput/AddPDFFields.h"
+#include "app/pdfoutput/FormPDF.h"
 #include "appbase/UniqueFileGenerator.h"
 #include "common/DialogSeam.h"
 #include "common/FormPlacement.h"
@@ -32,10 +32,15 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,6 +49,19 @@ const QString kFormWindowSection = QStringLiteral("Form Window");
 const QString kMagnificationKey = QStringLiteral("Magnification");
 const QString kPlacementSection = QStringLiteral("TFormViewForm");
 const QString kSaveFilter = QStringLiteral("ACORD forms (*.afd)|*.AFD|All files (*.*)|*.*");
+
+// The tool bar's buttons: New and Open where the frame's own tool bar has them, Save right after them.
+constexpr int kButtonSize = 25;
+constexpr int kButtonTop = 4;
+constexpr int kNewFormLeft = 6;
+constexpr int kSaveLeft = kNewFormLeft + 2 * kButtonSize;
+constexpr int kButtonGap = 5;
+
+// A form window's normal size: the frame's client area less a margin, never less than a page's width
+// (8.5 inches) at 60 %.
+constexpr int kNormalMargin = 20;
+constexpr double kPageWidthInches = 8.5;
+constexpr int kMinimumMagnification = 60;
 
 struct THooks {
   TFormViewForm::TSelectStampFunction selectStamp;
@@ -98,6 +116,76 @@ QString NamePart(const QString &path)
 
 } // namespace
 
+// A tool bar that its one panel fills, so that places on the panel are places on the tool bar: the
+// margins the style gives a tool bar are taken away again whenever the style sets them.
+class TPanelToolBar : public QToolBar {
+public:
+  explicit TPanelToolBar(QWidget *parent) : QToolBar(parent) { RemoveMargins(); }
+
+protected:
+  void changeEvent(QEvent *event) override
+  {
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+      RemoveMargins();
+  }
+
+private:
+  void RemoveMargins()
+  {
+    layout()->setContentsMargins(0, 0, 0, 0);
+    layout()->setSpacing(0);
+  }
+};
+
+// The tool bar's one panel: the form window places the buttons and the field data; the field data run
+// up to the Close button, which keeps to the right edge (or up to the edge while Close is hidden).
+class TFormViewForm::TToolBarPanel : public QWidget {
+public:
+  explicit TToolBarPanel(QWidget *parent) : QWidget(parent)
+  {
+    setObjectName(QStringLiteral("pnlToolBar"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  }
+
+  void SetStretchedParts(QWidget *fieldData, QWidget *close)
+  {
+    fFieldData = fieldData;
+    fClose = close;
+  }
+
+  void Arrange()
+  {
+    int end = width() - kButtonGap;
+    if (!fClose->isHidden()) {
+      fClose->move(end - fClose->width(), (height() - fClose->height()) / 2);
+      end = fClose->x() - kButtonGap;
+    }
+    fFieldData->setGeometry(fFieldData->x(), 0, std::max(0, end - fFieldData->x()), height());
+  }
+
+  QSize sizeHint() const override
+  {
+    const int close = fClose->isHidden() ? 0 : fClose->width() + kButtonGap;
+    return {fFieldData->x() + fFieldData->minimumSizeHint().width() + close + kButtonGap,
+            kButtonTop * 2 + kButtonSize};
+  }
+
+  // The buttons stay; a narrow frame cuts the field data short.
+  QSize minimumSizeHint() const override { return {fFieldData->x(), kButtonSize}; }
+
+protected:
+  void resizeEvent(QResizeEvent *event) override
+  {
+    QWidget::resizeEvent(event);
+    Arrange();
+  }
+
+private:
+  QWidget *fFieldData = nullptr;
+  QWidget *fClose = nullptr;
+};
+
 TFormViewForm::TSelectStampFunction TFormViewForm::SetSelectStampFunction(TSelectStampFunction function)
 {
   return std::exchange(Hooks().selectStamp, std::move(function));
@@ -106,7 +194,8 @@ TFormViewForm::TSelectStampFunction TFormViewForm::SetSelectStampFunction(TSelec
 std::pair<TFormViewForm::TFrameCommand, TFormViewForm::TFrameCommand>
 TFormViewForm::SetFrameCommands(TFrameCommand newForm, TFrameCommand openForm)
 {
-  return {std::exchange(Hooks().newForm, std::move(newForm)), std::exchange(Hooks().openForm, std::move(openForm))};
+  return {std::exchange(Hooks().newForm, std::move(newForm)),
+          std::exchange(Hooks().openForm, std::move(openForm))};
 }
 
 TFormViewForm::TPdfWriter TFormViewForm::SetPdfWriter(TPdfWriter writer)
@@ -194,47 +283,56 @@ TFormViewForm::~TFormViewForm()
 
 void TFormViewForm::BuildToolBar()
 {
-  fToolBar = new QToolBar(this);
+  fToolBar = new TPanelToolBar(this);
   fToolBar->setObjectName(QStringLiteral("ToolBar"));
   fToolBar->setMovable(false);
   fToolBar->setFixedHeight(33);
+  fToolPanel = new TToolBarPanel(fToolBar);
+  fToolBar->addWidget(fToolPanel);
   const auto add = [this](const char *name, const QString &hint, QStyle::StandardPixmap glyph,
                           void (TFormViewForm::*command)()) {
-    QToolButton *button = MakeGlyphButton(fToolBar, name, hint, glyph, 25);
+    QToolButton *button = MakeGlyphButton(fToolPanel, name, hint, glyph, kButtonSize);
     connect(button, &QToolButton::clicked, this,
             [this, command] { RunGuarded([this, command] { (this->*command)(); }); });
-    return fToolBar->addWidget(button);
+    return button;
   };
   // New and Open are the frame's commands, given to the window when the program starts.
   const auto addFrameCommand = [this](const char *name, const QString &hint, QStyle::StandardPixmap glyph,
                                       const std::function<void()> &command) {
-    QToolButton *button = MakeGlyphButton(fToolBar, name, hint, glyph, 25);
+    QToolButton *button = MakeGlyphButton(fToolPanel, name, hint, glyph, kButtonSize);
     button->setEnabled(bool(command));
     connect(button, &QToolButton::clicked, this, [command] { RunGuarded(command); });
-    return fToolBar->addWidget(button);
+    return button;
   };
-  fNewFormAction = addFrameCommand("btnNewForm", QStringLiteral("Create a New Form"), QStyle::SP_FileIcon,
-                                   Hooks().newForm);
-  fOpenFormAction = addFrameCommand("btnOpenForm", QStringLiteral("Open a Saved Form"),
-                                    QStyle::SP_DialogOpenButton, Hooks().openForm);
-  add("btnSave", QStringLiteral("Save Current Form"), QStyle::SP_DialogSaveButton, &TFormViewForm::SaveForm);
-  add("btnPrint", QStringLiteral("Print Current Form"), QStyle::SP_FileDialogDetailedView,
-      &TFormViewForm::PrintAll);
-  add("btnEmail", QStringLiteral("EMail a PDF"), QStyle::SP_CommandLink, &TFormViewForm::EmailClick);
-  add("btnPDF", QStringLiteral("Create a PDF"), QStyle::SP_FileDialogContentsView,
-      &TFormViewForm::InitiatePDF);
-  add("btnZoomIn", QStringLiteral("Increase Form Magnification (Zoom In)"), QStyle::SP_ArrowUp,
-      &TFormViewForm::ZoomIn);
-  add("btnZoomOut", QStringLiteral("Decrease Form Magnification (Zoom Out)"), QStyle::SP_ArrowDown,
-      &TFormViewForm::ZoomOut);
-  add("btnPageUp", QStringLiteral("Page Up"), QStyle::SP_MediaSeekBackward, &TFormViewForm::PageUpButton);
-  add("btnPageDown", QStringLiteral("Page Down"), QStyle::SP_MediaSeekForward,
-      &TFormViewForm::PageDownButton);
+  fBtnNewForm = addFrameCommand("btnNewForm", QStringLiteral("Create a New Form"), QStyle::SP_FileIcon,
+                                Hooks().newForm);
+  fBtnOpenForm = addFrameCommand("btnOpenForm", QStringLiteral("Open a Saved Form"),
+                                 QStyle::SP_DialogOpenButton, Hooks().openForm);
+  fBtnNewForm->move(kNewFormLeft, kButtonTop);
+  fBtnOpenForm->move(kNewFormLeft + kButtonSize, kButtonTop);
+  fBtnSave = add("btnSave", QStringLiteral("Save Current Form"), QStyle::SP_DialogSaveButton,
+                 &TFormViewForm::SaveForm);
+  fAfterSave = {
+      add("btnPrint", QStringLiteral("Print Current Form"), QStyle::SP_FileDialogDetailedView,
+          &TFormViewForm::PrintAll),
+      add("btnEmail", QStringLiteral("EMail a PDF"), QStyle::SP_CommandLink, &TFormViewForm::EmailClick),
+      add("btnPDF", QStringLiteral("Create a PDF"), QStyle::SP_FileDialogContentsView,
+          &TFormViewForm::InitiatePDF),
+      add("btnZoomIn", QStringLiteral("Increase Form Magnification (Zoom In)"), QStyle::SP_ArrowUp,
+          &TFormViewForm::ZoomIn),
+      add("btnZoomOut", QStringLiteral("Decrease Form Magnification (Zoom Out)"), QStyle::SP_ArrowDown,
+          &TFormViewForm::ZoomOut),
+      add("btnPageUp", QStringLiteral("Page Up"), QStyle::SP_MediaSeekBackward, &TFormViewForm::PageUpButton),
+      add("btnPageDown", QStringLiteral("Page Down"), QStyle::SP_MediaSeekForward,
+          &TFormViewForm::PageDownButton),
+  };
+  for (QWidget *button : fAfterSave)
+    button->move(button->x(), kButtonTop);
 
-  auto *fieldData = new QWidget(fToolBar);
+  auto *fieldData = new QWidget(fToolPanel);
   fieldData->setObjectName(QStringLiteral("pnlFieldData"));
   auto *fieldLayout = new QHBoxLayout(fieldData);
-  fieldLayout->setContentsMargins(5, 0, 0, 0);
+  fieldLayout->setContentsMargins(0, 0, 0, 0);
   fLabel1 = new QLabel(QStringLiteral("Field Data"), fieldData);
   fLabel1->setObjectName(QStringLiteral("Label1"));
   fLabel1->installEventFilter(this);
@@ -245,23 +343,21 @@ void TFormViewForm::BuildToolBar()
   fTxtPreview->setMinimumWidth(300);
   fieldLayout->addWidget(fLabel1);
   fieldLayout->addWidget(fTxtPreview, 1);
-  fToolBar->addWidget(fieldData);
+  fAfterSave.push_back(fieldData);
 
-  auto *spacer = new QWidget(fToolBar);
-  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  fToolBar->addWidget(spacer);
-  fBtnClose = new QPushButton(QStringLiteral("&Close"), fToolBar);
+  fBtnClose = new QPushButton(QStringLiteral("&Close"), fToolPanel);
   fBtnClose->setObjectName(QStringLiteral("btnClose"));
   // The window's own Alt+C closes it; the button's mnemonic would make that shortcut ambiguous.
   fBtnClose->setShortcut(QKeySequence());
   fBtnClose->setFocusPolicy(Qt::NoFocus);
-  fCloseAction = fToolBar->addWidget(fBtnClose);
+  fBtnClose->resize(fBtnClose->sizeHint());
   connect(fBtnClose, &QPushButton::clicked, this, [this] {
     RunGuarded([this] {
       Log(QStringLiteral("Close button event handler - close child form"));
       CloseWindow();
     });
   });
+  fToolPanel->SetStretchedParts(fieldData, fBtnClose);
 }
 
 void TFormViewForm::BuildMenus()
@@ -374,21 +470,50 @@ void TFormViewForm::SaveFormSettings()
   ini.WriteInteger(kFormWindowSection, kMagnificationKey, fViewer->Magnification());
 }
 
+// A window shown maximised at once would have no normal size to return to, and the MDI area restores
+// it whenever it activates another child: it gets a sensible normal place first. A stored maximised
+// placement keeps no normal size either; a stored normal one may be older than the minimum.
 void TFormViewForm::ShowInFrame()
 {
   QMdiSubWindow *sub = fFrame.AddChildWindow(this);
   sub->setWindowFlags(fOneFormOnly ? (Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
                                    : Qt::SubWindow);
+  setMinimumSize(MinimumNormalSize());
+  bool maximised = true;
   if (fUsePlacement) {
     fPlacement = std::make_unique<TFormPlacement>(sub);
     fPlacement->SetIniFileName(kSettingsFile);
     fPlacement->SetIniSection(kPlacementSection);
-    if (fPlacement->RestoreFormPlacement()) {
-      sub->show();
-      return;
-    }
+    maximised = !fPlacement->RestoreFormPlacement() || sub->isMaximized();
   }
-  sub->showMaximized();
+  SetFormsMaximized(maximised);
+  if (maximised) {
+    sub->setWindowState(Qt::WindowNoState);
+    sub->setGeometry(SensibleNormalGeometry(*sub));
+    sub->showMaximized();
+  } else {
+    sub->setGeometry(QRect(sub->pos(), sub->size().expandedTo(sub->minimumSizeHint())));
+    sub->show();
+  }
+  sub->installEventFilter(this);
+}
+
+// At least a page's width at the smallest usual zoom, both ways, and the whole tool bar.
+QSize TFormViewForm::MinimumNormalSize() const
+{
+  const int pageWidth = int(
+      std::ceil(kPageWidthInches * fViewer->PreparedCanvas().LogPixelsX() * kMinimumMagnification / 100.0));
+  const int viewerEdges = 2 * fViewer->frameWidth() + fViewer->verticalScrollBar()->sizeHint().width();
+  const int width = std::max(pageWidth + viewerEdges, fToolBar->sizeHint().width());
+  return {width, pageWidth + viewerEdges};
+}
+
+// The frame's client area less a margin, but never less than the window's minimum.
+QRect TFormViewForm::SensibleNormalGeometry(const QMdiSubWindow &sub) const
+{
+  const QRect room = fFrame.MdiArea()->viewport()->rect();
+  const QRect inside = room.adjusted(kNormalMargin, kNormalMargin, -kNormalMargin, -kNormalMargin);
+  return {inside.topLeft(), inside.size().expandedTo(sub.minimumSizeHint())};
 }
 
 QMdiSubWindow *TFormViewForm::SubWindow() const
@@ -401,15 +526,30 @@ QMdiSubWindow *TFormViewForm::SubWindow() const
 void TFormViewForm::DoSet1FormOnlyView(bool on)
 {
   fOneFormOnly = on;
-  fNewFormAction->setVisible(!on);
-  fOpenFormAction->setVisible(!on);
-  fCloseAction->setVisible(on);
+  fBtnNewForm->setVisible(!on);
+  fBtnOpenForm->setVisible(!on);
+  fBtnClose->setVisible(on);
+  PlaceToolBarButtons();
   fFileMenu->menuAction()->setVisible(!on);
   fViewMenu->menuAction()->setVisible(!on);
   if (QMdiSubWindow *sub = SubWindow()) {
     sub->setWindowFlags(on ? (Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint) : Qt::SubWindow);
     sub->show();
   }
+}
+
+// Save takes New's place when New and Open are hidden; every later button and the field data stand a
+// gap to the right of the one before.
+void TFormViewForm::PlaceToolBarButtons()
+{
+  fBtnSave->move(fOneFormOnly ? fBtnNewForm->x() : kSaveLeft, kButtonTop);
+  const QWidget *previous = fBtnSave;
+  for (QWidget *next : fAfterSave) {
+    next->move(previous->x() + previous->width() + kButtonGap, next->y());
+    previous = next;
+  }
+  fToolPanel->Arrange();
+  fToolPanel->updateGeometry();
 }
 
 // Activation -------------------------------------------------------------------------------------------
@@ -430,6 +570,65 @@ void TFormViewForm::OnActivate()
   fFrame.SetToolBar(fToolBar);
   ApplyBoldFields();
   ShowMenusInFrame(true);
+  MaximiseAgainWhenWanted();
+}
+
+// The form windows of a frame are maximised together, as the MDI area keeps them: the MDI area restores
+// the maximised one while it activates another child and maximises the next one it activates, but the
+// quick-start window never stays maximised and so breaks the chain. A form window restored on the way
+// comes back maximised when it is activated again, and so in front of the others.
+void TFormViewForm::MaximiseAgainWhenWanted()
+{
+  QMdiSubWindow *sub = SubWindow();
+  if (fWantsMaximized && sub && !sub->isMaximized() && !sub->isMinimized())
+    sub->showMaximized();
+}
+
+// The MDI area restores a maximised window while it activates another child (the quick-start window or
+// a new form), with that child already marked active: no choice of the user's. A restore, or a new place
+// for the normal window, by anything else (the user, Tile, Cascade) is one, for every form window.
+void TFormViewForm::NoteWindowPlacement(const QEvent &event)
+{
+  const QMdiSubWindow *sub = SubWindow();
+  if (fClosed)
+    return;
+  switch (event.type()) {
+  case QEvent::WindowStateChange:
+    if (!((static_cast<const QWindowStateChangeEvent &>(event).oldState() ^ sub->windowState()) &
+          Qt::WindowMaximized))
+      return;
+    break;
+  case QEvent::Move:
+  case QEvent::Resize:
+    if (sub->isMaximized())
+      return;
+    break;
+  default:
+    return;
+  }
+  if (sub->isMinimized() || AnotherChildIsActivating())
+    return;
+  SetFormsMaximized(sub->isMaximized());
+}
+
+void TFormViewForm::SetFormsMaximized(bool maximized)
+{
+  fWantsMaximized = maximized;
+  for (QMdiSubWindow *child : fFrame.MdiArea()->subWindowList())
+    if (auto *form = qobject_cast<TFormViewForm *>(child->widget()))
+      form->fWantsMaximized = maximized;
+}
+
+// While the MDI area hands the activation on, this window and the next one are both marked active.
+bool TFormViewForm::AnotherChildIsActivating() const
+{
+  const QMdiSubWindow *own = SubWindow();
+  if (!(own->windowState() & Qt::WindowActive))
+    return false;
+  const QList<QMdiSubWindow *> children = fFrame.MdiArea()->subWindowList();
+  return std::any_of(children.begin(), children.end(), [own](const QMdiSubWindow *child) {
+    return child != own && (child->windowState() & Qt::WindowActive);
+  });
 }
 
 void TFormViewForm::ApplyActivation()
@@ -741,6 +940,8 @@ void TFormViewForm::UserImageClick(TAcordFormUserImage *image)
 // The developer's way to the PDF field tool: a right click on the label with Shift, Ctrl and Alt held.
 bool TFormViewForm::eventFilter(QObject *watched, QEvent *event)
 {
+  if (watched == SubWindow())
+    NoteWindowPlacement(*event);
   if (watched == fLabel1 && event->type() == QEvent::MouseButtonPress) {
     const auto *mouse = static_cast<QMouseEvent *>(event);
     constexpr Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;

@@ -4,6 +4,7 @@
 #include "app/formwindow/FormWindowHost.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QToolBar>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -18,6 +20,7 @@ class QLineEdit;
 class QMdiSubWindow;
 class QMenu;
 class QPushButton;
+class QToolButton;
 class TAcordFormUserImage;
 class TFormPlacement;
 class TQVLDextrel;
@@ -55,7 +58,8 @@ public:
   // the e-mail library (qvlSendEmail) and the desktop's opener (OpenWithDesktop).
   static TSelectStampFunction SetSelectStampFunction(TSelectStampFunction function);
   using TFrameCommand = std::function<void()>;
-  static std::pair<TFrameCommand, TFrameCommand> SetFrameCommands(TFrameCommand newForm, TFrameCommand openForm);
+  static std::pair<TFrameCommand, TFrameCommand> SetFrameCommands(TFrameCommand newForm,
+                                                                  TFrameCommand openForm);
   static TPdfWriter SetPdfWriter(TPdfWriter writer);
   static TEmailSender SetEmailSender(TEmailSender sender);
   static TFileOpener SetFileOpener(TFileOpener opener);
@@ -132,7 +136,10 @@ private:
   static TEmailSender EmailSender();
   static TFileOpener FileOpener();
 
+  class TToolBarPanel;
+
   void BuildToolBar();
+  void PlaceToolBarButtons();
   void BuildMenus();
   void SetUpViewer();
   void Log(const QString &entry) const;
@@ -141,6 +148,13 @@ private:
   QString AskSaveName(const QString &title, const QString &folder, const QString &proposed) const;
   void FormClose();
   void OnActivate();
+  void MaximiseAgainWhenWanted();
+  void NoteWindowPlacement(const QEvent &event);
+  bool AnotherChildIsActivating() const;
+  // Whether every form window of the frame is to be maximised when it is next activated.
+  void SetFormsMaximized(bool maximized);
+  QSize MinimumNormalSize() const;
+  QRect SensibleNormalGeometry(const QMdiSubWindow &sub) const;
   void OnDeactivate();
   void SubWindowActivated(QMdiSubWindow *sub);
   void ShowMenusInFrame(bool show);
@@ -166,12 +180,17 @@ private:
   bool fClosed = false;
   bool fOneFormOnly = false;
   bool fUsePlacement = false;
+  // Whether the window is to be maximised when it is next activated (SetFormsMaximized).
+  bool fWantsMaximized = true;
 
   TQVLDextrelControl *fViewer = nullptr;
   QPointer<QToolBar> fToolBar;
-  QAction *fNewFormAction = nullptr;
-  QAction *fOpenFormAction = nullptr;
-  QAction *fCloseAction = nullptr;
+  TToolBarPanel *fToolPanel = nullptr;
+  QToolButton *fBtnNewForm = nullptr;
+  QToolButton *fBtnOpenForm = nullptr;
+  QToolButton *fBtnSave = nullptr;
+  // Print to Page Down, then the field data, in their order from the left.
+  std::vector<QWidget *> fAfterSave;
   QLabel *fLabel1 = nullptr;
   QLineEdit *fTxtPreview = nullptr;
   QPushButton *fBtnClose = nullptr;

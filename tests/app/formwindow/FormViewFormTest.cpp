@@ -2,6 +2,7 @@
 // shut-down, the view commands, the one-form-only layout and the settings it keeps.
 #include "FormWindowTestSupport.h"
 
+#include "app/frame/QuickStart.h"
 #include "common/General.h"
 #include "platform/IniFile.h"
 
@@ -14,6 +15,10 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -294,6 +299,250 @@ TEST_F(FormWindowTest, AltCClosesAndAltShiftCDoesNot)
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
   Settle();
   EXPECT_TRUE(form.isNull());
+}
+
+QMdiSubWindow &SubWindowOf(const QWidget &window)
+{
+  return *qobject_cast<QMdiSubWindow *>(window.parentWidget());
+}
+
+// A form window out of its maximised state shows at least a page's width at 60 % (8.5 inches at 96
+// pixels per inch) both ways and its whole tool bar.
+void ExpectAtLeastTheMinimum(const TFormViewForm &form)
+{
+  const QMdiSubWindow &sub = SubWindowOf(form);
+  EXPECT_FALSE(sub.isMaximized());
+  EXPECT_GE(sub.width(), 490);
+  EXPECT_GE(sub.height(), 490);
+  EXPECT_GE(sub.width(), form.ToolBar()->sizeHint().width());
+}
+
+// A form window's own normal size takes most of the frame when the frame has room.
+void ExpectSensibleNormalSize(const QMdiSubWindow &sub, const QMdiArea &area)
+{
+  ExpectAtLeastTheMinimum(*qobject_cast<const TFormViewForm *>(sub.widget()));
+  const QRect normal = sub.geometry();
+  const QSize room = area.viewport()->size();
+  EXPECT_GE(normal.width(), room.width() * 3 / 4) << normal.width() << " of " << room.width();
+  EXPECT_GE(normal.height(), room.height() * 3 / 4) << normal.height() << " of " << room.height();
+  EXPECT_TRUE(area.viewport()->rect().contains(normal));
+}
+
+TEST_F(FormWindowTest, ClosingOneOfTwoMaximisedFormsLeavesTheOtherMaximised)
+{
+  for (const bool quickStartOpen : {false, true}) {
+    SCOPED_TRACE(quickStartOpen ? "with the quick-start window" : "forms only");
+    Start(false);
+    TFormViewForm &first = Open(SampleCopy(kAutoSample));
+    if (quickStartOpen)
+      ShowQuickStartScreen(*fFrame, *fFrame->AppInfo());
+    const QPointer<TFormViewForm> second = &Open(SampleCopy(kAutoSample));
+    QMdiArea &area = *fFrame->MdiArea();
+    QMdiSubWindow &firstSub = SubWindowOf(first);
+    EXPECT_TRUE(SubWindowOf(*second).isMaximized());
+    ExpectSensibleNormalSize(firstSub, area);
+
+    second->CloseWindow();
+    Settle();
+    ASSERT_TRUE(second.isNull());
+    area.setActiveSubWindow(&firstSub);
+    Settle();
+    EXPECT_TRUE(firstSub.isMaximized());
+    firstSub.showNormal();
+    Settle();
+    ExpectSensibleNormalSize(firstSub, area);
+  }
+}
+
+TEST_F(FormWindowTest, AFormActivatedAfterTheQuickStartWindowIsMaximisedInFront)
+{
+  TFormViewForm &first = Open(SampleCopy(kAutoSample));
+  TFormViewForm &second = Open(SampleCopy(kAutoSample));
+  QMdiArea &area = *fFrame->MdiArea();
+  ShowQuickStartScreen(*fFrame, *fFrame->AppInfo());
+  Settle();
+  QMdiSubWindow &quickStart = SubWindowOf(*QuickStartScreenOf(*fFrame));
+  ASSERT_EQ(area.activeSubWindow(), &quickStart);
+  EXPECT_FALSE(quickStart.isMaximized());
+  // The exit question, answered Cancel, leaves the form where the user can see it.
+  first.SetModified(true);
+  first.SetSaveStatus(TSaveStatus::ssNotSaved);
+  fMessages.AddAnswer(mrCancel);
+  fFrame->close();
+  Settle();
+  EXPECT_EQ(fMessages.Texts(), QStringList{kModifiedQuestion});
+  ASSERT_TRUE(fFrame->isVisible());
+  for (TFormViewForm *form : {&first, &second}) {
+    SCOPED_TRACE(form == &first ? "first" : "second");
+    ExpectSensibleNormalSize(SubWindowOf(*form), area);
+    EXPECT_FALSE(quickStart.geometry().contains(SubWindowOf(*form).geometry()))
+        << "no form hides behind the quick-start window";
+  }
+
+  for (TFormViewForm *form : {&first, &second}) {
+    SCOPED_TRACE(form == &first ? "first" : "second");
+    area.setActiveSubWindow(&SubWindowOf(*form));
+    Settle();
+    EXPECT_TRUE(SubWindowOf(*form).isMaximized());
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), &SubWindowOf(*form));
+  }
+}
+
+// Windows the user (or Tile, or Cascade) took out of the maximised state stay where they were put.
+TEST_F(FormWindowTest, FormsTakenOutOfTheMaximisedStateStayWhereTheyWerePut)
+{
+  struct Case {
+    const char *what;
+    std::function<void(TDextrelMain &, QMdiSubWindow &active)> arrange;
+  };
+  const Case cases[] = {
+      {"restored by the user", [](TDextrelMain &, QMdiSubWindow &active) { active.showNormal(); }},
+      {"tiled", [](TDextrelMain &frame, QMdiSubWindow &) { frame.MdiArea()->tileSubWindows(); }},
+      {"cascaded", [](TDextrelMain &frame, QMdiSubWindow &) { frame.MdiArea()->cascadeSubWindows(); }},
+      {"tiled from the quick-start window",
+       [](TDextrelMain &frame, QMdiSubWindow &) {
+         ShowQuickStartScreen(frame, *frame.AppInfo());
+         frame.MdiArea()->tileSubWindows();
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(false);
+    QMdiArea &area = *fFrame->MdiArea();
+    TFormViewForm &first = Open(SampleCopy(kAutoSample));
+    TFormViewForm &second = Open(SampleCopy(kAutoSample));
+    c.arrange(*fFrame, SubWindowOf(second));
+    Settle();
+    const QRect firstPlace = SubWindowOf(first).geometry();
+    const QRect secondPlace = SubWindowOf(second).geometry();
+    ShowQuickStartScreen(*fFrame, *fFrame->AppInfo());
+    Settle();
+    for (TFormViewForm *form : {&first, &second}) {
+      area.setActiveSubWindow(&SubWindowOf(*form));
+      Settle();
+    }
+    EXPECT_FALSE(SubWindowOf(first).isMaximized());
+    EXPECT_FALSE(SubWindowOf(second).isMaximized());
+    EXPECT_EQ(SubWindowOf(first).geometry(), firstPlace);
+    EXPECT_EQ(SubWindowOf(second).geometry(), secondPlace);
+    HideQuickStartScreen();
+  }
+}
+
+// The placement a window of that geometry leaves in the settings file.
+QByteArray PlacementOf(const QRect &geometry, bool maximised)
+{
+  QMdiArea area;
+  area.resize(1000, 848);
+  area.show();
+  QMdiSubWindow *sub = area.addSubWindow(new QWidget);
+  sub->setGeometry(geometry);
+  maximised ? sub->showMaximized() : sub->show();
+  QCoreApplication::processEvents();
+  return sub->saveGeometry().toBase64();
+}
+
+TEST_F(FormWindowTest, AStoredPlacementIsNeverAppliedSmallerThanTheMinimum)
+{
+  enum class Shown { AtLeastTheMinimum, Sensible, AsStored };
+  struct Case {
+    const char *what;
+    QRect stored;
+    bool maximised;
+    Shown shown;
+  };
+  const Case cases[] = {
+      {"tiny", QRect(10, 30, 260, 215), false, Shown::AtLeastTheMinimum},
+      {"maximised, without a normal size", QRect(10, 30, 260, 215), true, Shown::Sensible},
+      {"a size the user chose", QRect(30, 40, 720, 560), false, Shown::AsStored},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TIniFile(fFolders.SettingsFile())
+        .WriteString("TFormViewForm", "Geometry", QString::fromLatin1(PlacementOf(c.stored, c.maximised)));
+    const QPointer<TFormViewForm> form = &Open(SampleCopy(kAutoSample));
+    QMdiSubWindow &sub = SubWindowOf(*form);
+    EXPECT_EQ(sub.isMaximized(), c.maximised);
+    sub.showNormal();
+    Settle();
+    switch (c.shown) {
+    case Shown::AtLeastTheMinimum:
+      ExpectAtLeastTheMinimum(*form);
+      EXPECT_EQ(sub.pos(), c.stored.topLeft());
+      break;
+    case Shown::Sensible:
+      ExpectSensibleNormalSize(sub, *fFrame->MdiArea());
+      break;
+    case Shown::AsStored:
+      EXPECT_EQ(sub.geometry(), c.stored);
+      break;
+    }
+    form->CloseWindow();
+    Settle();
+  }
+}
+
+// New and Open stand where the frame's own tool bar has them; Save follows at 56, or takes New's place
+// when New and Open are hidden; every later one stands 5 pixels right of the one before it.
+TEST_F(FormWindowTest, ToolBarButtonsStandAtTheirPlaces)
+{
+  struct Case {
+    bool client;
+    std::vector<std::pair<const char *, int>> lefts;
+  };
+  const Case cases[] = {
+      {false,
+       {{"btnNewForm", 6},
+        {"btnOpenForm", 31},
+        {"btnSave", 56},
+        {"btnPrint", 86},
+        {"btnEmail", 116},
+        {"btnPDF", 146},
+        {"btnZoomIn", 176},
+        {"btnZoomOut", 206},
+        {"btnPageUp", 236},
+        {"btnPageDown", 266},
+        {"pnlFieldData", 296}}},
+      {true,
+       {{"btnSave", 6},
+        {"btnPrint", 36},
+        {"btnEmail", 66},
+        {"btnPDF", 96},
+        {"btnZoomIn", 126},
+        {"btnZoomOut", 156},
+        {"btnPageUp", 186},
+        {"btnPageDown", 216},
+        {"pnlFieldData", 246}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.client ? "client" : "user");
+    Start(c.client);
+    TFormViewForm &form = Open(SampleCopy(kAutoSample));
+    QToolBar &bar = *form.ToolBar();
+    EXPECT_EQ(bar.height(), 33);
+    const auto onBar = [&bar](const QWidget &widget) {
+      return QRect(widget.mapTo(&bar, QPoint(0, 0)), widget.size());
+    };
+    for (const auto &[name, left] : c.lefts) {
+      const auto *widget = bar.findChild<QWidget *>(name);
+      ASSERT_NE(widget, nullptr) << name;
+      EXPECT_TRUE(widget->isVisible()) << name;
+      EXPECT_EQ(onBar(*widget).left(), left) << name;
+      if (QString::fromLatin1(name).startsWith("btn")) {
+        EXPECT_EQ(onBar(*widget), QRect(left, 4, 25, 25)) << name;
+      }
+    }
+    const auto *close = bar.findChild<QPushButton *>("btnClose");
+    const auto *fieldData = bar.findChild<QWidget *>("pnlFieldData");
+    EXPECT_EQ(close->isVisible(), c.client);
+    const int fieldDataEnd = c.client ? onBar(*close).left() : bar.width();
+    EXPECT_LT(onBar(*fieldData).right(), fieldDataEnd) << "the field data keep clear of the Close button";
+    EXPECT_GT(onBar(*fieldData).right(), fieldDataEnd - 10) << "the field data take the room there is";
+    if (c.client) {
+      EXPECT_GT(onBar(*close).right(), bar.width() - 10) << "Close keeps to the right edge";
+      EXPECT_TRUE(bar.rect().contains(onBar(*close)));
+    }
+  }
 }
 
 TEST_F(FormWindowTest, ClientModeShowsOneFormOnly)

@@ -4,6 +4,8 @@
 #include "PrivateCups.h"
 #include "TestEnv.h"
 
+#include "platform/IniFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +105,17 @@ TEST_F(FormWindowEndToEnd, TypedAndSavedInPlace)
   EXPECT_TRUE(run.output.isEmpty()) << qPrintable(run.output);
 }
 
+TEST_F(FormWindowEndToEnd, TypedOutsideAsciiAndSavedInTheFormsCodePage)
+{
+  QByteArray expected = dxtest::ReadFileBytes(fCopy);
+  // The field takes capitals, folding a to z only.
+  expected.replace("InsurerName=NORTHWIND MUTUAL\r\n", "InsurerName=ZO\xEB BRANDT \x80 MUTUAL\r\n");
+  const TRun run = Run({QStringLiteral("InsurerName=Zoë Brandt € Mutual"), QStringLiteral("click"),
+                        QStringLiteral("btnSave")});
+  ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+  EXPECT_EQ(dxtest::ReadFileBytes(fCopy), expected);
+}
+
 TEST_F(FormWindowEndToEnd, ClosingUnsavedChangesAsksAndAStepAfterTheCloseFails)
 {
   const TRun run = Run({QStringLiteral("--answers"), QStringLiteral("no"),
@@ -151,6 +164,27 @@ TEST_F(FormWindowEndToEnd, PrintedOnThePrinterThroughThePrintDialog)
   EXPECT_TRUE(printed.startsWith("Pages: 1\nPage size: 612 x 792 pts (letter)\n")) << qPrintable(printed);
   EXPECT_TRUE(printed.contains("SEAWALL & SONS MUTUAL")) << qPrintable(printed);
   EXPECT_TRUE(printed.contains("MARGARET A. OKONKWO")) << qPrintable(printed);
+}
+
+// Alt+C after a print closes the window as it does on a screen, and the window leaves its placement.
+TEST_F(FormWindowEndToEnd, PrintedThenClosedWithAltCKeepsThePlacement)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Start()) << qPrintable(cups.Error());
+  const QString config = dxtest::MakeTempFolder(QStringLiteral("config"));
+  QProcessEnvironment environment = cups.Environment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+  const TRun run = Run({QStringLiteral("--pages"), QStringLiteral("1"), QStringLiteral("1"),
+                        QStringLiteral("click"), QStringLiteral("btnPrint"), QStringLiteral("key"),
+                        QStringLiteral("Alt+C"), QStringLiteral("click"), QStringLiteral("btnSave")},
+                       environment);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.errors.contains("dxformwin: the form window is closed before click btnSave"))
+      << qPrintable(run.errors);
+  ASSERT_TRUE(cups.WaitForCompletedJobs(1));
+  const TIniFile settings(config + QStringLiteral("Quillmere Software/QvlForms.Ini"));
+  EXPECT_TRUE(settings.ValueExists(QStringLiteral("TFormViewForm"), QStringLiteral("Geometry")));
+  EXPECT_EQ(settings.ReadInteger(QStringLiteral("Form Window"), QStringLiteral("Magnification"), 0), 100);
 }
 
 TEST_F(FormWindowEndToEnd, CertificateStampedAndWrittenThroughItsFlattenedPdf)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/frame/DextrelMain.h"
 #include "app/formwindow/FormViewForm.h"
+#include "app/frame/DextrelMain.h"
 #include "dbf/DBRecords.h"
 #include "forms/FormDataIO.h"
 #include "forms/FormFieldEdit.h"
@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 
 #include <QString>
+#include <QTest>
 
 #include <memory>
 
@@ -36,6 +37,20 @@ inline TFormViewForm &OpenSavedForm(TDextrelMain &frame, const QString &file)
   TFormViewForm &shown = *form.release();
   shown.ShowInFrame();
   return shown;
+}
+
+// Key by key, as a keyboard types: QTest spells out only ASCII, so any other character goes as a key
+// event that carries it as its text.
+inline void TypeText(QWidget &target, const QString &text)
+{
+  for (const char32_t character : text.toUcs4()) {
+    if (character < 0x80) {
+      QTest::keyClick(&target, char(character));
+      continue;
+    }
+    QTest::sendKeyEvent(QTest::Click, &target, Qt::Key_unknown, QString::fromUcs4(&character, 1),
+                        Qt::NoModifier);
+  }
 }
 
 } // namespace dxtest

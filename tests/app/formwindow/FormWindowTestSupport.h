@@ -104,7 +104,7 @@ protected:
     QTest::mouseClick(viewer.viewport(), Qt::LeftButton, {}, viewer.GetFieldWindowCoords(*target).center());
     ASSERT_EQ(viewer.CurrentField(), target);
     viewer.Editor().selectAll();
-    QTest::keyClicks(&viewer.Editor(), text);
+    dxtest::TypeText(viewer.Editor(), text);
     Settle();
   }
 

@@ -2,18 +2,20 @@
 // user would, and ends (tests only, never installed).
 //   dxformwin SAVED.afd [--client] [--program FOLDER] [--answers yes,no,cancel] [--file PATH]...
 //             [--pages A B] [--input TEXT] STEP...
-// Steps: FIELD=TEXT (click the field, select all, type the text key by key), click OBJECTNAME,
-// key SEQUENCE, stamp PICTURE (click the first stamp place; the stamp picker answers PICTURE),
-// render FILE (a picture of the frame). File dialogs take the next --file (none left: cancel), the print
-// dialog prints --pages (else all), the input box answers --input (none: cancel), the questions take
-// the next answer (none left: the unanswered result). Every box prints "box: <text>", an e-mail
-// "send: " and its six texts joined by "|", a file opened with its program "open: <file>".
+// Each step starts with the frame active and the form window its active child, as on a screen.
+// Steps: FIELD=TEXT (click the field, select all, type the text key by key, any character), click
+// OBJECTNAME, key SEQUENCE, stamp PICTURE (click the first stamp place; the stamp picker answers
+// PICTURE), render FILE (a picture of the frame). File dialogs take the next --file (none left:
+// cancel), the print dialog prints --pages (else all), the input box answers --input (none: cancel),
+// the questions take the next answer (none left: the unanswered result). Every box prints
+// "box: <text>", an e-mail "send: " and its six texts joined by "|", a file opened with its program
+// "open: <file>".
 // The program folder (holding Data/) defaults to the build's. Exits 1 with a one-line message when a
 // step fails.
 #include "FormWindowFixture.h"
 
-#include "app/frame/DextrelMain.h"
 #include "app/formwindow/FormViewForm.h"
+#include "app/frame/DextrelMain.h"
 #include "common/DialogSeam.h"
 #include "common/Messages.h"
 #include "forms/FormFieldEdit.h"
@@ -24,6 +26,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -176,7 +180,7 @@ void TypeIntoField(TFormViewForm &form, const QString &step)
   if (viewer.CurrentField() != field)
     Fail(QStringLiteral("the field %1 does not take the editor").arg(name));
   viewer.Editor().selectAll();
-  QTest::keyClicks(&viewer.Editor(), step.mid(equals + 1));
+  dxtest::TypeText(viewer.Editor(), step.mid(equals + 1));
 }
 
 bool TriggerMenuItem(const QString &name)
@@ -229,11 +233,24 @@ void ClickStamp(TFormViewForm &form)
   Fail(QStringLiteral("the form has no stamp place"));
 }
 
+// On a screen the window manager activates the frame again once a dialog over it has gone; offscreen
+// nothing does, so each step starts as a user's would: the frame active, the form window its active
+// child.
+void ActivateFormWindow(TDextrelMain &frame, TFormViewForm &form)
+{
+  frame.activateWindow();
+  QCoreApplication::processEvents();
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(form.parentWidget()))
+    frame.MdiArea()->setActiveSubWindow(sub);
+  QCoreApplication::processEvents();
+}
+
 void RunStep(TDextrelMain &frame, const QPointer<TFormViewForm> &window, const QString &step, QString &stamp)
 {
   if (!window)
     Fail(QStringLiteral("the form window is closed before %1").arg(step));
   TFormViewForm &form = *window;
+  ActivateFormWindow(frame, form);
   const QString verb = step.section(u' ', 0, 0);
   const QString argument = step.section(u' ', 1);
   if (verb == "click")
