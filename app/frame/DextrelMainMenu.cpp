@@ -1,8 +1,8 @@
 // The frame's tool bar and main menu, and the commands that only the menu reaches.
-#include "app/frame/DextrelMain.h"
-#include "app/formwindow/FormWindow.h"
-#include "app/frame/QuickStart.h"
 #include "app/appobject/WidgetPieces.h"
+#include "app/formwindow/FormWindow.h"
+#include "app/frame/DextrelMain.h"
+#include "app/frame/QuickStart.h"
 #include "common/DialogSeam.h"
 #include "forms/OutputDevicePrinter.h"
 
@@ -97,7 +97,8 @@ void TDextrelMain::BuildMenu()
   connect(AddItem(fOptionsMenu, "AgencyInfo1", QStringLiteral("&Agency Profile")), &QAction::triggered, this,
           [] { RunGuarded([] { InstalledCommand(Commands().viewAgencyProfile, "Agency Profile")(); }); });
   connect(AddItem(fOptionsMenu, "UserPreferences1", QStringLiteral("User Preferences")), &QAction::triggered,
-          this, [] { RunGuarded([] { InstalledCommand(Commands().viewUserPreferences, "User Preferences")(); }); });
+          this,
+          [] { RunGuarded([] { InstalledCommand(Commands().viewUserPreferences, "User Preferences")(); }); });
   QAction *bold = AddItem(fOptionsMenu, "mainmenuBoldFields", QStringLiteral("Use Bold Fields"));
   bold->setCheckable(true);
   connect(bold, &QAction::triggered, this, [this](bool checked) { BoldFieldsClick(checked); });

@@ -1,7 +1,7 @@
 #include "app/frame/QuickStart.h"
 
-#include "app/frame/DextrelMain.h"
 #include "app/appobject/WidgetPieces.h"
+#include "app/frame/DextrelMain.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -172,4 +172,3 @@ TDextrelQuickStart *QuickStartScreenOf(const TDextrelMain &owner)
 {
   return gQuickStart && owner.isAncestorOf(gQuickStart) ? gQuickStart.data() : nullptr;
 }
-

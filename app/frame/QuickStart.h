@@ -45,4 +45,3 @@ void ShowQuickStartScreen(TDextrelMain &owner, TQvlDextrelApp &app);
 void HideQuickStartScreen();
 // The open quick-start window of the owner, or null.
 TDextrelQuickStart *QuickStartScreenOf(const TDextrelMain &owner);
-

@@ -99,4 +99,3 @@ bool UIFormIsQuickStartForm(const QWidget *window)
 {
   return qobject_cast<const TDextrelQuickStart *>(window) != nullptr;
 }
-

@@ -23,4 +23,3 @@ void DoLoadFormDocData(TQVLDextrel &viewer, const QString &dataFile, QString &ti
 // True when the window is a form window, or the quick-start window.
 bool UIFormIsFormViewForm(const QWidget *window);
 bool UIFormIsQuickStartForm(const QWidget *window);
-
