@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -119,6 +120,14 @@ int RunProgram(int argc, char **argv, const QStringList &arguments, TStartMode m
   // For the start-up benchmark: end as soon as the frame has been painted.
   if (qEnvironmentVariableIsSet("DX_EXIT_AT_FIRST_PAINT"))
     QObject::connect(&frame, &TDextrelMain::FirstPainted, &application, [] { QCoreApplication::exit(0); });
+  // For the quit benchmark: once the frame and the forms named on the command line are up, close the
+  // frame as a user does, after a line on standard output that marks the moment.
+  if (const int closeAfterMs = qEnvironmentVariableIntValue("DX_CLOSE_AFTER_MS"); closeAfterMs > 0)
+    QTimer::singleShot(closeAfterMs, &frame, [&frame] {
+      std::fputs("closing\n", stdout);
+      std::fflush(stdout);
+      frame.close();
+    });
   frame.show();
   return QApplication::exec();
 }
