@@ -20,7 +20,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -59,7 +61,7 @@ const QPoint kMessageSend(39, 14);
 // but the agency filled in: the keys that answer each request, typed into the field it puts the focus on.
 struct TRequiredEntry {
   const char *field;
-  const char *text; // typed; empty: the key is pressed instead
+  const char *text; // typed; without a text the key is pressed instead
   const char *key;
 };
 const TRequiredEntry kRequiredEntries[] = {
@@ -326,6 +328,8 @@ void ScreenWalk::SetUpTestSuite()
   for (const char *scripted : {"DX_MESSAGE_LOG", "DX_MESSAGE_ANSWERS", "DX_EXIT_AT_FIRST_PAINT"})
     environment.remove(QString::fromLatin1(scripted));
   walk.program.setProcessEnvironment(environment);
+  // Whatever ends the walk, the program ends with it.
+  walk.program.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   walk.program.setStandardOutputFile(walk.home + QStringLiteral("dextrel.out"));
   walk.program.setStandardErrorFile(walk.home + QStringLiteral("dextrel.err"));
   walk.program.start(dxtest::BinaryDir() + QStringLiteral("/bin/dextrel"));
