@@ -230,7 +230,14 @@ void ScreenWalk::ClickButton(TButton button)
 
 QString ScreenWalk::WaitForDialog(const QString &title, int timeoutMs)
 {
-  return Screen().WaitForWindow(QStringLiteral("^%1$").arg(QRegularExpression::escape(title)), timeoutMs);
+  const QString dialog =
+      Screen().WaitForWindow(QStringLiteral("^%1$").arg(QRegularExpression::escape(title)), timeoutMs);
+  // Each dialog the walk meets is kept in a picture of its own, as the user saw it.
+  if (!dialog.isEmpty())
+    Screen().Screenshot(dxtest::RenderPath(QStringLiteral("screenwalk/%1-%2.png")
+                                               .arg(W().step, 2, 10, QLatin1Char('0'))
+                                               .arg(QString(title).replace(u' ', u'-'))));
+  return dialog;
 }
 
 void ScreenWalk::NewForm(const QStringList &keysToForm)
