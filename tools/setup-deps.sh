@@ -13,6 +13,7 @@ packages=(
   poppler-utils python3 python3-dbfread libdbd-xbase-perl
   cups-daemon cups-client python3-aiosmtpd openssl dbus-daemon pdftk-java
   xdg-utils
+  xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick
 )
 
 missing=()

@@ -667,10 +667,10 @@ void TFormViewForm::ShowMenusInFrame(bool show)
   if (!show) {
     if (MergedWindow() != this)
       return;
+    if (fFrameFileMenu)
+      bar->insertAction(fFileMenu->menuAction(), fFrameFileMenu);
     bar->removeAction(fFileMenu->menuAction());
     bar->removeAction(fViewMenu->menuAction());
-    if (fFrameFileMenu)
-      fFrameFileMenu->setVisible(fFrameFileMenuWasVisible);
     MergedWindow() = nullptr;
     return;
   }
@@ -682,11 +682,11 @@ void TFormViewForm::ShowMenusInFrame(bool show)
   const auto *frameWindow =
       bar->findChild<QMenu *>(QStringLiteral("mainmenuWindow"), Qt::FindDirectChildrenOnly);
   fFrameFileMenu = frameFile ? frameFile->menuAction() : nullptr;
-  if (fFrameFileMenu) {
-    fFrameFileMenuWasVisible = fFrameFileMenu->isVisible();
-    fFrameFileMenu->setVisible(false);
-  }
   bar->insertAction(fFrameFileMenu, fFileMenu->menuAction());
+  // The frame's File menu leaves the bar rather than hiding: a hidden menu keeps its Alt+F, and Qt
+  // would then alternate between the two menus on each press.
+  if (fFrameFileMenu)
+    bar->removeAction(fFrameFileMenu);
   bar->insertAction(frameWindow ? frameWindow->menuAction() : nullptr, fViewMenu->menuAction());
   MergedWindow() = this;
 }

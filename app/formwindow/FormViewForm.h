@@ -197,6 +197,5 @@ private:
   std::unique_ptr<QMenu> fFileMenu;
   std::unique_ptr<QMenu> fViewMenu;
   QPointer<QAction> fFrameFileMenu;
-  bool fFrameFileMenuWasVisible = true;
   std::unique_ptr<TFormPlacement> fPlacement;
 };

@@ -64,6 +64,17 @@ TEST_F(FormWindowTest, OpensWithTheFormTitleInTheCaptionAndItsToolBarInTheFrame)
     if (action->isVisible())
       menus << action->text();
   EXPECT_EQ(menus, (QStringList{"&File", "&Options", "&View", "&Window", "&About"}));
+  // One File menu on the bar, shown or not: a hidden one keeps its Alt+F, and Alt+F then opens the menu
+  // only on every second press.
+  const auto fileMenus = [this] {
+    QList<QAction *> found;
+    for (QAction *action : fFrame->menuBar()->actions())
+      if (action->text() == "&File")
+        found << action;
+    return found;
+  };
+  ASSERT_EQ(fileMenus().size(), 1);
+  EXPECT_NE(fileMenus()[0]->menu()->parent(), fFrame->menuBar()) << "the form window's File menu";
   EXPECT_TRUE(form.parentWidget()->isMaximized());
   ASSERT_NE(form.Viewer1()->CurrentField(), nullptr);
   EXPECT_EQ(form.Viewer1()->Editor().text(), "HARBOR POINT INSURANCE AGENCY")

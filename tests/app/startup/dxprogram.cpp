@@ -6,6 +6,8 @@
 //                       written as \r and \n); every dialog then counts as cancelled;
 //   DX_MESSAGE_ANSWERS  the answers to questions in order (Yes, No, Cancel), with DX_MESSAGE_LOG;
 //   DX_EXIT_AT_FIRST_PAINT  ends the program as soon as the frame has been painted;
+//   DX_CLOSE_AFTER_MS   closes the frame as a user does that long after it was shown, once a line
+//                       "closing" on standard output marks the moment;
 //   DX_REPORT_HANDLERS  a file that receives, once the frame exists, the name of every replaceable
 //                       handler still at its stand-in, one a line; the program then ends.
 #include "app/formwindow/FormViewForm.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -110,6 +113,14 @@ int main(int argc, char **argv)
   if (qEnvironmentVariableIsSet("DX_EXIT_AT_FIRST_PAINT"))
     hooks.frameCreated = [](TDextrelMain &frame) {
       QObject::connect(&frame, &TDextrelMain::FirstPainted, qApp, [] { QCoreApplication::exit(0); });
+    };
+  if (const int closeAfterMs = qEnvironmentVariableIntValue("DX_CLOSE_AFTER_MS"); closeAfterMs > 0)
+    hooks.frameCreated = [closeAfterMs](TDextrelMain &frame) {
+      QTimer::singleShot(closeAfterMs, &frame, [&frame] {
+        std::fputs("closing\n", stdout);
+        std::fflush(stdout);
+        frame.close();
+      });
     };
   const QString report = qEnvironmentVariable("DX_REPORT_HANDLERS");
   if (!report.isEmpty())

@@ -1,0 +1,584 @@
+// The program as a user meets it: the built dextrel, started as a user starts it, on a screen of the
+// test's own (Xvfb and openbox), with a session bus (dbus-run-session around this program), a print
+// server and a mail sink of its own, driven by keys and clicks through xdotool. The steps run in order on
+// one program and check what can be seen from outside: windows and their titles and sizes, the files
+// written, the print jobs, the messages in the sink. Each step leaves a picture of the screen in
+// renders/screenwalk/ of the build tree, whether it passed or not.
+#include "MailSink.h"
+#include "PrivateCups.h"
+#include "TestEnv.h"
+#include "X11Session.h"
+
+#include "platform/Folders.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/prctl.h>
+
+namespace {
+
+using dxtest::TX11Session;
+
+constexpr QSize kScreen(1280, 1024);
+// Generous: the program runs under the sanitizers on a machine that builds and tests beside it.
+constexpr int kProgramStartMs = 90000;
+constexpr int kWindowMs = 20000;
+constexpr int kQuitMs = 60000;
+// The whole walk stays well inside the five minutes the test is given: steps that would start later fail
+// at once.
+constexpr qint64 kWalkBudgetMs = 220000;
+
+const QString kFrameTitle = QStringLiteral("Quillmere Software Dextrel");
+const QString kProgramClass = QStringLiteral("dextrel");
+constexpr int kMenuMs = 3000;
+const QString kAutoForm = QStringLiteral("Personal Auto Application");
+const QString kHomeForm = QStringLiteral("Homeowners Policy Change Request");
+const QString kTypedAddress = QStringLiteral("Rue Noël 5 €");
+const QString kRecipient = QStringLiteral("agent@example.com");
+
+// Places in the frame's client area, at the size this screen gives it: the tool bar under the menu bar
+// (25-pixel buttons), and in a form window maximised at 100 % and scrolled to the top, the first
+// coverage check box of the personal auto application.
+constexpr int kToolBarY = 35;
+constexpr int kFirstButtonX = 16;
+constexpr int kButtonStep = 26;
+enum class TButton { NewForm, OpenForm, Save, Print, Email, Pdf, ZoomIn, ZoomOut };
+const QPoint kLiabilityCheckBox(283, 766);
+// In the message dialog: the To box and the Send button.
+const QPoint kMessageTo(200, 48);
+const QPoint kMessageSend(39, 14);
+
+// What the personal auto application asks for, in the order it asks, when a PDF is made with nothing
+// but the agency filled in: the keys that answer each request, typed into the field it puts the focus on.
+struct TRequiredEntry {
+  const char *field;
+  const char *text; // typed; without a text the key is pressed instead
+  const char *key;
+};
+const TRequiredEntry kRequiredEntries[] = {
+    {"Effective date", "01/15/2025", nullptr},
+    {"Applicant name", "jane walker", nullptr},
+    {"Total estimated premium", "1234", nullptr},
+    {"Date the applicant signed", "02/01/2025", nullptr},
+    {"Home phone, work phone or e-mail", "5551234567", nullptr},
+    {"Payment plan", nullptr, "space"},
+};
+
+QString TitleWithForm(const QString &file, const QString &form)
+{
+  return QStringLiteral("%1 - [%2 (%3)]").arg(kFrameTitle, file, form);
+}
+
+// The share of pixels in which two pictures of the screen differ.
+double ChangedShare(const QImage &a, const QImage &b)
+{
+  if (a.size() != b.size() || a.isNull())
+    return 1.0;
+  const QImage x = a.convertToFormat(QImage::Format_RGB32);
+  const QImage y = b.convertToFormat(QImage::Format_RGB32);
+  qint64 changed = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+    const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+    for (int column = 0; column < x.width(); ++column)
+      changed += p[column] != q[column];
+  }
+  return double(changed) / (double(x.width()) * x.height());
+}
+
+QByteArray Cp1252(const QString &text)
+{
+  QByteArray bytes;
+  for (const QChar c : text)
+    bytes.append(c == QChar(0x20AC) ? char(0x80) : char(c.unicode()));
+  return bytes;
+}
+
+QString RunTool(const QString &program, const QStringList &arguments)
+{
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(30000))
+    return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Everything the walk starts, started once for all its steps.
+struct TWalk {
+  TX11Session screen;
+  TPrivateCups cups;
+  std::unique_ptr<dxtest::TMailSink> sink;
+  QProcess program;
+  QString frame;
+  QString error;
+  QString home;
+  QString savedFolder;
+  QString savedForm;
+  QString pdfFile;
+  QByteArray savedBytes;
+  // Whether the "Required Fields" dialog came up when asked for; the steps after it answer it only then.
+  bool requirementsDialogShown = false;
+  int step = 0;
+  QElapsedTimer clock;
+};
+
+TWalk *gWalk = nullptr;
+
+class ScreenWalk : public ::testing::Test {
+public:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  TWalk &W() { return *gWalk; }
+  TX11Session &Screen() { return gWalk->screen; }
+
+  bool ProgramRunning() const { return gWalk->program.state() == QProcess::Running; }
+  QString ProgramErrors() const;
+
+  // Keys and text go to the window that has the focus; the given window is made the active one first
+  // (none: the keys go where the focus is, as into an open menu).
+  void Keys(const QString &window, const QStringList &keys);
+  // Opens a menu of the frame's menu bar by its Alt key and chooses an item by its letter, once the menu
+  // is on the screen.
+  void MenuCommand(const QString &menuKey, const QString &itemKey);
+  void Type(const QString &window, const QString &text);
+  void Click(const QString &window, QPoint at);
+  void ClickButton(TButton button);
+
+  QString WaitForDialog(const QString &title, int timeoutMs = kWindowMs);
+  // Chooses a form of the Forms List by the keys that move to it.
+  void NewForm(const QStringList &keysToForm);
+  // Types a whole path into the name box of the file dialog with this title and accepts it.
+  void AnswerFileDialog(const QString &title, const QString &path);
+  void AnswerRequirementsIfShown();
+  QString ExpectFrameTitle(const QString &title);
+  // After a failed step: closes whatever box or dialog it left open, so that the next step starts from
+  // the frame.
+  void ReturnToTheFrame();
+};
+
+QString ScreenWalk::ProgramErrors() const
+{
+  const QByteArray errors = dxtest::ReadFileBytes(gWalk->home + QStringLiteral("dextrel.err"));
+  return QString::fromUtf8(errors.right(2000));
+}
+
+void ScreenWalk::Keys(const QString &window, const QStringList &keys)
+{
+  if (!window.isEmpty())
+    Screen().Activate(window);
+  EXPECT_TRUE(Screen().Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys))
+      << "xdotool key " << keys.join(u' ').toStdString();
+}
+
+void ScreenWalk::MenuCommand(const QString &menuKey, const QString &itemKey)
+{
+  const QStringList before = Screen().ProgramWindows(kProgramClass);
+  Keys(W().frame, {menuKey});
+  // An open menu is a window of its own, without a title.
+  QString menu = Screen().WaitForNewWindow(kProgramClass, before, kMenuMs);
+  if (menu.isEmpty()) {
+    ADD_FAILURE() << menuKey.toStdString() << " opened no menu";
+    // A second press tells a key that works only every other time from one that does nothing, and lets
+    // the walk go on.
+    Keys(W().frame, {menuKey});
+    menu = Screen().WaitForNewWindow(kProgramClass, before, kMenuMs);
+    ASSERT_FALSE(menu.isEmpty()) << "a second " << menuKey.toStdString() << " opened no menu either";
+    ADD_FAILURE() << "a second " << menuKey.toStdString() << " opened the menu";
+  }
+  Keys({}, {itemKey});
+  EXPECT_TRUE(Screen().WaitUntilHidden(kProgramClass, menu, kMenuMs))
+      << menuKey.toStdString() << " " << itemKey.toStdString() << " left the menu open";
+}
+
+void ScreenWalk::Type(const QString &window, const QString &text)
+{
+  Screen().Activate(window);
+  EXPECT_TRUE(
+      Screen().Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}))
+      << "xdotool type " << text.toStdString();
+}
+
+void ScreenWalk::Click(const QString &window, QPoint at)
+{
+  Screen().Activate(window);
+  EXPECT_TRUE(Screen().Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                                QStringLiteral("1")}));
+  // The pointer leaves the window again, so that no hint or hover colour stays on the pictures.
+  Screen().Xdotool({QStringLiteral("mousemove"), QString::number(kScreen.width() - 1),
+                    QString::number(kScreen.height() - 1)});
+}
+
+void ScreenWalk::ClickButton(TButton button)
+{
+  Click(W().frame, QPoint(kFirstButtonX + int(button) * kButtonStep, kToolBarY));
+}
+
+QString ScreenWalk::WaitForDialog(const QString &title, int timeoutMs)
+{
+  const QString dialog =
+      Screen().WaitForWindow(QStringLiteral("^%1$").arg(QRegularExpression::escape(title)), timeoutMs);
+  // Each dialog the walk meets is kept in a picture of its own, as the user saw it.
+  if (!dialog.isEmpty())
+    Screen().Screenshot(dxtest::RenderPath(QStringLiteral("screenwalk/%1-%2.png")
+                                               .arg(W().step, 2, 10, QLatin1Char('0'))
+                                               .arg(QString(title).replace(u' ', u'-'))));
+  return dialog;
+}
+
+void ScreenWalk::NewForm(const QStringList &keysToForm)
+{
+  Keys(W().frame, {QStringLiteral("ctrl+n")});
+  const QString list = WaitForDialog(QStringLiteral("Forms List"));
+  ASSERT_FALSE(list.isEmpty()) << "Ctrl+N showed no \"Forms List\" within " << kWindowMs / 1000 << " s";
+  Keys(list, keysToForm + QStringList{QStringLiteral("Return")});
+  EXPECT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Forms List$"), kWindowMs))
+      << "the \"Forms List\" stayed open after a form was chosen";
+}
+
+void ScreenWalk::AnswerFileDialog(const QString &title, const QString &path)
+{
+  const QString dialog = WaitForDialog(title);
+  ASSERT_FALSE(dialog.isEmpty()) << "no \"" << title.toStdString() << "\" dialog within " << kWindowMs / 1000
+                                 << " s";
+  Keys(dialog, {QStringLiteral("ctrl+a")});
+  Type(dialog, path);
+  Keys(dialog, {QStringLiteral("Return")});
+  EXPECT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^%1$").arg(title), kWindowMs))
+      << "the \"" << title.toStdString() << "\" dialog stayed open after " << path.toStdString();
+}
+
+void ScreenWalk::AnswerRequirementsIfShown()
+{
+  if (!W().requirementsDialogShown)
+    return;
+  const QString dialog = WaitForDialog(QStringLiteral("Required Fields"));
+  ASSERT_FALSE(dialog.isEmpty()) << "the \"Required Fields\" dialog did not come up again";
+  Keys(dialog, {QStringLiteral("Return")});
+  ASSERT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Required Fields$"), kWindowMs))
+      << "Close did not close the \"Required Fields\" dialog";
+}
+
+QString ScreenWalk::ExpectFrameTitle(const QString &title)
+{
+  const QString seen = Screen().WaitForTitle(W().frame, title, kWindowMs);
+  EXPECT_EQ(seen, title);
+  return seen;
+}
+
+void ScreenWalk::ReturnToTheFrame()
+{
+  for (int i = 0; i < 5 && ProgramRunning() && !W().frame.isEmpty(); ++i) {
+    const QString active = Screen().ActiveWindow();
+    if (active == W().frame || active.isEmpty())
+      return;
+    Keys({}, {QStringLiteral("Escape")});
+    Screen().Activate(W().frame);
+  }
+}
+
+void ScreenWalk::SetUpTestSuite()
+{
+  gWalk = new TWalk;
+  TWalk &walk = *gWalk;
+  walk.clock.start();
+  walk.home = dxtest::MakeTempFolder(QStringLiteral("walk"));
+  walk.savedFolder = dxtest::MakeTempFolder(QStringLiteral("saved forms"));
+  walk.savedForm = walk.savedFolder + QStringLiteral("walk.afd");
+  walk.pdfFile = dxtest::MakeTempFolder(QStringLiteral("pdf")) + QStringLiteral("walk.pdf");
+  QDir().mkpath(dxtest::RenderPath(QStringLiteral("screenwalk")));
+
+  if (!walk.screen.Start(kScreen)) {
+    walk.error = walk.screen.Error();
+    return;
+  }
+  if (!walk.cups.Start()) {
+    walk.error = QStringLiteral("the print server does not start: ") + walk.cups.Error();
+    return;
+  }
+  walk.sink = std::make_unique<dxtest::TMailSink>();
+  dxtest::WriteMailProfile({QStringLiteral("Transport=smtp"),
+                            walk.sink->Url().prepend(QStringLiteral("SmtpUrl=")), QStringLiteral("TLS=off"),
+                            QStringLiteral("From=walk@example.com")});
+
+  // The program works on a copy of the sample data folder, named by the user's settings, and starts
+  // Open Form in the folder the walk saves into.
+  const QString data = walk.home + QStringLiteral("Data");
+  RunTool(QStringLiteral("cp"),
+          {QStringLiteral("-a"), dxtest::BinaryDir() + QStringLiteral("/bin/Data"), data});
+  if (!QFile::exists(data + QStringLiteral("/FormMap.dbf"))) {
+    walk.error = QStringLiteral("cannot copy the sample data folder %1/bin/Data").arg(dxtest::BinaryDir());
+    return;
+  }
+  dxtest::WriteFileBytes(dxp::FolderPath(dxp::Folder::Maker) + QStringLiteral("QvlForms.Ini"),
+                         QStringLiteral("[DataPath]\r\nUseAltDataPath=1\r\nAlternateDataPath=%1/\r\n"
+                                        "[Preferences]\r\nQuickStart=0\r\nLastFolderPath=%2\r\n")
+                             .arg(data, walk.savedFolder)
+                             .toUtf8());
+
+  // Started as a user starts it: every box and dialog is shown, none answered by a script.
+  QProcessEnvironment environment = walk.screen.Environment(walk.cups.Environment());
+  for (const char *scripted : {"DX_MESSAGE_LOG", "DX_MESSAGE_ANSWERS", "DX_EXIT_AT_FIRST_PAINT"})
+    environment.remove(QString::fromLatin1(scripted));
+  walk.program.setProcessEnvironment(environment);
+  // Whatever ends the walk, the program ends with it.
+  walk.program.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  walk.program.setStandardOutputFile(walk.home + QStringLiteral("dextrel.out"));
+  walk.program.setStandardErrorFile(walk.home + QStringLiteral("dextrel.err"));
+  walk.program.start(dxtest::BinaryDir() + QStringLiteral("/bin/dextrel"));
+  if (!walk.program.waitForStarted(kWindowMs))
+    walk.error = QStringLiteral("dextrel does not start: ") + walk.program.errorString();
+}
+
+void ScreenWalk::TearDownTestSuite()
+{
+  if (gWalk->program.state() != QProcess::NotRunning) {
+    gWalk->program.kill();
+    gWalk->program.waitForFinished(kWindowMs);
+  }
+  delete gWalk;
+  gWalk = nullptr;
+}
+
+void ScreenWalk::SetUp()
+{
+  ++W().step;
+  ASSERT_TRUE(W().error.isEmpty()) << W().error.toStdString();
+  ASSERT_LT(W().clock.elapsed(), kWalkBudgetMs) << "the walk is out of time";
+  if (W().step > 1) {
+    ASSERT_TRUE(ProgramRunning()) << "dextrel has ended: " << ProgramErrors().toStdString();
+  }
+}
+
+void ScreenWalk::TearDown()
+{
+  if (!W().screen.Display().isEmpty()) {
+    const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Screen().Screenshot(dxtest::RenderPath(
+        QStringLiteral("screenwalk/%1-%2.png").arg(W().step, 2, 10, QLatin1Char('0')).arg(name)));
+  }
+  if (!HasFailure())
+    return;
+  std::printf("dextrel's errors so far:\n%s\n", qPrintable(ProgramErrors()));
+  ReturnToTheFrame();
+}
+
+TEST_F(ScreenWalk, StartsMaximisedOnTheScreen)
+{
+  W().frame = Screen().WaitForWindow(QStringLiteral("^%1$").arg(kFrameTitle), kProgramStartMs);
+  ASSERT_FALSE(W().frame.isEmpty()) << "no window \"" << kFrameTitle.toStdString() << "\" within "
+                                    << kProgramStartMs / 1000 << " s; dextrel "
+                                    << (ProgramRunning() ? "runs" : "has ended");
+  const QSize size = Screen().WindowSize(W().frame);
+  EXPECT_EQ(size.width(), kScreen.width()) << "the frame is not maximised";
+  // The window manager's title bar takes the rest of the height.
+  EXPECT_GT(size.height(), kScreen.height() - 60) << "the frame is not maximised";
+}
+
+TEST_F(ScreenWalk, FileNewOpensTheChosenFormMaximised)
+{
+  NewForm({QStringLiteral("Down"), QStringLiteral("Up")});
+  ExpectFrameTitle(TitleWithForm(QStringLiteral("Untitled1"), kAutoForm));
+}
+
+TEST_F(ScreenWalk, TypesTicksTabsPagesAndZooms)
+{
+  const QString frame = W().frame;
+  // The first field has the focus: the agency's name, then three fields on, its street.
+  Type(frame, QStringLiteral("walk agency"));
+  Keys(frame, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")});
+  Type(frame, kTypedAddress);
+  Click(frame, kLiabilityCheckBox);
+  Keys(frame, {QStringLiteral("Tab")});
+  const QImage first = Screen().Screenshot(dxtest::RenderPath(QStringLiteral("screenwalk/03a-filled.png")));
+
+  Keys(frame, {QStringLiteral("Next")});
+  const QImage down = Screen().Screenshot(dxtest::RenderPath(QStringLiteral("screenwalk/03b-page-down.png")));
+  EXPECT_GT(ChangedShare(first, down), 0.05) << "Page Down did not move the form";
+  Keys(frame, {QStringLiteral("Prior")});
+  const QImage back = Screen().Screenshot(dxtest::RenderPath(QStringLiteral("screenwalk/03c-page-up.png")));
+  EXPECT_LT(ChangedShare(first, back), 0.02) << "Page Up did not bring the first page back";
+
+  MenuCommand(QStringLiteral("alt+v"), QStringLiteral("i"));
+  const QImage zoomed = Screen().Screenshot(dxtest::RenderPath(QStringLiteral("screenwalk/03d-zoom-in.png")));
+  EXPECT_GT(ChangedShare(back, zoomed), 0.05) << "View > Zoom In did not enlarge the form";
+  MenuCommand(QStringLiteral("alt+v"), QStringLiteral("o"));
+  const QImage unzoomed =
+      Screen().Screenshot(dxtest::RenderPath(QStringLiteral("screenwalk/03e-zoom-out.png")));
+  EXPECT_LT(ChangedShare(back, unzoomed), 0.02) << "View > Zoom Out did not bring the form back to its size";
+}
+
+TEST_F(ScreenWalk, SaveAsWritesTheEntriesIntoAFreshFolder)
+{
+  MenuCommand(QStringLiteral("alt+f"), QStringLiteral("a"));
+  AnswerFileDialog(QStringLiteral("Save Form As"), W().savedForm);
+  ExpectFrameTitle(TitleWithForm(W().savedForm, kAutoForm));
+  W().savedBytes = dxtest::ReadFileBytes(W().savedForm);
+  ASSERT_FALSE(W().savedBytes.isEmpty()) << "nothing saved as " << W().savedForm.toStdString();
+  const QByteArray saved = W().savedBytes;
+  EXPECT_TRUE(saved.startsWith("DX 101\r\n")) << saved.left(40).toStdString();
+  EXPECT_TRUE(saved.contains("\r\nAgencyName=WALK AGENCY\r\n"));
+  EXPECT_TRUE(saved.contains("\r\nAgencyAddress=" + Cp1252(kTypedAddress) + "\r\n"))
+      << "the street with \"ë\" and \"€\" is not in the file as typed";
+  EXPECT_TRUE(saved.contains("\r\nCovLiab=X\r\n")) << "the liability check box is not ticked in the file";
+}
+
+TEST_F(ScreenWalk, OpenFormReopensTheSavedForm)
+{
+  MenuCommand(QStringLiteral("alt+f"), QStringLiteral("c"));
+  ExpectFrameTitle(kFrameTitle);
+  Keys(W().frame, {QStringLiteral("ctrl+o")});
+  const QString dialog = WaitForDialog(QStringLiteral("Open Form"));
+  ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+O showed no \"Open Form\" within " << kWindowMs / 1000 << " s";
+  // From the folder list to the files, to the first file, selected, OK.
+  Keys(dialog,
+       {QStringLiteral("Tab"), QStringLiteral("Down"), QStringLiteral("space"), QStringLiteral("Return")});
+  EXPECT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Open Form$"), kWindowMs));
+  ExpectFrameTitle(TitleWithForm(W().savedForm, kAutoForm));
+}
+
+TEST_F(ScreenWalk, PdfWithARequiredFieldBlankShowsTheRequiredFieldsDialog)
+{
+  ClickButton(TButton::Pdf);
+  const QString dialog = WaitForDialog(QStringLiteral("Required Fields"));
+  // Whatever happens here, no PDF may be asked for or written.
+  EXPECT_TRUE(Screen().WaitForWindow(QStringLiteral("^Save As$"), 0).isEmpty())
+      << "a PDF was offered with the effective date blank";
+  EXPECT_FALSE(QFile::exists(W().pdfFile));
+  ASSERT_FALSE(dialog.isEmpty())
+      << "Create a PDF with the effective date blank showed no \"Required Fields\" "
+         "dialog within "
+      << kWindowMs / 1000 << " s: is its handler installed at start-up?";
+  W().requirementsDialogShown = true;
+  EXPECT_EQ(Screen().WindowSize(dialog), QSize(348, 296));
+  Keys(dialog, {QStringLiteral("Return")});
+  EXPECT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Required Fields$"), kWindowMs))
+      << "Close did not close the \"Required Fields\" dialog";
+}
+
+// Each Create a PDF puts the focus on the next thing the form lacks; the walk types it there.
+TEST_F(ScreenWalk, PdfOnceFilledIsWritten)
+{
+  for (const TRequiredEntry &entry : kRequiredEntries) {
+    SCOPED_TRACE(entry.field);
+    if (entry.text)
+      Type(W().frame, QString::fromUtf8(entry.text));
+    else
+      Keys(W().frame, {QString::fromLatin1(entry.key)});
+    ClickButton(TButton::Pdf);
+    if (&entry != &std::end(kRequiredEntries)[-1])
+      AnswerRequirementsIfShown();
+  }
+  AnswerFileDialog(QStringLiteral("Save As"), W().pdfFile);
+  const QString question = WaitForDialog(QStringLiteral("Confirm"));
+  ASSERT_FALSE(question.isEmpty()) << "no question whether to show the PDF";
+  Keys(question, {QStringLiteral("alt+n")});
+  EXPECT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Confirm$"), kWindowMs));
+  ASSERT_TRUE(dxtest::ReadFileBytes(W().pdfFile).startsWith("%PDF-"))
+      << "no PDF at " << W().pdfFile.toStdString();
+  const QString text = RunTool(QStringLiteral("pdftotext"), {W().pdfFile, QStringLiteral("-")});
+  EXPECT_TRUE(text.contains(QStringLiteral("JANE WALKER"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(kTypedAddress)) << text.toStdString();
+}
+
+TEST_F(ScreenWalk, PrintSendsAJobToThePrivatePrinter)
+{
+  Keys(W().frame, {QStringLiteral("ctrl+p")});
+  const QString dialog = WaitForDialog(QStringLiteral("Print"));
+  ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+P showed no \"Print\" dialog";
+  Keys(dialog, {QStringLiteral("Return")});
+  EXPECT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Print$"), kWindowMs));
+  ASSERT_TRUE(W().cups.WaitForCompletedJobs(1))
+      << "no print job completed; jobs known: " << W().cups.AllJobs().join(u' ').toStdString();
+  EXPECT_EQ(W().cups.KeptDocuments().size(), 1);
+}
+
+TEST_F(ScreenWalk, EmailSendsThePdfToTheSink)
+{
+  ClickButton(TButton::Email);
+  const QString dialog = WaitForDialog(QStringLiteral("Message"));
+  ASSERT_FALSE(dialog.isEmpty()) << "E-mail a PDF showed no \"Message\" dialog";
+  Click(dialog, kMessageTo);
+  Type(dialog, kRecipient);
+  Click(dialog, kMessageSend);
+  ASSERT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Message$"), kWindowMs))
+      << "the message dialog stayed open after Send";
+  QJsonArray messages;
+  for (const QDeadlineTimer deadline(kWindowMs); messages.isEmpty() && !deadline.hasExpired();
+       QThread::msleep(100))
+    messages = dxtest::ReadMaildir(W().sink->Maildir());
+  ASSERT_EQ(messages.size(), 1) << "no message arrived in the sink";
+  const QJsonObject message = messages[0].toObject();
+  EXPECT_TRUE(message[QStringLiteral("rcpt")].toString().contains(kRecipient));
+  const QJsonArray attachments = message[QStringLiteral("attachments")].toArray();
+  ASSERT_EQ(attachments.size(), 1);
+  EXPECT_EQ(attachments[0].toObject()[QStringLiteral("name")].toString(), kAutoForm + QStringLiteral(".pdf"));
+  EXPECT_GT(attachments[0].toObject()[QStringLiteral("size")].toInt(), 1000);
+}
+
+TEST_F(ScreenWalk, ClosingOneOfTwoFormsLeavesTheOtherMaximised)
+{
+  NewForm({QStringLiteral("End")});
+  ExpectFrameTitle(TitleWithForm(QStringLiteral("Untitled2"), kHomeForm));
+  MenuCommand(QStringLiteral("alt+f"), QStringLiteral("c"));
+  // A new form counts as not saved from the start: its question is answered No.
+  if (const QString question = WaitForDialog(QStringLiteral("Confirm"), kMenuMs); !question.isEmpty()) {
+    Keys(question, {QStringLiteral("alt+n")});
+    EXPECT_TRUE(Screen().WaitUntilHidden(kProgramClass, question, kWindowMs));
+  }
+  EXPECT_EQ(Screen().WaitForTitle(W().frame, TitleWithForm(W().savedForm, kAutoForm), kWindowMs),
+            TitleWithForm(W().savedForm, kAutoForm))
+      << "the form window left open is no longer maximised (the frame's title names no form)";
+}
+
+TEST_F(ScreenWalk, QuitWithAnUnsavedFormAsksAndCancelKeepsIt)
+{
+  const QString before = Screen().Title(W().frame);
+  Keys(W().frame, {QStringLiteral("alt+F4")});
+  const QString question = WaitForDialog(QStringLiteral("Confirm"));
+  ASSERT_FALSE(question.isEmpty()) << "closing the frame with an unsaved form asked nothing";
+  Keys(question, {QStringLiteral("Escape")});
+  EXPECT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Confirm$"), kWindowMs));
+  EXPECT_TRUE(ProgramRunning()) << "Cancel ended the program";
+  EXPECT_EQ(Screen().WaitForWindow(QStringLiteral("^%1").arg(kFrameTitle), kWindowMs), W().frame);
+  EXPECT_EQ(Screen().Title(W().frame), before);
+}
+
+TEST_F(ScreenWalk, QuitAnsweredNoEndsTheProgramAndKeepsTheSavedFile)
+{
+  Keys(W().frame, {QStringLiteral("alt+F4")});
+  const QString question = WaitForDialog(QStringLiteral("Confirm"));
+  ASSERT_FALSE(question.isEmpty()) << "closing the frame with an unsaved form asked nothing";
+  // One question for the one unsaved form; any more are answered alike, so that the program can end.
+  int questions = 0;
+  for (QString next = question; !next.isEmpty(); next = WaitForDialog(QStringLiteral("Confirm"), 1000)) {
+    ++questions;
+    Keys(next, {QStringLiteral("alt+n")});
+    if (W().program.waitForFinished(1000) || questions == 5)
+      break;
+    Screen().WaitUntilHidden(kProgramClass, next, kWindowMs);
+  }
+  EXPECT_EQ(questions, 1);
+  W().program.waitForFinished(kQuitMs);
+  ASSERT_EQ(W().program.state(), QProcess::NotRunning)
+      << "dextrel did not end within " << kQuitMs / 1000 << " s";
+  EXPECT_EQ(W().program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(W().program.exitCode(), 0) << ProgramErrors().toStdString();
+  EXPECT_EQ(dxtest::ReadFileBytes(W().savedForm), W().savedBytes) << "No changed the saved form";
+}
+
+} // namespace
