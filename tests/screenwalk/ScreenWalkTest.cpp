@@ -543,6 +543,16 @@ TEST_F(ScreenWalk, ClosingOneOfTwoFormsLeavesTheOtherMaximised)
   EXPECT_EQ(Screen().WaitForTitle(W().frame, TitleWithForm(W().savedForm, kAutoForm), kWindowMs),
             TitleWithForm(W().savedForm, kAutoForm))
       << "the form window left open is no longer maximised (the frame's title names no form)";
+
+  // The quick-start window comes up normal and takes the front; the form, activated again, is maximised
+  // again in front of it.
+  MenuCommand(QStringLiteral("alt+o"), QStringLiteral("q"));
+  EXPECT_EQ(Screen().WaitForTitle(W().frame, kFrameTitle, kWindowMs), kFrameTitle)
+      << "the quick-start window did not come up normal";
+  Keys(W().frame, {QStringLiteral("ctrl+Tab")});
+  EXPECT_EQ(Screen().WaitForTitle(W().frame, TitleWithForm(W().savedForm, kAutoForm), kWindowMs),
+            TitleWithForm(W().savedForm, kAutoForm))
+      << "the form window activated after the quick-start window is not maximised again";
 }
 
 TEST_F(ScreenWalk, QuitWithAnUnsavedFormAsksAndCancelKeepsIt)
