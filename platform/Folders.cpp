@@ -1,6 +1,7 @@
 #include "platform/Folders.h"
 
 #include "platform/Exception.h"
+#include "platform/SystemError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,11 +67,6 @@ QString UserConfigFolder()
   throw Exception(QStringLiteral("The temporary folder %1 cannot be used: %2.").arg(path, problem));
 }
 
-QString SystemError()
-{
-  return QString::fromLocal8Bit(strerror(errno));
-}
-
 // Qt gives an empty text when TMPDIR names a folder that does not exist; the system's default then
 // serves, never the root of the file system.
 QString TempBase()
@@ -103,10 +99,10 @@ QString WhyFixedFolderIsTaken(const QString &path)
 {
   const QByteArray encoded = QFile::encodeName(path.chopped(1));
   if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
-    RaiseTempFolderError(path, SystemError());
+    RaiseTempFolderError(path, LastSystemError());
   struct stat st {};
   if (::lstat(encoded.constData(), &st) != 0)
-    RaiseTempFolderError(path, SystemError());
+    RaiseTempFolderError(path, LastSystemError());
   if (S_ISLNK(st.st_mode))
     return QStringLiteral("it is a link");
   if (!S_ISDIR(st.st_mode))
@@ -129,7 +125,7 @@ QString MakeFreshFolder(const QString &base)
 {
   QByteArray name = QFile::encodeName(base + QStringLiteral("dextrel-%1-XXXXXX").arg(::getuid()));
   if (::mkdtemp(name.data()) == nullptr) {
-    const QString problem = SystemError();
+    const QString problem = LastSystemError();
     RaiseTempFolderError(QFile::decodeName(name) + u'/', problem);
   }
   return QFile::decodeName(name) + u'/';

@@ -1,6 +1,7 @@
 # dx_platform: our small layers in place of Windows-only pieces (QtCore only).
 add_library(dx_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Exception.h
+  ${CMAKE_CURRENT_LIST_DIR}/SystemError.h
   ${CMAKE_CURRENT_LIST_DIR}/Cp1252.h ${CMAKE_CURRENT_LIST_DIR}/Cp1252.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AsciiText.h ${CMAKE_CURRENT_LIST_DIR}/AsciiText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextFile.h ${CMAKE_CURRENT_LIST_DIR}/TextFile.cpp

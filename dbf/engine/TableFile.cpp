@@ -1,6 +1,8 @@
 // The table file: header and field descriptors, records, the change stamp other processes watch.
 #include "dbf/engine/Internal.h"
 
+#include "platform/SystemError.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -29,11 +31,6 @@ void PutLe32(unsigned char *p, uint32_t value)
   for (int i = 0; i < 4; ++i) {
     p[i] = static_cast<unsigned char>(value >> (8 * i));
   }
-}
-
-QString SystemError()
-{
-  return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 // The header's date of last update (YY MM DD).
@@ -110,7 +107,7 @@ void Table::Members::ReadHeaderAndFields(int64_t fileSize)
   }
   QByteArray descriptors(headerLength - 32, '\0');
   if (!ReadAt(fd.Get(), descriptors.data(), size_t(descriptors.size()), 32)) {
-    Fail(eRead, QStringLiteral("the field descriptors cannot be read: %1").arg(SystemError()));
+    Fail(eRead, QStringLiteral("the field descriptors cannot be read: %1").arg(dxp::LastSystemError()));
   }
   layout.clear();
   int offset = 0;
@@ -185,7 +182,7 @@ void Table::Members::LoadRecords()
 {
   QByteArray bytes(qsizetype(count) * recordWidth, Qt::Uninitialized);
   if (count > 0 && !ReadAt(fd.Get(), bytes.data(), size_t(bytes.size()), headerLength)) {
-    Fail(eRead, QStringLiteral("the records cannot be read: %1").arg(SystemError()));
+    Fail(eRead, QStringLiteral("the records cannot be read: %1").arg(dxp::LastSystemError()));
   }
   records = bytes;
 }
@@ -197,7 +194,7 @@ long Table::Members::DiskCount() const
   }
   unsigned char bytes[4];
   if (!headerMap.Read(fd.Get(), bytes, sizeof bytes, 4)) {
-    Fail(eRead, QStringLiteral("the header cannot be read: %1").arg(SystemError()));
+    Fail(eRead, QStringLiteral("the header cannot be read: %1").arg(dxp::LastSystemError()));
   }
   return long(Le32(bytes));
 }
@@ -211,7 +208,7 @@ void Table::Members::SyncWithFile()
   }
   unsigned char header[20];
   if (!headerMap.Read(fd.Get(), header, sizeof header, 0)) {
-    Fail(eRead, QStringLiteral("the header cannot be read: %1").arg(SystemError()));
+    Fail(eRead, QStringLiteral("the header cannot be read: %1").arg(dxp::LastSystemError()));
   }
   const long diskCount = long(Le32(header + 4));
   const uint32_t diskStamp = Le32(header + 16);
@@ -241,7 +238,7 @@ void Table::Members::WriteStamp()
   unsigned char bytes[4];
   PutLe32(bytes, stamp);
   if (!WriteAt(fd.Get(), bytes, sizeof bytes, 16)) {
-    Fail(eWrite, QStringLiteral("the header cannot be written: %1").arg(SystemError()));
+    Fail(eWrite, QStringLiteral("the header cannot be written: %1").arg(dxp::LastSystemError()));
   }
 }
 
@@ -251,7 +248,7 @@ void Table::Members::WriteHeaderCount()
   PutToday(bytes);
   PutLe32(bytes + 3, uint32_t(count));
   if (!WriteAt(fd.Get(), bytes, sizeof bytes, 1)) {
-    Fail(eWrite, QStringLiteral("the header cannot be written: %1").arg(SystemError()));
+    Fail(eWrite, QStringLiteral("the header cannot be written: %1").arg(dxp::LastSystemError()));
   }
   WriteStamp();
 }
@@ -296,7 +293,7 @@ void Table::Members::WriteNewRecord()
   }
   if (FileSize(fd.Get()) > offset + int64_t(bytes.size()) &&
       ::ftruncate(fd.Get(), offset + int64_t(bytes.size())) != 0) {
-    Fail(eWrite, QStringLiteral("the file cannot be shortened: %1").arg(SystemError()));
+    Fail(eWrite, QStringLiteral("the file cannot be shortened: %1").arg(dxp::LastSystemError()));
   }
   records.replace(qsizetype(recNo - 1) * recordWidth, recordWidth, record);
   // Only now does the record count: a kill before this leaves a tail that is not read.
@@ -309,7 +306,7 @@ void Table::Members::WriteChangedRecord()
 {
   const int64_t offset = headerLength + int64_t(recNo - 1) * recordWidth;
   if (!WriteAt(fd.Get(), record.constData(), size_t(recordWidth), offset)) {
-    Fail(eWrite, QStringLiteral("record %1 cannot be written: %2").arg(recNo).arg(SystemError()));
+    Fail(eWrite, QStringLiteral("record %1 cannot be written: %2").arg(recNo).arg(dxp::LastSystemError()));
   }
   records.replace(qsizetype(recNo - 1) * recordWidth, recordWidth, record);
   WriteStamp();
@@ -365,14 +362,14 @@ void Table::Members::CutTail()
 void Table::Members::Sync(int descriptor) const
 {
   if (engine->fileFlush && descriptor >= 0 && ::fdatasync(descriptor) != 0) {
-    Fail(eWrite, QStringLiteral("the data cannot be forced to disk: %1").arg(SystemError()));
+    Fail(eWrite, QStringLiteral("the data cannot be forced to disk: %1").arg(dxp::LastSystemError()));
   }
 }
 
 void Table::Members::ForceToDisk(int descriptor, const QString &file) const
 {
   if (::fdatasync(descriptor) != 0) {
-    Fail(eWrite, QStringLiteral("%1 cannot be forced to disk: %2").arg(file, SystemError()));
+    Fail(eWrite, QStringLiteral("%1 cannot be forced to disk: %2").arg(file, dxp::LastSystemError()));
   }
 }
 
@@ -380,7 +377,7 @@ void Table::Members::ReplaceTableFile(const QByteArray &newRecords)
 {
   QByteArray bytes(headerLength, '\0');
   if (!ReadAt(fd.Get(), bytes.data(), size_t(headerLength), 0)) {
-    Fail(eRead, QStringLiteral("the header cannot be read: %1").arg(SystemError()));
+    Fail(eRead, QStringLiteral("the header cannot be read: %1").arg(dxp::LastSystemError()));
   }
   auto *header = reinterpret_cast<unsigned char *>(bytes.data());
   const long newCount = long(newRecords.size() / recordWidth);
@@ -394,7 +391,7 @@ void Table::Members::ReplaceTableFile(const QByteArray &newRecords)
   QByteArray tempPath;
   UniqueFd temp = CreateTemporaryBeside(target, tempPath);
   if (!temp.Valid()) {
-    Fail(eWrite, QStringLiteral("no new file can be made beside it: %1").arg(SystemError()));
+    Fail(eWrite, QStringLiteral("no new file can be made beside it: %1").arg(dxp::LastSystemError()));
   }
   // The new file holds our locks before its name is the table's, so that nobody comes between.
   const bool locked = TryLock(temp.Get(), exclusive ? F_WRLCK : F_RDLCK, kOpenByte, 1) &&
@@ -402,7 +399,7 @@ void Table::Members::ReplaceTableFile(const QByteArray &newRecords)
   const bool renamed = locked && WriteAt(temp.Get(), bytes.constData(), size_t(bytes.size()), 0) &&
                        ::fsync(temp.Get()) == 0 && ::rename(tempPath.constData(), target.constData()) == 0;
   if (!renamed) {
-    const QString error = SystemError();
+    const QString error = dxp::LastSystemError();
     ::unlink(tempPath.constData());
     Fail(eWrite, QStringLiteral("the table cannot be rewritten: %1").arg(error));
   }
