@@ -10,17 +10,20 @@
 #include "X11Session.h"
 
 #include "platform/Folders.h"
+#include "platform/IniFile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <sys/prctl.h>
 
@@ -44,6 +47,7 @@ const QString kAutoForm = QStringLiteral("Personal Auto Application");
 const QString kHomeForm = QStringLiteral("Homeowners Policy Change Request");
 const QString kTypedAddress = QStringLiteral("Rue Noël 5 €");
 const QString kRecipient = QStringLiteral("agent@example.com");
+const QString kAgencyName = QStringLiteral("Walkabout Agency");
 
 // Places in the frame's client area, at the size this screen gives it: the tool bar under the menu bar
 // (25-pixel buttons), and in a form window maximised at 100 % and scrolled to the top, the first
@@ -53,6 +57,8 @@ constexpr int kFirstButtonX = 16;
 constexpr int kButtonStep = 26;
 enum class TButton { NewForm, OpenForm, Save, Print, Email, Pdf, ZoomIn, ZoomOut };
 const QPoint kLiabilityCheckBox(283, 766);
+const QPoint kCollisionCheckBox(283, 798);
+const QPoint kNewTransactionRadioButton(676, 270);
 // In the message dialog: the To box and the Send button.
 const QPoint kMessageTo(200, 48);
 const QPoint kMessageSend(39, 14);
@@ -76,6 +82,29 @@ const TRequiredEntry kRequiredEntries[] = {
 QString TitleWithForm(const QString &file, const QString &form)
 {
   return QStringLiteral("%1 - [%2 (%3)]").arg(kFrameTitle, file, form);
+}
+
+// The frame's title with a new form of this name maximised in it, whatever number the form was given.
+QRegularExpression TitleWithNewForm(const QString &form)
+{
+  return QRegularExpression(
+      QStringLiteral(R"(^%1 - \[Untitled\d+ \(%2\)\]$)")
+          .arg(QRegularExpression::escape(kFrameTitle), QRegularExpression::escape(form)));
+}
+
+// The sizes of the pictures in a window's _NET_WM_ICON: width, height and the pixels, one after another.
+std::string IconSizes(const QList<quint32> &icon)
+{
+  QStringList sizes;
+  for (qsizetype at = 0; at + 1 < icon.size(); at += 2 + qsizetype(icon[at]) * icon[at + 1])
+    sizes << QStringLiteral("%1x%2").arg(icon[at]).arg(icon[at + 1]);
+  return sizes.isEmpty() ? std::string("none") : sizes.join(u' ').toStdString();
+}
+
+std::filesystem::file_time_type WrittenAt(const QString &path)
+{
+  std::error_code error;
+  return std::filesystem::last_write_time(std::filesystem::path(path.toStdString()), error);
 }
 
 // The share of pixels in which two pictures of the screen differ.
@@ -124,6 +153,10 @@ struct TWalk {
   QString savedFolder;
   QString savedForm;
   QString pdfFile;
+  QString shownPdfFile;
+  // The stand-in for the desktop's opener, first on the program's path, notes its target here and
+  // fails once the release file exists.
+  QString openerFolder;
   QByteArray savedBytes;
   // Whether the "Required Fields" dialog came up when asked for; the steps after it answer it only then.
   bool requirementsDialogShown = false;
@@ -165,6 +198,18 @@ protected:
   void AnswerFileDialog(const QString &title, const QString &path);
   void AnswerRequirementsIfShown();
   QString ExpectFrameTitle(const QString &title);
+  QString ExpectFrameTitle(const QRegularExpression &title);
+  // Saves the form with Ctrl+S and waits until its file has been written again; false when it was not.
+  bool SaveAndWaitForTheFile(const QString &path);
+  // Closes the active form window with File > Close and waits until the frame's title changes, answering
+  // No to a question that comes first.
+  struct TCloseOutcome {
+    bool asked = false;
+    bool closed = false;
+  };
+  TCloseOutcome CloseActiveForm();
+  // The text of a message box, as the box copies it on Ctrl+C.
+  QString MessageBoxText(const QString &box);
   // After a failed step: closes whatever box or dialog it left open, so that the next step starts from
   // the frame.
   void ReturnToTheFrame();
@@ -280,6 +325,48 @@ QString ScreenWalk::ExpectFrameTitle(const QString &title)
   return seen;
 }
 
+QString ScreenWalk::ExpectFrameTitle(const QRegularExpression &title)
+{
+  const QString seen = Screen().WaitForTitleMatching(W().frame, title, kWindowMs);
+  EXPECT_TRUE(title.match(seen).hasMatch()) << "the frame's title is \"" << seen.toStdString() << "\"";
+  return seen;
+}
+
+bool ScreenWalk::SaveAndWaitForTheFile(const QString &path)
+{
+  const auto before = WrittenAt(path);
+  Keys(W().frame, {QStringLiteral("ctrl+s")});
+  for (const QDeadlineTimer deadline(kWindowMs); !deadline.hasExpired(); QThread::msleep(100))
+    if (WrittenAt(path) != before)
+      return true;
+  return false;
+}
+
+ScreenWalk::TCloseOutcome ScreenWalk::CloseActiveForm()
+{
+  TCloseOutcome outcome;
+  const QString before = Screen().Title(W().frame);
+  MenuCommand(QStringLiteral("alt+f"), QStringLiteral("c"));
+  for (const QDeadlineTimer deadline(kWindowMs); !deadline.hasExpired(); QThread::msleep(100)) {
+    if (const QString question = WaitForDialog(QStringLiteral("Confirm"), 0); !question.isEmpty()) {
+      outcome.asked = true;
+      Keys(question, {QStringLiteral("alt+n")});
+      Screen().WaitUntilHidden(kProgramClass, question, kWindowMs);
+    }
+    if (Screen().Title(W().frame) != before) {
+      outcome.closed = true;
+      break;
+    }
+  }
+  return outcome;
+}
+
+QString ScreenWalk::MessageBoxText(const QString &box)
+{
+  Keys(box, {QStringLiteral("ctrl+c")});
+  return Screen().Run(QStringLiteral(DX_WALK_PROBE), {QStringLiteral("clipboard")});
+}
+
 void ScreenWalk::ReturnToTheFrame()
 {
   for (int i = 0; i < 5 && ProgramRunning() && !W().frame.isEmpty(); ++i) {
@@ -300,6 +387,8 @@ void ScreenWalk::SetUpTestSuite()
   walk.savedFolder = dxtest::MakeTempFolder(QStringLiteral("saved forms"));
   walk.savedForm = walk.savedFolder + QStringLiteral("walk.afd");
   walk.pdfFile = dxtest::MakeTempFolder(QStringLiteral("pdf")) + QStringLiteral("walk.pdf");
+  walk.shownPdfFile = QFileInfo(walk.pdfFile).path() + QStringLiteral("/shown.pdf");
+  walk.openerFolder = dxtest::MakeTempFolder(QStringLiteral("opener"));
   QDir().mkpath(dxtest::RenderPath(QStringLiteral("screenwalk")));
 
   if (!walk.screen.Start(kScreen)) {
@@ -334,6 +423,23 @@ void ScreenWalk::SetUpTestSuite()
   QProcessEnvironment environment = walk.screen.Environment(walk.cups.Environment());
   for (const char *scripted : {"DX_MESSAGE_LOG", "DX_MESSAGE_ANSWERS", "DX_EXIT_AT_FIRST_PAINT"})
     environment.remove(QString::fromLatin1(scripted));
+  // The desktop's opener is the walk's own: it notes what it was asked to open, takes five seconds as a
+  // slow opener does, then waits until the walk lets it go (half a minute at most), and fails as one that
+  // finds no program for the file.
+  const QString opener = walk.openerFolder + QStringLiteral("xdg-open");
+  dxtest::WriteFileBytes(opener, QStringLiteral("#!/bin/sh\n"
+                                                "printf '%s' \"$1\" > '%1target'\n"
+                                                "sleep 5\n"
+                                                "i=0\n"
+                                                "while [ ! -e '%1release' ] && [ $i -lt 250 ]; do\n"
+                                                "  sleep 0.1; i=$((i + 1))\n"
+                                                "done\n"
+                                                "exit 1\n")
+                                     .arg(walk.openerFolder)
+                                     .toUtf8());
+  QFile::setPermissions(opener, QFile::permissions(opener) | QFile::ExeOwner);
+  environment.insert(QStringLiteral("PATH"),
+                     walk.openerFolder + u':' + environment.value(QStringLiteral("PATH")));
   walk.program.setProcessEnvironment(environment);
   // Whatever ends the walk, the program ends with it.
   walk.program.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
@@ -346,6 +452,8 @@ void ScreenWalk::SetUpTestSuite()
 
 void ScreenWalk::TearDownTestSuite()
 {
+  if (!gWalk->openerFolder.isEmpty())
+    dxtest::WriteFileBytes(gWalk->openerFolder + QStringLiteral("release"), {});
   if (gWalk->program.state() != QProcess::NotRunning) {
     gWalk->program.kill();
     gWalk->program.waitForFinished(kWindowMs);
@@ -387,6 +495,25 @@ TEST_F(ScreenWalk, StartsMaximisedOnTheScreen)
   EXPECT_EQ(size.width(), kScreen.width()) << "the frame is not maximised";
   // The window manager's title bar takes the rest of the height.
   EXPECT_GT(size.height(), kScreen.height() - 60) << "the frame is not maximised";
+}
+
+TEST_F(ScreenWalk, TheFrameCarriesAnIconOfItsOwn)
+{
+  const QList<quint32> icon = Screen().NumberProperty(W().frame, QStringLiteral("_NET_WM_ICON"));
+  ASSERT_FALSE(icon.isEmpty()) << "the frame has no icon";
+  // What Qt gives a window that nobody gave an icon, read from a plain window of the probe.
+  QProcess probe;
+  probe.setProcessEnvironment(Screen().Environment(QProcessEnvironment::systemEnvironment()));
+  probe.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  probe.setStandardOutputFile(QProcess::nullDevice());
+  probe.start(QStringLiteral(DX_WALK_PROBE), {QStringLiteral("window"), QStringLiteral("walk plain window")});
+  const QString plain = Screen().WaitForWindow(QStringLiteral("^walk plain window$"), kWindowMs);
+  const QList<quint32> qtIcon = Screen().NumberProperty(plain, QStringLiteral("_NET_WM_ICON"));
+  probe.kill();
+  probe.waitForFinished(kWindowMs);
+  ASSERT_FALSE(plain.isEmpty()) << "the probe's plain window did not come up";
+  EXPECT_TRUE(icon != qtIcon) << "the frame shows the picture Qt gives every window without an icon (sizes "
+                              << IconSizes(icon) << "; a plain window's: " << IconSizes(qtIcon) << ")";
 }
 
 TEST_F(ScreenWalk, FileNewOpensTheChosenFormMaximised)
@@ -435,6 +562,36 @@ TEST_F(ScreenWalk, SaveAsWritesTheEntriesIntoAFreshFolder)
   EXPECT_TRUE(saved.contains("\r\nAgencyAddress=" + Cp1252(kTypedAddress) + "\r\n"))
       << "the street with \"ë\" and \"€\" is not in the file as typed";
   EXPECT_TRUE(saved.contains("\r\nCovLiab=X\r\n")) << "the liability check box is not ticked in the file";
+}
+
+// A click sets a check box or a radio button, and the next click on it, which lands on the editor lying over
+// the field by then, clears it again; the saved form says so after each click.
+TEST_F(ScreenWalk, ClicksSetThenClearACheckBoxAndARadioButton)
+{
+  const struct {
+    const char *field;
+    QPoint at;
+  } boxes[] = {{"CovColl", kCollisionCheckBox}, {"Txn_New", kNewTransactionRadioButton}};
+  const struct {
+    const char *state;
+    QByteArray value;
+  } clicks[] = {{"set", "X"}, {"cleared", ""}};
+  for (const auto &box : boxes) {
+    for (const auto &click : clicks) {
+      SCOPED_TRACE(
+          QStringLiteral("%1 %2").arg(QLatin1String(box.field), QLatin1String(click.state)).toStdString());
+      Click(W().frame, box.at);
+      ASSERT_TRUE(SaveAndWaitForTheFile(W().savedForm))
+          << "Ctrl+S did not write " << W().savedForm.toStdString() << " again";
+      W().savedBytes = dxtest::ReadFileBytes(W().savedForm);
+      const QByteArray &saved = W().savedBytes;
+      EXPECT_TRUE(saved.contains("\r\n" + QByteArray(box.field) + '=' + click.value + "\r\n"))
+          << box.field << " is not " << click.state << " in the saved form";
+      // The other buttons of the ring stay clear, and the earlier tick stays.
+      EXPECT_TRUE(saved.contains("\r\nTxn_Renewal=\r\n") && saved.contains("\r\nTxn_Change=\r\n"));
+      EXPECT_TRUE(saved.contains("\r\nCovLiab=X\r\n"));
+    }
+  }
 }
 
 TEST_F(ScreenWalk, OpenFormReopensTheSavedForm)
@@ -495,6 +652,47 @@ TEST_F(ScreenWalk, PdfOnceFilledIsWritten)
   EXPECT_TRUE(text.contains(kTypedAddress)) << text.toStdString();
 }
 
+// The opener takes its time and fails: meanwhile the form window answers keys, and then a box says so.
+TEST_F(ScreenWalk, ShowingThePdfWithAFailingOpenerLeavesTheWindowAnsweringAndSaysSo)
+{
+  ClickButton(TButton::Pdf);
+  AnswerFileDialog(QStringLiteral("Save As"), W().shownPdfFile);
+  const QString question = WaitForDialog(QStringLiteral("Confirm"));
+  ASSERT_FALSE(question.isEmpty()) << "no question whether to show the PDF";
+  Keys(question, {QStringLiteral("alt+y")});
+  EXPECT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Confirm$"), kWindowMs));
+  const QString target = W().openerFolder + QStringLiteral("target");
+  for (const QDeadlineTimer deadline(kWindowMs); !QFile::exists(target) && !deadline.hasExpired();)
+    QThread::msleep(100);
+  ASSERT_TRUE(QFile::exists(target)) << "Yes started no opener";
+  EXPECT_EQ(QString::fromUtf8(dxtest::ReadFileBytes(target)), W().shownPdfFile);
+
+  // The opener runs until the walk lets it go: the page must move before that.
+  const QImage before = Screen().Screenshot(dxtest::RenderPath(
+      QStringLiteral("screenwalk/%1a-opener-runs.png").arg(W().step, 2, 10, QLatin1Char('0'))));
+  Keys(W().frame, {QStringLiteral("Next")});
+  double moved = 0;
+  for (const QDeadlineTimer deadline(kWindowMs); moved <= 0.05 && !deadline.hasExpired();)
+    moved = ChangedShare(
+        before, Screen().Screenshot(dxtest::RenderPath(
+                    QStringLiteral("screenwalk/%1b-page-down.png").arg(W().step, 2, 10, QLatin1Char('0')))));
+  EXPECT_GT(moved, 0.05) << "Page Down did not move the form while the opener ran";
+  dxtest::WriteFileBytes(W().openerFolder + QStringLiteral("release"), {});
+  Keys(W().frame, {QStringLiteral("Prior")});
+
+  const QString box = WaitForDialog(QStringLiteral("Error"));
+  ASSERT_FALSE(box.isEmpty()) << "no box said that the opener failed";
+  const QString text = MessageBoxText(box);
+  const QString expected = QStringLiteral("No program opened the file %1.").arg(W().shownPdfFile);
+  EXPECT_TRUE(text.contains(expected)) << "the box says: " << text.toStdString();
+  Keys(box, {QStringLiteral("Return")});
+  EXPECT_TRUE(Screen().WaitUntilHidden(kProgramClass, box, kWindowMs));
+  // Once: after a menu command (View > Page Up, at the top already), which takes the window's own turn,
+  // no second box is there.
+  MenuCommand(QStringLiteral("alt+v"), QStringLiteral("u"));
+  EXPECT_TRUE(Screen().WaitForWindow(QStringLiteral("^Error$"), 0).isEmpty()) << "the box came a second time";
+}
+
 TEST_F(ScreenWalk, PrintSendsAJobToThePrivatePrinter)
 {
   Keys(W().frame, {QStringLiteral("ctrl+p")});
@@ -530,29 +728,70 @@ TEST_F(ScreenWalk, EmailSendsThePdfToTheSink)
   EXPECT_GT(attachments[0].toObject()[QStringLiteral("size")].toInt(), 1000);
 }
 
-TEST_F(ScreenWalk, ClosingOneOfTwoFormsLeavesTheOtherMaximised)
+TEST_F(ScreenWalk, ANewFormNobodyTouchedClosesWithoutAQuestion)
 {
   NewForm({QStringLiteral("End")});
-  ExpectFrameTitle(TitleWithForm(QStringLiteral("Untitled2"), kHomeForm));
-  MenuCommand(QStringLiteral("alt+f"), QStringLiteral("c"));
-  // A new form counts as not saved from the start: its question is answered No.
-  if (const QString question = WaitForDialog(QStringLiteral("Confirm"), kMenuMs); !question.isEmpty()) {
-    Keys(question, {QStringLiteral("alt+n")});
-    EXPECT_TRUE(Screen().WaitUntilHidden(kProgramClass, question, kWindowMs));
-  }
-  EXPECT_EQ(Screen().WaitForTitle(W().frame, TitleWithForm(W().savedForm, kAutoForm), kWindowMs),
-            TitleWithForm(W().savedForm, kAutoForm))
+  ExpectFrameTitle(TitleWithNewForm(kHomeForm));
+  const TCloseOutcome outcome = CloseActiveForm();
+  EXPECT_FALSE(outcome.asked) << "closing a new form that nobody typed into asked whether to save it";
+  ASSERT_TRUE(outcome.closed) << "File > Close did not close the new form";
+  const QString saved = TitleWithForm(W().savedForm, kAutoForm);
+  EXPECT_EQ(Screen().WaitForTitle(W().frame, saved, kWindowMs), saved)
       << "the form window left open is no longer maximised (the frame's title names no form)";
+}
 
-  // The quick-start window comes up normal and takes the front; the form, activated again, is maximised
-  // again in front of it.
+TEST_F(ScreenWalk, ClosingOneOfTwoFormsLeavesTheOtherMaximisedInFront)
+{
+  const QString saved = TitleWithForm(W().savedForm, kAutoForm);
+  // The quick-start window comes up normal and takes the front.
+  MenuCommand(QStringLiteral("alt+o"), QStringLiteral("q"));
+  EXPECT_EQ(Screen().WaitForTitle(W().frame, kFrameTitle, kWindowMs), kFrameTitle)
+      << "the quick-start window did not come up normal";
+  NewForm({QStringLiteral("End")});
+  ExpectFrameTitle(TitleWithNewForm(kHomeForm));
+  ASSERT_TRUE(CloseActiveForm().closed) << "File > Close did not close the new form";
+  EXPECT_EQ(Screen().WaitForTitle(W().frame, saved, kWindowMs), saved)
+      << "the form window left open is not the active one, maximised in front of the quick-start window";
+
+  // The quick-start window, shown again, takes the front; the form, activated again, is maximised again
+  // in front of it.
   MenuCommand(QStringLiteral("alt+o"), QStringLiteral("q"));
   EXPECT_EQ(Screen().WaitForTitle(W().frame, kFrameTitle, kWindowMs), kFrameTitle)
       << "the quick-start window did not come up normal";
   Keys(W().frame, {QStringLiteral("ctrl+Tab")});
-  EXPECT_EQ(Screen().WaitForTitle(W().frame, TitleWithForm(W().savedForm, kAutoForm), kWindowMs),
-            TitleWithForm(W().savedForm, kAutoForm))
+  EXPECT_EQ(Screen().WaitForTitle(W().frame, saved, kWindowMs), saved)
       << "the form window activated after the quick-start window is not maximised again";
+}
+
+TEST_F(ScreenWalk, ReturnAtOnceInTheFormsListOpensTheFirstForm)
+{
+  Keys(W().frame, {QStringLiteral("ctrl+n")});
+  const QString list = WaitForDialog(QStringLiteral("Forms List"));
+  ASSERT_FALSE(list.isEmpty()) << "Ctrl+N showed no \"Forms List\" within " << kWindowMs / 1000 << " s";
+  Keys(list, {QStringLiteral("Return")});
+  ASSERT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Forms List$"), kWindowMs))
+      << "Return at once chose no form: the \"Forms List\" opens with no row selected";
+  const QString title = ExpectFrameTitle(TitleWithNewForm(kAutoForm));
+  if (!title.contains(QStringLiteral("[Untitled")))
+    return;
+  ASSERT_TRUE(CloseActiveForm().closed) << "File > Close did not close the new form";
+  const QString saved = TitleWithForm(W().savedForm, kAutoForm);
+  EXPECT_EQ(Screen().WaitForTitle(W().frame, saved, kWindowMs), saved);
+}
+
+TEST_F(ScreenWalk, TheAgencyProfileTakesTheNameTypedFirst)
+{
+  MenuCommand(QStringLiteral("alt+o"), QStringLiteral("a"));
+  const QString dialog = WaitForDialog(QStringLiteral("Agency Profile"));
+  ASSERT_FALSE(dialog.isEmpty()) << "Options > Agency Profile showed no \"Agency Profile\" dialog";
+  Type(dialog, kAgencyName);
+  Keys(dialog, {QStringLiteral("Return")});
+  ASSERT_TRUE(Screen().WaitUntilHidden(kProgramClass, dialog, kWindowMs))
+      << "OK did not close the \"Agency Profile\" dialog";
+  EXPECT_EQ(TIniFile(QStringLiteral("qvldextr.ini"))
+                .ReadString(QStringLiteral("Agency Info"), QStringLiteral("Name"), QString()),
+            kAgencyName)
+      << "the text typed into the opened dialog is not the agency's stored name";
 }
 
 TEST_F(ScreenWalk, QuitWithAnUnsavedFormAsksAndCancelKeepsIt)

@@ -222,6 +222,18 @@ QString TX11Session::WaitForTitle(const QString &window, const QString &title, i
   }
 }
 
+QString TX11Session::WaitForTitleMatching(const QString &window, const QRegularExpression &pattern,
+                                          int timeoutMs) const
+{
+  const QDeadlineTimer deadline(timeoutMs);
+  for (;;) {
+    const QString seen = Title(window);
+    if (pattern.match(seen).hasMatch() || deadline.hasExpired())
+      return seen;
+    QThread::msleep(kPollMs);
+  }
+}
+
 QString TX11Session::Title(const QString &window) const
 {
   return Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed();
@@ -292,6 +304,21 @@ bool TX11Session::Activate(const QString &window) const
     QThread::msleep(kPollMs);
   }
   return false;
+}
+
+QList<quint32> TX11Session::NumberProperty(const QString &window, const QString &property) const
+{
+  // "32c" reads the property as unsigned numbers whatever its type; "=$0+" lists them all, split by commas.
+  const QString output = Run(QStringLiteral("xprop"),
+                             {QStringLiteral("-id"), window, QStringLiteral("-notype"), QStringLiteral("-f"),
+                              property, QStringLiteral("32c"), QStringLiteral("=$0+"), property});
+  const qsizetype equals = output.indexOf(u'=');
+  if (!output.startsWith(property) || equals < 0)
+    return {};
+  QList<quint32> values;
+  for (const QString &value : output.mid(equals + 1).split(u',', Qt::SkipEmptyParts))
+    values << value.trimmed().toUInt();
+  return values;
 }
 
 QImage TX11Session::Screenshot(const QString &path) const

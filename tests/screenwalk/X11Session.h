@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -46,6 +48,8 @@ public:
   bool WaitUntilNoWindow(const QString &titlePattern, int timeoutMs) const;
   // Waits up to timeoutMs until the window's title is the given one; the last title seen either way.
   QString WaitForTitle(const QString &window, const QString &title, int timeoutMs) const;
+  // Waits up to timeoutMs until the window's title matches the pattern; the last title seen either way.
+  QString WaitForTitleMatching(const QString &window, const QRegularExpression &pattern, int timeoutMs) const;
   QString Title(const QString &window) const;
   // The visible windows of a program, by the instance name of its window class.
   QStringList ProgramWindows(const QString &program) const;
@@ -59,6 +63,10 @@ public:
   QString ActiveWindow() const;
   // Makes the window the active one, as a click on its title would.
   bool Activate(const QString &window) const;
+
+  // The values of a property of 32-bit numbers on the window (such as _NET_WM_ICON); empty when the
+  // window has no such property.
+  QList<quint32> NumberProperty(const QString &window, const QString &property) const;
 
   // The whole screen as a picture, also saved as path.
   QImage Screenshot(const QString &path) const;
