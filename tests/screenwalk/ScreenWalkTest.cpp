@@ -36,12 +36,13 @@ constexpr QSize kScreen(1280, 1024);
 constexpr int kProgramStartMs = 90000;
 constexpr int kWindowMs = 20000;
 constexpr int kQuitMs = 60000;
-// The whole walk stays well inside the five minutes the test is given: steps that would start later fail
+// The whole walk stays well inside the six minutes the test is given: steps that would start later fail
 // at once.
-constexpr qint64 kWalkBudgetMs = 220000;
+constexpr qint64 kWalkBudgetMs = 270000;
 
 const QString kFrameTitle = QStringLiteral("Quillmere Software Dextrel");
 const QString kProgramClass = QStringLiteral("dextrel");
+const QString kProbeClass = QStringLiteral("screen_walk_probe");
 constexpr int kMenuMs = 3000;
 const QString kAutoForm = QStringLiteral("Personal Auto Application");
 const QString kHomeForm = QStringLiteral("Homeowners Policy Change Request");
@@ -208,8 +209,9 @@ protected:
     bool closed = false;
   };
   TCloseOutcome CloseActiveForm();
-  // The text of a message box, as the box copies it on Ctrl+C.
-  QString MessageBoxText(const QString &box);
+  // Answers an error box with OK, after holding it against one that the probe shows with the given text
+  // as the program makes its boxes: the share of pixels in which the two differ, 1 for another size.
+  double AnswerErrorBoxHoldingItAgainst(const QString &box, const QString &text);
   // After a failed step: closes whatever box or dialog it left open, so that the next step starts from
   // the frame.
   void ReturnToTheFrame();
@@ -361,10 +363,27 @@ ScreenWalk::TCloseOutcome ScreenWalk::CloseActiveForm()
   return outcome;
 }
 
-QString ScreenWalk::MessageBoxText(const QString &box)
+double ScreenWalk::AnswerErrorBoxHoldingItAgainst(const QString &box, const QString &text)
 {
-  Keys(box, {QStringLiteral("ctrl+c")});
-  return Screen().Run(QStringLiteral(DX_WALK_PROBE), {QStringLiteral("clipboard")});
+  const auto picture = [this](const QString &window, const char *name) {
+    Screen().Activate(window);
+    return Screen().WindowPicture(window, dxtest::RenderPath(QStringLiteral("screenwalk/%1-%2.png")
+                                                                 .arg(W().step, 2, 10, QLatin1Char('0'))
+                                                                 .arg(QLatin1String(name))));
+  };
+  const QImage seen = picture(box, "box");
+  Keys(box, {QStringLiteral("Return")});
+  EXPECT_TRUE(Screen().WaitUntilHidden(kProgramClass, box, kWindowMs)) << "OK did not close the box";
+
+  QProcess probe;
+  probe.setProcessEnvironment(Screen().Environment(QProcessEnvironment::systemEnvironment()));
+  probe.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  probe.start(QStringLiteral(DX_WALK_PROBE), {QStringLiteral("error"), text});
+  const QString reference = Screen().WaitForNewWindow(kProbeClass, {}, kWindowMs);
+  const QImage expected = reference.isEmpty() ? QImage() : picture(reference, "expected-box");
+  probe.kill();
+  probe.waitForFinished(kWindowMs);
+  return ChangedShare(seen, expected);
 }
 
 void ScreenWalk::ReturnToTheFrame()
@@ -677,18 +696,17 @@ TEST_F(ScreenWalk, ShowingThePdfWithAFailingOpenerLeavesTheWindowAnsweringAndSay
         before, Screen().Screenshot(dxtest::RenderPath(
                     QStringLiteral("screenwalk/%1b-page-down.png").arg(W().step, 2, 10, QLatin1Char('0')))));
   EXPECT_GT(moved, 0.05) << "Page Down did not move the form while the opener ran";
-  dxtest::WriteFileBytes(W().openerFolder + QStringLiteral("release"), {});
   Keys(W().frame, {QStringLiteral("Prior")});
+  dxtest::WriteFileBytes(W().openerFolder + QStringLiteral("release"), {});
 
   const QString box = WaitForDialog(QStringLiteral("Error"));
   ASSERT_FALSE(box.isEmpty()) << "no box said that the opener failed";
-  const QString text = MessageBoxText(box);
   const QString expected = QStringLiteral("No program opened the file %1.").arg(W().shownPdfFile);
-  EXPECT_TRUE(text.contains(expected)) << "the box says: " << text.toStdString();
-  Keys(box, {QStringLiteral("Return")});
-  EXPECT_TRUE(Screen().WaitUntilHidden(kProgramClass, box, kWindowMs));
-  // Once: after a menu command (View > Page Up, at the top already), which takes the window's own turn,
-  // no second box is there.
+  // The same box shows the same pixels; one letter more or less changes its width or a few dozen pixels.
+  EXPECT_LT(AnswerErrorBoxHoldingItAgainst(box, expected), 0.0005)
+      << "the box does not look like one saying \"" << expected.toStdString() << "\"";
+  // Once: after a menu command (View > Page Up), which takes its turn on the window's thread, no second box
+  // is there.
   MenuCommand(QStringLiteral("alt+v"), QStringLiteral("u"));
   EXPECT_TRUE(Screen().WaitForWindow(QStringLiteral("^Error$"), 0).isEmpty()) << "the box came a second time";
 }

@@ -328,4 +328,11 @@ QImage TX11Session::Screenshot(const QString &path) const
   return QImage(path);
 }
 
+QImage TX11Session::WindowPicture(const QString &window, const QString &path) const
+{
+  RunClient(QProcessEnvironment::systemEnvironment(), QStringLiteral("import"),
+            {QStringLiteral("-display"), fDisplay, QStringLiteral("-window"), window, path});
+  return QImage(path);
+}
+
 } // namespace dxtest

@@ -70,6 +70,8 @@ public:
 
   // The whole screen as a picture, also saved as path.
   QImage Screenshot(const QString &path) const;
+  // The window's client area as a picture, also saved as path.
+  QImage WindowPicture(const QString &window, const QString &path) const;
 
 private:
   bool StartServer(QSize screen);
