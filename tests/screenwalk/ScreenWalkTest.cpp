@@ -212,6 +212,8 @@ protected:
   // Answers an error box with OK, after holding it against one that the probe shows with the given text
   // as the program makes its boxes: the share of pixels in which the two differ, 1 for another size.
   double AnswerErrorBoxHoldingItAgainst(const QString &box, const QString &text);
+  // Starts the walk's probe on its screen; the probe ends with the walk in any case.
+  void StartProbe(QProcess &probe, const QStringList &arguments);
   // After a failed step: closes whatever box or dialog it left open, so that the next step starts from
   // the frame.
   void ReturnToTheFrame();
@@ -363,6 +365,14 @@ ScreenWalk::TCloseOutcome ScreenWalk::CloseActiveForm()
   return outcome;
 }
 
+void ScreenWalk::StartProbe(QProcess &probe, const QStringList &arguments)
+{
+  probe.setProcessEnvironment(Screen().Environment(QProcessEnvironment::systemEnvironment()));
+  probe.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  probe.setStandardOutputFile(QProcess::nullDevice());
+  probe.start(QStringLiteral(DX_WALK_PROBE), arguments);
+}
+
 double ScreenWalk::AnswerErrorBoxHoldingItAgainst(const QString &box, const QString &text)
 {
   const auto picture = [this](const QString &window, const char *name) {
@@ -376,9 +386,7 @@ double ScreenWalk::AnswerErrorBoxHoldingItAgainst(const QString &box, const QStr
   EXPECT_TRUE(Screen().WaitUntilHidden(kProgramClass, box, kWindowMs)) << "OK did not close the box";
 
   QProcess probe;
-  probe.setProcessEnvironment(Screen().Environment(QProcessEnvironment::systemEnvironment()));
-  probe.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-  probe.start(QStringLiteral(DX_WALK_PROBE), {QStringLiteral("error"), text});
+  StartProbe(probe, {QStringLiteral("error"), text});
   const QString reference = Screen().WaitForNewWindow(kProbeClass, {}, kWindowMs);
   const QImage expected = reference.isEmpty() ? QImage() : picture(reference, "expected-box");
   probe.kill();
@@ -522,15 +530,13 @@ TEST_F(ScreenWalk, TheFrameCarriesAnIconOfItsOwn)
   ASSERT_FALSE(icon.isEmpty()) << "the frame has no icon";
   // What Qt gives a window that nobody gave an icon, read from a plain window of the probe.
   QProcess probe;
-  probe.setProcessEnvironment(Screen().Environment(QProcessEnvironment::systemEnvironment()));
-  probe.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-  probe.setStandardOutputFile(QProcess::nullDevice());
-  probe.start(QStringLiteral(DX_WALK_PROBE), {QStringLiteral("window"), QStringLiteral("walk plain window")});
+  StartProbe(probe, {QStringLiteral("window"), QStringLiteral("walk plain window")});
   const QString plain = Screen().WaitForWindow(QStringLiteral("^walk plain window$"), kWindowMs);
   const QList<quint32> qtIcon = Screen().NumberProperty(plain, QStringLiteral("_NET_WM_ICON"));
   probe.kill();
   probe.waitForFinished(kWindowMs);
   ASSERT_FALSE(plain.isEmpty()) << "the probe's plain window did not come up";
+  ASSERT_FALSE(qtIcon.isEmpty()) << "the probe's plain window has no icon to compare with";
   EXPECT_TRUE(icon != qtIcon) << "the frame shows the picture Qt gives every window without an icon (sizes "
                               << IconSizes(icon) << "; a plain window's: " << IconSizes(qtIcon) << ")";
 }
