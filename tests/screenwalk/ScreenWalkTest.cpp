@@ -212,6 +212,11 @@ protected:
   // Answers an error box with OK, after holding it against one that the probe shows with the given text
   // as the program makes its boxes: the share of pixels in which the two differ, 1 for another size.
   double AnswerErrorBoxHoldingItAgainst(const QString &box, const QString &text);
+  // Options > Show Quick Start Menu: the quick-start window comes up normal and takes the front, so the
+  // frame's title names no form.
+  void ShowQuickStart();
+  // Presses Ctrl+Tab until the frame's title matches, three times at most; the last title seen.
+  QString CtrlTabUntilTitle(const QRegularExpression &title);
   // Starts the walk's probe on its screen; the probe ends with the walk in any case.
   void StartProbe(QProcess &probe, const QStringList &arguments);
   // After a failed step: closes whatever box or dialog it left open, so that the next step starts from
@@ -363,6 +368,27 @@ ScreenWalk::TCloseOutcome ScreenWalk::CloseActiveForm()
     }
   }
   return outcome;
+}
+
+void ScreenWalk::ShowQuickStart()
+{
+  MenuCommand(QStringLiteral("alt+o"), QStringLiteral("q"));
+  EXPECT_EQ(Screen().WaitForTitle(W().frame, kFrameTitle, kWindowMs), kFrameTitle)
+      << "the quick-start window did not come up normal";
+}
+
+QString ScreenWalk::CtrlTabUntilTitle(const QRegularExpression &title)
+{
+  QString seen = Screen().Title(W().frame);
+  for (int i = 0; i < 3 && !title.match(seen).hasMatch(); ++i) {
+    const QString before = seen;
+    Keys(W().frame, {QStringLiteral("ctrl+Tab")});
+    for (const QDeadlineTimer deadline(kMenuMs); seen == before && !deadline.hasExpired();) {
+      QThread::msleep(100);
+      seen = Screen().Title(W().frame);
+    }
+  }
+  return seen;
 }
 
 void ScreenWalk::StartProbe(QProcess &probe, const QStringList &arguments)
@@ -764,24 +790,33 @@ TEST_F(ScreenWalk, ANewFormNobodyTouchedClosesWithoutAQuestion)
       << "the form window left open is no longer maximised (the frame's title names no form)";
 }
 
+// Whether the quick-start window was made before or after the form window closed, the form left comes
+// to the front, maximised.
 TEST_F(ScreenWalk, ClosingOneOfTwoFormsLeavesTheOtherMaximisedInFront)
 {
   const QString saved = TitleWithForm(W().savedForm, kAutoForm);
-  // The quick-start window comes up normal and takes the front.
-  MenuCommand(QStringLiteral("alt+o"), QStringLiteral("q"));
-  EXPECT_EQ(Screen().WaitForTitle(W().frame, kFrameTitle, kWindowMs), kFrameTitle)
-      << "the quick-start window did not come up normal";
+  const QRegularExpression newForm = TitleWithNewForm(kHomeForm);
   NewForm({QStringLiteral("End")});
-  ExpectFrameTitle(TitleWithNewForm(kHomeForm));
+  ExpectFrameTitle(newForm);
+  ShowQuickStart();
+  ASSERT_TRUE(newForm.match(CtrlTabUntilTitle(newForm)).hasMatch())
+      << "Ctrl+Tab did not bring the new form back maximised in front of the quick-start window";
   ASSERT_TRUE(CloseActiveForm().closed) << "File > Close did not close the new form";
   EXPECT_EQ(Screen().WaitForTitle(W().frame, saved, kWindowMs), saved)
-      << "the form window left open is not the active one, maximised in front of the quick-start window";
+      << "the form window left open is not the active one, maximised in front of the quick-start window "
+         "made after the form that closed";
+
+  ShowQuickStart();
+  NewForm({QStringLiteral("End")});
+  ExpectFrameTitle(newForm);
+  ASSERT_TRUE(CloseActiveForm().closed) << "File > Close did not close the new form";
+  EXPECT_EQ(Screen().WaitForTitle(W().frame, saved, kWindowMs), saved)
+      << "the form window left open is not the active one, maximised in front of the quick-start window "
+         "made before the form that closed";
 
   // The quick-start window, shown again, takes the front; the form, activated again, is maximised again
   // in front of it.
-  MenuCommand(QStringLiteral("alt+o"), QStringLiteral("q"));
-  EXPECT_EQ(Screen().WaitForTitle(W().frame, kFrameTitle, kWindowMs), kFrameTitle)
-      << "the quick-start window did not come up normal";
+  ShowQuickStart();
   Keys(W().frame, {QStringLiteral("ctrl+Tab")});
   EXPECT_EQ(Screen().WaitForTitle(W().frame, saved, kWindowMs), saved)
       << "the form window activated after the quick-start window is not maximised again";
