@@ -178,7 +178,7 @@ namespace {
 bool OpenLocked(Table::Members &t, struct stat &info)
 {
   Engine::Members &engine = *t.engine;
-  // Writes go where a link planted since the check would not lead: the target is no link by now.
+  // The target's links are followed already: one found there when it opens was planted since.
   const QByteArray file = t.readOnly ? PathBytes(t.path) : t.WriteTarget(t.path, eOpen);
   t.fd = UniqueFd(::open(file.constData(), (t.readOnly ? O_RDONLY : O_RDWR | O_NOFOLLOW) | O_CLOEXEC));
   if (!t.fd.Valid()) {
