@@ -8,6 +8,7 @@
 #include "common/General.h"
 #include "common/Messages.h"
 #include "common/ShellHelpers.h"
+#include "common/ShellLaunch.h"
 #include "forms/LayoutGraphics.h"
 #include "forms/OutputDevicePrinter.h"
 #include "forms/QVLDextrelControl.h"
@@ -54,10 +55,10 @@ void TFormViewForm::OpenWithItsProgram(const QString &file) const
     OpenWithDesktop(file);
 }
 
+// The opener may take seconds to give up: the window goes on meanwhile, and the box comes when it does.
 void TFormViewForm::OpenWithDesktop(const QString &file)
 {
-  if (ShowWindowsFile(file, QString(), QString(), 1) <= 32)
-    ErrorMessage(QStringLiteral("No program opened the file %1.").arg(file));
+  OpenDocument(file, [file] { ErrorMessage(QStringLiteral("No program opened the file %1.").arg(file)); });
 }
 
 bool TFormViewForm::WritePdf(const QString &target)
