@@ -11,6 +11,7 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +99,14 @@ TEST(SavedFormSamples, EveryFieldTheRequiredFieldsDialogNamesIsDescribed)
           << field->Name().toStdString() << " has no description";
   }
   EXPECT_GT(rulesSeen, 0) << "the sample forms' rules were read";
+}
+
+// The folders that forms are saved into come with the sample data folder, so that no dialog starts
+// elsewhere for want of them.
+TEST(SavedFormSamples, TheDataFolderHoldsTheFoldersFormsAreSavedInto)
+{
+  for (const char *folder : {"Saved Forms", "Rating", "User"})
+    EXPECT_TRUE(QFileInfo(kData + QLatin1String(folder)).isDir()) << folder;
 }
 
 TEST(SavedFormSamples, AnEarlierEditionOpensAsTheCurrentForm)

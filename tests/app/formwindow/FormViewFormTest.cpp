@@ -138,7 +138,8 @@ TEST_F(FormWindowTest, SaveAsTakesTheNewNameOnlyOnceTheFileIsWritten)
   EXPECT_TRUE(failure.contains("no such folder/copy.afd")) << qPrintable(failure);
   const TFileDialogRequest &request = fDialogs.FileRequests().first();
   EXPECT_EQ(request.title, "Save Form As");
-  EXPECT_EQ(request.folder, "") << "a new form's dialog opens in its own default folder";
+  EXPECT_EQ(request.folder, DataFolder() + "User/") << "a new form's dialog opens in the user's data folder";
+  EXPECT_TRUE(QFileInfo(request.folder).isDir()) << "made when missing";
   EXPECT_EQ(request.fileName, "Untitled4");
   EXPECT_EQ(form->Filename(), "Untitled4");
   EXPECT_TRUE(form->Modified());
