@@ -14,6 +14,7 @@
 #include "forms/QVLDextrelControl.h"
 #include "platform/Folders.h"
 
+#include <QDir>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
@@ -183,6 +184,8 @@ void TFormViewForm::InitiatePDF()
   TFileDialogRequest request;
   request.kind = TFileDialogKind::Save;
   request.folder = GetMyDocumentsFolder();
+  // A fresh account may have no documents folder yet; the dialog would fall back to the program's.
+  QDir().mkpath(request.folder);
   request.fileName = TitleAsFileName();
   request.filter = QStringLiteral("PDF Forms (*.pdf)|*.PDF|All files (*.*)|*.*");
   request.defaultSuffix = QStringLiteral("pdf");

@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QToolButton>
 
@@ -199,6 +200,7 @@ TEST_F(FormOutputTest, PdfProposesTheTitleInTheDocumentsFolderAndOffersToShowIt)
   const TFileDialogRequest &request = fDialogs.FileRequests().first();
   EXPECT_EQ(request.fileName, "ACORD 25 (2016 03)");
   EXPECT_EQ(request.folder, GetMyDocumentsFolder());
+  EXPECT_TRUE(QFileInfo(request.folder).isDir()) << "made when missing, never the program's folder";
   EXPECT_EQ(request.filter, "PDF Forms (*.pdf)|*.PDF|All files (*.*)|*.*");
   EXPECT_FALSE(request.confirmOverwrite);
   EXPECT_EQ(fWritten, QStringList{target});
