@@ -6,12 +6,15 @@
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "platform/Folders.h"
+#include "platform/SystemError.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -81,6 +84,36 @@ QByteArray EncodeLines(const QStringList &lines)
     bytes += "\r\n";
   }
   return bytes;
+}
+
+bool IsControl(QChar c)
+{
+  return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
+// Text from outside (arguments, file and form names) must not break a line or start one of its own.
+QString OneLine(const QString &text)
+{
+  if (std::none_of(text.cbegin(), text.cend(), IsControl))
+    return text;
+  QString line;
+  line.reserve(text.size() + 8);
+  for (const QChar c : text) {
+    if (!IsControl(c))
+      line += c;
+    else if (c == u'\r')
+      line += QStringLiteral("\\r");
+    else if (c == u'\n')
+      line += QStringLiteral("\\n");
+    else
+      line += QString::asprintf("\\x%02X", c.unicode());
+  }
+  return line;
+}
+
+QString WriteFailure(const QString &file)
+{
+  return QStringLiteral("Unable to write to ") + file;
 }
 
 // A log that cannot be created (missing folder, no rights, a read-only file) is given up quietly; a
@@ -185,8 +218,9 @@ void TLoggerObj::AddToLog(const QString &line)
   Flush(note.isEmpty() ? 1 : 2);
 }
 
-void TLoggerObj::AppendLine(const QString &line)
+void TLoggerObj::AppendLine(const QString &text)
 {
+  const QString line = OneLine(text);
   if (!line.isEmpty() && fTimeStamp)
     fLogList.append(FormatTimeStamp(AppNow()) + QLatin1Char(' ') + line);
   else
@@ -234,7 +268,9 @@ void TLoggerObj::LogMachineInfo()
   AddToLog(QStringLiteral("UserName=") + OrDefault(info.UserName, "UnnamedUser"));
   AddToLog(QStringLiteral("WinDir=") + fWinDir);
   AddToLog(QStringLiteral("TempDir=") + fTempDir);
-  AddToLog(kMachineInfoRule + QStringLiteral("\r\n"));
+  // The block ends with an empty line: this entry carries the line end of its own.
+  fLogList.append(kMachineInfoRule + QStringLiteral("\r\n"));
+  Flush(1);
   AddToLog(QStringLiteral("[Log]"));
   fTimeStamp = timeStamp;
 }
@@ -252,7 +288,15 @@ bool TLoggerObj::WriteWholeFile()
 {
   if (!CanCreateFile(fFileName))
     return false;
-  dxp::WriteFileAtomically(fFileName, EncodeLines(fLogList));
+  try {
+    dxp::WriteFileAtomically(fFileName, EncodeLines(fLogList));
+  } catch (const Exception &error) {
+    const QString reason = dxp::LastSystemError();
+    // A message that says more (a refused link) already tells why.
+    if (error.Message() != WriteFailure(fFileName))
+      throw;
+    throw Exception(WriteFailure(fFileName) + QStringLiteral(": ") + reason);
+  }
   return true;
 }
 
@@ -275,7 +319,7 @@ bool TLoggerObj::AppendNewLines()
     bytes = "\r\n";
   bytes += EncodeLines(fLogList.mid(fLinesOnDisk));
   if (file.write(bytes) != bytes.size())
-    throw Exception(QStringLiteral("Unable to write to ") + fFileName);
+    throw Exception(WriteFailure(fFileName) + QStringLiteral(": ") + file.errorString());
   return true;
 }
 

@@ -41,15 +41,19 @@ public:
   // Adds one line: an empty list first gets the machine-information block (unless appending to a file
   // that exists), and the folders module's note when it has one (dxp::TakeFolderNote); a non-empty
   // line gets the date and time in front when time stamps are on. Nothing happens while the logger is
-  // disabled.
+  // disabled. The line (and the note) stays one line of the file, whatever it holds: CR and LF are
+  // written as \r and \n, every other control character (U+0000 to U+001F, TAB included, and DEL) as
+  // \xNN with two upper-case hexadecimal digits; a backslash stays as it is, so these escapes are for
+  // reading, not for undoing.
   void AddToLog(const QString &line);
   // Adds lines as they are (no stamps, no block); without append the list is emptied first.
   void AddToLog(const QStringList &lines, bool append);
   // Counts n new lines and writes the file when the flush interval is reached.
   void Flush(int n);
   // Writes the file. A file or folder that cannot be created is given up silently and the lines stay in
-  // memory for the next save; a failure while writing raises Exception "Unable to write to <file>", and
-  // so does a link at the file in a folder that other users can write (dxp::SaveTargetOf), naming it.
+  // memory for the next save; a failure while writing raises Exception "Unable to write to <file>: " and
+  // the system's reason (such as "No space left on device"), and a link at the file in a folder that
+  // other users can write (dxp::SaveTargetOf) raises "Unable to write to <file>: " naming the link.
   void SaveToDisk();
   // Copies every line into lines, after emptying it unless append.
   void LogToStrings(QStringList &lines, bool append) const;
@@ -82,8 +86,9 @@ public:
 
 private:
   void LogMachineInfo();
-  // Adds the line with the date and time in front when time stamps are on and it is not empty.
-  void AppendLine(const QString &line);
+  // Adds the text as one line, with the date and time in front when time stamps are on and it is not
+  // empty.
+  void AppendLine(const QString &text);
   // Each gives false when the file cannot be created or opened (the lines then wait for the next save).
   bool WriteWholeFile();
   bool AppendNewLines();

@@ -22,7 +22,8 @@ constexpr int SE_SUCCESS = 42;
 // like a command line but never passed through a shell; the show command is ignored. Gives a value
 // above 32 when the program started or the opener opened the target, SE_ERR_NOASSOC when no program
 // opened it (OpenWithDesktop failed), SE_ERR_ACCESSDENIED for a program that did not start and
-// SE_ERR_FNF for a missing file.
+// SE_ERR_FNF for a missing file. It waits a few seconds at most for the opener's verdict. A document
+// the program wrote is opened with OpenDocument instead, which never runs it and never waits.
 int ShowWindowsFile(const QString &file, const QString &parameters, const QString &workingFolder,
                     int showCmd);
 int LaunchProgram(const QString &file, const QString &parameters, int showCmd);

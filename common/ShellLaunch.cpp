@@ -5,10 +5,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,78 @@ bool RunDesktopOpener(const QString &target, const QString &workingFolder)
   QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
   return true;
 }
+
+// Openers left running when the application quit. A QProcess that goes kills its process and waits for
+// it, so these are never deleted; the list itself is never freed, so they stay reachable.
+std::vector<QProcess *> &OpenersLeftRunning()
+{
+  static auto *const left = new std::vector<QProcess *>;
+  return *left;
+}
+
+// The openers OpenDocument started, children of this object, which belongs to the application object.
+// A finished one reports a failure and goes; when the application quits, those still running are
+// released unheard instead.
+class TRunningOpeners : public QObject {
+public:
+  static TRunningOpeners &Of(QCoreApplication &application)
+  {
+    static QPointer<TRunningOpeners> openers;
+    if (!openers)
+      openers = new TRunningOpeners(application);
+    return *openers;
+  }
+
+  void Start(const QString &document, std::function<void()> onFailure)
+  {
+    auto *const opener = new QProcess(this);
+    opener->setProgram(kDesktopOpener);
+    opener->setArguments({document});
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->setStandardInputFile(QProcess::nullDevice());
+    const auto ended = [opener, onFailure = std::move(onFailure)](bool failed) {
+      // Heard once: a crash brings an error and a finish.
+      opener->disconnect();
+      opener->deleteLater();
+      if (failed && onFailure)
+        onFailure();
+    };
+    connect(opener, &QProcess::finished, opener, [ended](int exitCode, QProcess::ExitStatus status) {
+      ended(status != QProcess::NormalExit || exitCode != 0);
+    });
+    connect(opener, &QProcess::errorOccurred, opener, [ended](QProcess::ProcessError error) {
+      if (error == QProcess::FailedToStart)
+        ended(true);
+    });
+    opener->start();
+  }
+
+  int RunningCount() const
+  {
+    const QList<QProcess *> openers = findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
+    return int(std::count_if(openers.cbegin(), openers.cend(), IsRunning));
+  }
+
+private:
+  explicit TRunningOpeners(QCoreApplication &application) : QObject(&application)
+  {
+    connect(&application, &QCoreApplication::aboutToQuit, this, &TRunningOpeners::LeaveRunning);
+  }
+  ~TRunningOpeners() override { LeaveRunning(); }
+
+  static bool IsRunning(const QProcess *opener) { return opener->state() != QProcess::NotRunning; }
+
+  void LeaveRunning()
+  {
+    for (QProcess *opener : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+      if (!IsRunning(opener))
+        continue;
+      opener->disconnect();
+      opener->setParent(nullptr);
+      OpenersLeftRunning().push_back(opener);
+    }
+  }
+};
 
 } // namespace
 
@@ -101,4 +176,27 @@ TStartOutcome StartFileOrProgram(const QString &file, const QString &parameters,
   if (!IsProgramFile(path))
     return {false, OpenWithDesktop(path, workingFolder)};
   return {true, StartProcess(path, SplitParameters(parameters), workingFolder)};
+}
+
+void OpenDocument(const QString &document, std::function<void()> onFailure)
+{
+  // Absolute, so a name beginning with "-" is never read as an option of the opener.
+  const QString path = QFileInfo(document).absoluteFilePath();
+  if (const TProcessStarter starter = InstalledStarter().Get()) {
+    if (!starter(kDesktopOpener, {path}, QString()) && onFailure)
+      onFailure();
+    return;
+  }
+  QCoreApplication *const application = QCoreApplication::instance();
+  if (!application || QThread::currentThread() != application->thread()) {
+    StartDetached(kDesktopOpener, {path}, QString());
+    return;
+  }
+  TRunningOpeners::Of(*application).Start(path, std::move(onFailure));
+}
+
+int RunningOpenerCount()
+{
+  QCoreApplication *const application = QCoreApplication::instance();
+  return application ? TRunningOpeners::Of(*application).RunningCount() : 0;
 }

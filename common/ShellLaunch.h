@@ -41,3 +41,16 @@ TStartOutcome StartFileOrProgram(const QString &file, const QString &parameters,
 // application object, or off its thread, xdg-open is only started. An installed starter gets "xdg-open"
 // and the target in its place.
 bool OpenWithDesktop(const QString &target, const QString &workingFolder = QString());
+
+// Hands a document (a file or folder, made absolute) to the desktop's opener, xdg-open with the path as
+// its only argument, and returns at once. The document is never run, even when it is a program or a
+// script: the opener shows it with the program the desktop associates with its type. When the opener
+// ends in failure (it did not start, or it ended with an error such as no program for the type),
+// onFailure is called once on the application's thread, whenever that is. Openers still running when
+// the application quits are left to finish on their own: nothing waits for them or stops them, and their
+// failure is no longer reported. Without an application object, or off its thread, the opener is only
+// started and nothing is reported. An installed starter gets "xdg-open" and the path; its false is the
+// opener's failure, reported at once.
+void OpenDocument(const QString &document, std::function<void()> onFailure = {});
+// The openers OpenDocument started that have not ended yet and are still watched.
+int RunningOpenerCount();

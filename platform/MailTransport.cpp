@@ -13,6 +13,10 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include <vmime/net/smtp/SMTPConnection.hpp>
+#include <vmime/net/smtp/SMTPExceptions.hpp>
+#include <vmime/net/smtp/SMTPTransport.hpp>
+#include <vmime/security/cert/certificateException.hpp>
 #include <vmime/vmime.hpp>
 
 #include <chrono>
@@ -202,6 +206,48 @@ QString NoTlsMessage(const TMailProfile &profile, const QString &server)
       .arg(server, profile.smtpUser, profile.fileName);
 }
 
+// What a server that listed STARTTLS answered when asked for it: TLS that is broken for now, which is
+// other trouble than having none.
+QString RefusedTlsMessage(const TMailProfile &profile, const QString &server, const QString &answer)
+{
+  if (profile.smtpUser.isEmpty())
+    return QStringLiteral(
+               "The mail server %1 refused TLS (STARTTLS), which TLS=required in the [Mail] section "
+               "of %2 demands. It answered: %3")
+        .arg(server, profile.fileName, answer);
+  return QStringLiteral("The mail server %1 refused TLS (STARTTLS), so the password of SmtpUser %2 was not "
+                        "sent. A password is sent only over TLS; to send it without TLS, set TLS=off in the "
+                        "[Mail] section of %3. The server answered: %4")
+      .arg(server, profile.smtpUser, profile.fileName, answer);
+}
+
+bool OffersStartTls(const std::shared_ptr<vmime::net::transport> &transport)
+{
+  const auto smtp = std::dynamic_pointer_cast<vmime::net::smtp::SMTPTransport>(transport);
+  const auto connection = smtp ? smtp->getConnection() : nullptr;
+  return connection && connection->hasExtension("STARTTLS");
+}
+
+QString ServerAnswer(const vmime::exceptions::command_error &error)
+{
+  const QString text = FromUtf8(error.response().c_str()).trimmed();
+  const auto *smtp = dynamic_cast<const vmime::net::smtp::SMTPCommandError *>(&error);
+  return smtp ? QString::number(smtp->statusCode()) + u' ' + text : text;
+}
+
+QString TrustedCertificates(const TMailProfile &profile)
+{
+  return profile.caFile.isEmpty() ? QString::fromLatin1(kSystemCaBundle) : profile.caFile;
+}
+
+QString UnverifiedCertificateMessage(const TMailProfile &profile, const QString &server, const QString &why)
+{
+  return QStringLiteral("The certificate of the mail server %1 cannot be verified: %2 CAFile in the [Mail] "
+                        "section of %3 names the certificates to trust (now %4), and TLS sets whether mail "
+                        "goes over TLS.")
+      .arg(server, why, profile.fileName, TrustedCertificates(profile));
+}
+
 // The end-of-data marker that vmime sends after the data begins with the line break that ends the last
 // line; a message that already ends in one would arrive with an empty line more.
 std::string SmtpData(const QByteArray &bytes)
@@ -217,10 +263,11 @@ void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const 
   const bool implicitTls = url.scheme().compare(u"smtps", Qt::CaseInsensitive) == 0;
   // The password stays in memory only; it is never written to a message.
   const std::string password = profile.smtpUser.isEmpty() ? std::string() : ReadPassword(profile);
+  std::shared_ptr<vmime::net::transport> transport;
   try {
     auto session = vmime::net::session::create();
-    auto transport = session->getTransport(vmime::utility::url(
-        implicitTls ? "smtps" : "smtp", Utf8(url.host()), url.port(implicitTls ? 465 : 25)));
+    transport = session->getTransport(vmime::utility::url(implicitTls ? "smtps" : "smtp", Utf8(url.host()),
+                                                          url.port(implicitTls ? 465 : 25)));
     transport->setProperty("connection.tls", profile.tls != TMailTls::Off);
     transport->setProperty("connection.tls.required", DemandsStartTls(profile));
     if (!profile.smtpUser.isEmpty()) {
@@ -230,8 +277,7 @@ void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const 
     }
     if (implicitTls || profile.tls != TMailTls::Off) {
       auto verifier = std::make_shared<vmime::security::cert::defaultCertificateVerifier>();
-      verifier->setX509RootCAs(
-          LoadCertificates(profile.caFile.isEmpty() ? QString::fromLatin1(kSystemCaBundle) : profile.caFile));
+      verifier->setX509RootCAs(LoadCertificates(TrustedCertificates(profile)));
       transport->setCertificateVerifier(verifier);
     }
     transport->setTimeoutHandlerFactory(std::make_shared<TSendTimeoutFactory>(profile.timeoutSeconds));
@@ -246,9 +292,12 @@ void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const 
     transport->disconnect();
   } catch (const vmime::exceptions::command_error &error) {
     if (error.command() == "STARTTLS")
-      throw Exception(NoTlsMessage(profile, server));
+      throw Exception(OffersStartTls(transport) ? RefusedTlsMessage(profile, server, ServerAnswer(error))
+                                                : NoTlsMessage(profile, server));
     throw Exception(QStringLiteral("The mail server %1 did not accept the message: %2")
                         .arg(server, FromUtf8(error.response().c_str()).trimmed()));
+  } catch (const vmime::security::cert::certificateException &error) {
+    throw Exception(UnverifiedCertificateMessage(profile, server, FromUtf8(error.what())));
   } catch (const vmime::exceptions::operation_timed_out &) {
     throw Exception(QStringLiteral("The mail server %1 did not answer within %2 seconds.")
                         .arg(server)

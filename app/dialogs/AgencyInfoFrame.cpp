@@ -143,6 +143,12 @@ void TAgencyInfoFrame::UpdateData(TAgencyInformation &info) const
   info.ProducerID = fCode->text();
 }
 
+void TAgencyInfoFrame::FocusFirstBox()
+{
+  fName->setFocus();
+  fName->selectAll();
+}
+
 void TAgencyInfoFrame::SetReadOnly(bool value)
 {
   fReadOnly = value;

@@ -33,6 +33,9 @@ public:
   // required", "seven digits required"); box is null when each is complete or empty.
   TIncompleteBox FirstIncompleteBox() const;
 
+  // Puts the focus in the Name box with its text selected, as a dialog opens on its first box.
+  void FocusFirstBox();
+
   bool ReadOnly() const { return fReadOnly; }
   // Makes all ten boxes read-only or editable.
   void SetReadOnly(bool value);

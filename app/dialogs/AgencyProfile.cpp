@@ -151,6 +151,8 @@ void TAgencyProfileForm::showEvent(QShowEvent *event)
     fContacts->hide();
   adjustSize();
   CenterForm(this);
+  // The tab bar comes first in the focus chain; the first key belongs in the Name box.
+  fInfoFrame->FocusFirstBox();
 }
 
 void TAgencyProfileForm::FillUsers()

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QVBoxLayout>
@@ -254,6 +255,11 @@ void TOpenForm::FillFiles()
             [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   fFiles->clear();
   fFiles->addItems(names);
+  // The first file is chosen, so that OK or Return takes it; the preview still waits for a click.
+  if (fFiles->count() > 0) {
+    const QSignalBlocker noPreview(fFiles);
+    fFiles->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+  }
 }
 
 void TOpenForm::ClearPreview()

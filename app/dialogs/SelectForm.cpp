@@ -132,6 +132,9 @@ TFormSelectionForm::TFormSelectionForm(TQvlDextrelApp &app, const QString &formD
   fFormList->Load<TFormMapRecord>();
   FillList(formDefFolder);
   LoadFormSettings();
+  SelectFirstRow();
+  // Connected after the list's own sorting, so that it runs on the sorted rows.
+  connect(fList->header(), &QHeaderView::sortIndicatorChanged, this, [this] { SelectFirstRow(); });
 }
 
 TFormSelectionForm::~TFormSelectionForm() = default;
@@ -169,6 +172,17 @@ void TFormSelectionForm::SaveFormSettings()
 {
   fPlacement->SaveFormPlacement();
   SavePZListSettings(*fList, fSettingsFile, kSettingsSection);
+}
+
+// The list opens, and comes back from each sort, with its first row chosen: OK or Return takes it, and
+// Down goes to the second row.
+void TFormSelectionForm::SelectFirstRow()
+{
+  QTreeWidgetItem *first = fList->topLevelItem(0);
+  if (!first)
+    return;
+  fList->setCurrentItem(first);
+  fList->scrollToItem(first);
 }
 
 const TFormMapRecord *TFormSelectionForm::SelectedRecord() const

@@ -47,6 +47,7 @@ private:
   void FillList(const QString &formDefFolder);
   void LoadFormSettings();
   void SaveFormSettings();
+  void SelectFirstRow();
 
   std::unique_ptr<TDBRecords> fFormList;
   std::unique_ptr<TFormPlacement> fPlacement;

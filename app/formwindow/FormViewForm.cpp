@@ -763,9 +763,15 @@ void TFormViewForm::SaveForm()
   Log(QStringLiteral("Exit SaveForm method"));
 }
 
+// A new form's name has no folder: the dialog opens in the user's data folder, made when missing, never
+// in the folder the program happened to start in.
 void TFormViewForm::SaveFormAs()
 {
-  const QString folder = fFilename.isEmpty() ? fFrame.AppInfo()->UserDataPath() : FolderPart(fFilename);
+  QString folder = FolderPart(fFilename);
+  if (folder.isEmpty()) {
+    folder = fFrame.AppInfo()->UserDataPath();
+    QDir().mkpath(folder);
+  }
   const QString target = AskSaveName(QStringLiteral("Save Form As"), folder, NamePart(fFilename));
   if (target.isEmpty())
     return;

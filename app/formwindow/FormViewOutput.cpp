@@ -8,11 +8,13 @@
 #include "common/General.h"
 #include "common/Messages.h"
 #include "common/ShellHelpers.h"
+#include "common/ShellLaunch.h"
 #include "forms/LayoutGraphics.h"
 #include "forms/OutputDevicePrinter.h"
 #include "forms/QVLDextrelControl.h"
 #include "platform/Folders.h"
 
+#include <QDir>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
@@ -54,10 +56,10 @@ void TFormViewForm::OpenWithItsProgram(const QString &file) const
     OpenWithDesktop(file);
 }
 
+// The opener may take seconds to give up: the window goes on meanwhile, and the box comes when it does.
 void TFormViewForm::OpenWithDesktop(const QString &file)
 {
-  if (ShowWindowsFile(file, QString(), QString(), 1) <= 32)
-    ErrorMessage(QStringLiteral("No program opened the file %1.").arg(file));
+  OpenDocument(file, [file] { ErrorMessage(QStringLiteral("No program opened the file %1.").arg(file)); });
 }
 
 bool TFormViewForm::WritePdf(const QString &target)
@@ -182,6 +184,8 @@ void TFormViewForm::InitiatePDF()
   TFileDialogRequest request;
   request.kind = TFileDialogKind::Save;
   request.folder = GetMyDocumentsFolder();
+  // A fresh account may have no documents folder yet; the dialog would fall back to the program's.
+  QDir().mkpath(request.folder);
   request.fileName = TitleAsFileName();
   request.filter = QStringLiteral("PDF Forms (*.pdf)|*.PDF|All files (*.*)|*.*");
   request.defaultSuffix = QStringLiteral("pdf");

@@ -148,7 +148,29 @@ QMdiSubWindow *TDextrelMain::AddChildWindow(QWidget *window)
 {
   QMdiSubWindow *sub = fMdiArea->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->installEventFilter(this);
   return sub;
+}
+
+// When the active form window closes, the MDI area hands the activation on in the order the children
+// were made, which may be the quick-start window: it would stand in front of the forms, the one left
+// restored behind it. The form window the user was on before takes the activation instead, once the
+// MDI area is done with the close (and only when the window did close: a form may refuse).
+void TDextrelMain::FormWindowClosing(QMdiSubWindow &sub)
+{
+  if (&sub != fMdiArea->activeSubWindow())
+    return;
+  QTimer::singleShot(0, this, [this, closing = QPointer<QMdiSubWindow>(&sub)] {
+    if (closing && closing->isVisible())
+      return;
+    const QList<QMdiSubWindow *> history = fMdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+      if (*it != closing && (*it)->isVisible() && dynamic_cast<IFormWindow *>((*it)->widget())) {
+        fMdiArea->setActiveSubWindow(*it);
+        return;
+      }
+    }
+  });
 }
 
 // The first show acts once the event loop runs, so that ending the program from here ends the loop.
@@ -184,6 +206,11 @@ void TDextrelMain::FormShow()
 
 bool TDextrelMain::eventFilter(QObject *watched, QEvent *event)
 {
+  if (event->type() == QEvent::Close) {
+    auto *sub = qobject_cast<QMdiSubWindow *>(watched);
+    if (sub && dynamic_cast<IFormWindow *>(sub->widget()))
+      FormWindowClosing(*sub);
+  }
   if (event->type() == QEvent::Paint && fMdiArea && watched == fMdiArea->viewport() && fProgramStart &&
       fShownOnce) {
     fProgramStart = false;

@@ -5,6 +5,7 @@
 #include "common/General.h"
 #include "common/Messages.h"
 #include "common/ShellHelpers.h"
+#include "common/ShellLaunch.h"
 #include "forms/DialogLayout.h"
 #include "forms/FormField.h"
 #include "forms/QVLDextrel.h"
@@ -110,7 +111,7 @@ void FieldsIntoPDF(TQVLDextrel &viewer, const QString &formTitle)
     CreatePDF(viewer, temporary);
     const bool mirrors = AddFormFieldsToPDF(viewer, temporary, output, dialog.Placement(), dialog.StartPage(),
                                             dialog.InsertNames());
-    ShowWindowsFile(output, QString(), QString(), 1);
+    OpenDocument(output);
     QFile::remove(temporary);
     if (mirrors)
       InfoMessage(QStringLiteral(

@@ -113,9 +113,10 @@ bool StuffPDFFieldsInternal(const QString &InputFile, const QString &OutputFile,
     const QString message = QString::fromUtf8(error.what());
     throw Exception(message.contains(InputFile) ? message : InputFile + QStringLiteral(": ") + message);
   }
-  // Absolute, so a name beginning with "-" is never read as an option of xdg-open.
+  // The written file is only handed to the desktop's opener, never run, and the caller does not wait for
+  // the opener's verdict, which it never reported.
   if (OpenAfterSave)
-    OpenWithDesktop(QFileInfo(OutputFile).absoluteFilePath());
+    OpenDocument(QFileInfo(OutputFile).absoluteFilePath());
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "app/automation/StartMode.h"
 #include "app/frame/DextrelMain.h"
 #include "app/startup/ProgramHandlers.h"
+#include "app/startup/ProgramIcon.h"
 #include "common/Messages.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ int RunProgram(int argc, char **argv, const QStringList &arguments, TStartMode m
 {
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallProgramIcon();
   InstallProgramHandlers();
   if (hooks.handlersInstalled)
     hooks.handlersInstalled();

@@ -178,7 +178,9 @@ namespace {
 bool OpenLocked(Table::Members &t, struct stat &info)
 {
   Engine::Members &engine = *t.engine;
-  t.fd = UniqueFd(::open(PathBytes(t.path).constData(), (t.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC));
+  // The target's links are followed already: one found there when it opens was planted since.
+  const QByteArray file = t.readOnly ? PathBytes(t.path) : t.WriteTarget(t.path, eOpen);
+  t.fd = UniqueFd(::open(file.constData(), (t.readOnly ? O_RDONLY : O_RDWR | O_NOFOLLOW) | O_CLOEXEC));
   if (!t.fd.Valid()) {
     t.Fail(eOpen,
            QStringLiteral("the file cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
@@ -229,6 +231,9 @@ std::unique_ptr<Table> Engine::Open(const QString &path)
   }
   t.OpenMemo();
   t.mdxPath = CompanionPath(path, ".mdx");
+  if (!t.readOnly) {
+    t.WriteTarget(t.mdxPath, eOpen); // the index is rewritten when the tags change
+  }
   if (t.hasMdx && FileExists(t.mdxPath)) {
     QString error;
     t.diskDirectory = ReadMdx(t.mdxPath, error);
@@ -396,11 +401,18 @@ std::unique_ptr<Table> Engine::Create(const QString &path, const std::vector<Fie
     const TagInfo described{tag->Alias(), tag->Expression(), tag->Filter(), tag->Unique(), tag->Descending()};
     directory.push_back({described, tag->KeyType(), tag->KeyType() == 'N' ? 12 : tag->KeyLength(), false});
   }
+  const QString memoPath = CompanionPath(path, ".dbt");
+  const QString mdxPath = CompanionPath(path, ".mdx");
+  t.WriteTarget(path, eCreate);
+  if (memo) {
+    t.WriteTarget(memoPath, eCreate);
+  }
+  if (!directory.empty()) {
+    t.WriteTarget(mdxPath, eCreate);
+  }
   if (m->safety && FileExists(path)) {
     t.Fail(eCreate, QStringLiteral("the file already exists."));
   }
-  const QString memoPath = CompanionPath(path, ".dbt");
-  const QString mdxPath = CompanionPath(path, ".mdx");
   const auto removeFiles = [&]() {
     for (const QString &file : {memoPath, mdxPath}) {
       ::unlink(PathBytes(file).constData());

@@ -155,12 +155,6 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
   }
 }
 
-QByteArray ReplaceTargetOf(const QString &path)
-{
-  const QString target = QFileInfo(path).symLinkTarget();
-  return PathBytes(target.isEmpty() ? path : target);
-}
-
 UniqueFd CreateTemporaryBeside(const QByteArray &target, QByteArray &tempPath)
 {
   return UniqueFd(dxp::CreateLockedTemporaryBeside(target, tempPath));

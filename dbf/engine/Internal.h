@@ -58,10 +58,9 @@ bool FileExists(const QString &path);
 // Writes bytes to a new file beside path and renames it over path (dxp::WriteFileAtomically); false
 // with errno set on failure.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
-// Rewriting a table: the file a rename must replace (a link's target), a new locked temporary beside
-// it named ".<name>.dxtmp-XXXXXX" with the permissions of the old file (stale ones removed first;
-// invalid with errno set on failure), and forcing a rename in the folder to disk.
-QByteArray ReplaceTargetOf(const QString &path);
+// Rewriting a table: a new locked temporary beside the file a rename must replace, named
+// ".<name>.dxtmp-XXXXXX" with the permissions of the old file (stale ones removed first; invalid with
+// errno set on failure), and forcing a rename in the folder to disk.
 UniqueFd CreateTemporaryBeside(const QByteArray &target, QByteArray &tempPath);
 void SyncFolderOf(const QByteArray &target);
 
@@ -245,6 +244,11 @@ struct Table::Members {
 
   // Raises with the error code set; the message gets the file name put in front of it.
   [[noreturn]] void Fail(int code, const QString &problem) const;
+  // The file that writing to file (the table, its memo file or its index) reaches: file itself, or
+  // where the links the user keeps in folders of their own lead. A link in a folder that other users
+  // can write may have been planted there to turn our writes into a file of their choosing: it
+  // raises code, naming the link.
+  QByteArray WriteTarget(const QString &file, int code) const;
   void RequireOpen() const;
   void RequireWritable() const;
   void RequireCurrent() const;

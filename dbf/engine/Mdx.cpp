@@ -208,6 +208,7 @@ void Table::Members::WriteMdx()
     mdxPath = CompanionPath(path, ".mdx");
   }
   const std::vector<MdxTag> directory = tagsLoaded ? Directory() : diskDirectory;
+  WriteTarget(mdxPath, eWrite);
   if (directory.empty()) {
     if (FileExists(mdxPath) && ::unlink(PathBytes(mdxPath).constData()) != 0) {
       Fail(

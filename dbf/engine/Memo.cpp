@@ -84,7 +84,8 @@ void Table::Members::OpenMemo()
   }
   memo.path = CompanionPath(path, ".dbt");
   memo.dBase4 = version != 0x83;
-  memo.fd = UniqueFd(::open(PathBytes(memo.path).constData(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC));
+  const QByteArray file = readOnly ? PathBytes(memo.path) : WriteTarget(memo.path, eOpen);
+  memo.fd = UniqueFd(::open(file.constData(), (readOnly ? O_RDONLY : O_RDWR | O_NOFOLLOW) | O_CLOEXEC));
   if (!memo.fd.Valid()) {
     Fail(eMemo, QStringLiteral("its memo file %1 cannot be opened: %2").arg(memo.path, std::strerror(errno)));
   }

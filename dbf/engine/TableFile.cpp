@@ -2,6 +2,7 @@
 #include "dbf/engine/Internal.h"
 
 #include "platform/SystemError.h"
+#include "platform/TextFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -59,6 +60,15 @@ bool KnownType(char type)
 void Table::Members::Fail(int code, const QString &problem) const
 {
   engine->Fail(code, QStringLiteral("Table %1: %2").arg(path, problem));
+}
+
+QByteArray Table::Members::WriteTarget(const QString &file, int code) const
+{
+  try {
+    return dxp::SaveTargetOf(file);
+  } catch (const Exception &refusal) {
+    Fail(code, refusal.Message());
+  }
 }
 
 void Table::Members::RequireOpen() const
@@ -387,7 +397,7 @@ void Table::Members::ReplaceTableFile(const QByteArray &newRecords)
   PutLe32(header + 16, newStamp);
   bytes.append(newRecords);
   bytes.append(char(0x1A));
-  const QByteArray target = ReplaceTargetOf(path);
+  const QByteArray target = WriteTarget(path, eWrite);
   QByteArray tempPath;
   UniqueFd temp = CreateTemporaryBeside(target, tempPath);
   if (!temp.Valid()) {

@@ -293,12 +293,63 @@ TEST_F(LoggerTest, WriteFailureIsReportedButNeverEscapesTheDestructor)
       logger->SaveToDisk();
       ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + file);
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("Unable to write to ") + file + QStringLiteral(": File too large"));
     }
     EXPECT_EQ(logger->Lines().size(), 13);
     EXPECT_NO_THROW(logger.reset());
   }
   EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// A full disk while adding to the log: the message says why.
+TEST_F(LoggerTest, AFullDiskIsNamedAsTheReason)
+{
+  const QString file = QStringLiteral("/dev/full");
+  ASSERT_TRUE(QFileInfo::exists(file));
+  TLoggerObj logger;
+  logger.SetFileName(file);
+  logger.SetAppend(true);
+  logger.AddToLog(QStringLiteral("entry"));
+  try {
+    logger.SaveToDisk();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to /dev/full: No space left on device"));
+  }
+  logger.SetDenyDiskWrite(true);
+}
+
+// Text from outside (arguments, file and form names) cannot make a line of its own, with a time stamp
+// that looks real: every control character is written escaped, so each entry stays one line.
+TEST_F(LoggerTest, AnEntryIsAlwaysOneLine)
+{
+  struct Case {
+    QString text;
+    QString logged;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Open\r\n2026-12-12 08:00:00.000 Forged"),
+       QStringLiteral(R"(Open\r\n2026-12-12 08:00:00.000 Forged)")},
+      {QStringLiteral("a\rb"), QStringLiteral(R"(a\rb)")},
+      {QStringLiteral("a\nb"), QStringLiteral(R"(a\nb)")},
+      {QStringLiteral("a\tb"), QStringLiteral(R"(a\x09b)")},
+      {QStringLiteral("nul\0end"), QStringLiteral(R"(nul\x00end)")},
+      {QStringLiteral("esc\x1b[31mred"), QStringLiteral(R"(esc\x1B[31mred)")},
+      {QStringLiteral("del\x7f|\x1f"), QStringLiteral(R"(del\x7F|\x1F)")},
+      {QStringLiteral(R"(C:\new\rates.afd)"), QStringLiteral(R"(C:\new\rates.afd)")},
+  };
+  const QString file = logFolder + QStringLiteral("Dextrel.log");
+  {
+    TLoggerObj logger;
+    logger.SetFileName(file);
+    for (const Case &c : cases)
+      logger.AddToLog(c.text);
+  }
+  QStringList expected = StandardHead();
+  for (const Case &c : cases)
+    expected << QStringLiteral("2026-12-12 08:37:12.045 ") + c.logged;
+  EXPECT_EQ(ReadFileBytes(file), CrLfBytes(expected));
 }
 
 // The log may lie in a folder that other users can write; a link planted at its name is no way for

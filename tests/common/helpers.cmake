@@ -9,6 +9,7 @@ dx_add_test(dx_common_test
 dx_add_test(dx_common_ui_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/WindowHelpersTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ShellHelpersTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ShellLaunchTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/CursorStackTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TextEllipsisTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FormPlacementTest.cpp

@@ -8,4 +8,5 @@ dx_add_test(dx_dbfengine_test
     ${CMAKE_CURRENT_LIST_DIR}/EngineLockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EngineExpressionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EngineCrashSafetyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EngineLinkTest.cpp
   LIBS dx_dbfengine)

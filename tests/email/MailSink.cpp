@@ -60,6 +60,9 @@ TMailSink::TMailSink(TMode mode, const QProcessEnvironment &settings)
   case TMode::Tls:
     script("tls", true);
     break;
+  case TMode::RefuseTls:
+    script("refusetls", true);
+    break;
   case TMode::Stall:
     script("stall", false);
     break;

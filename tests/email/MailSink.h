@@ -11,11 +11,11 @@ namespace dxtest {
 
 // A mail sink on a free loopback port, started by the test and stopped by its process id: Debian's
 // aiosmtpd filing every message in a Maildir, or one of the sinks of mail_sink.py (asking for a login
-// without offering STARTTLS, refusing some recipients, demanding STARTTLS, never answering, or filing
-// the data of each message byte for byte as it arrived).
+// without offering STARTTLS, refusing some recipients, demanding STARTTLS, offering STARTTLS and
+// refusing it, never answering, or filing the data of each message byte for byte as it arrived).
 class TMailSink {
 public:
-  enum class TMode { Mailbox, Login, Refuse, Tls, Stall, Raw };
+  enum class TMode { Mailbox, Login, Refuse, Tls, RefuseTls, Stall, Raw };
   // Login takes SINK_USER and SINK_PASSWORD, Tls SINK_CERT and SINK_KEY (PEM files) from settings.
   explicit TMailSink(TMode mode = TMode::Mailbox, const QProcessEnvironment &settings = {});
   ~TMailSink();

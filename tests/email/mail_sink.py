@@ -7,6 +7,8 @@ mail_sink.py raw PORT MAILDIR     files the data of each message exactly as it a
 mail_sink.py refuse PORT MAILDIR  refuses every recipient whose address contains "nobody"
 mail_sink.py tls PORT MAILDIR     takes mail only after STARTTLS, with SINK_CERT and SINK_KEY
 mail_sink.py stall PORT           accepts connections and never answers
+mail_sink.py refusetls PORT MAILDIR  offers STARTTLS and answers it with 454, as a server whose TLS is
+                                  broken does
 """
 import os
 import socket
@@ -16,7 +18,7 @@ import threading
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.handlers import Mailbox
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax
 
 
 class RefusingMailbox(Mailbox):
@@ -42,6 +44,17 @@ class RawMaildir:
             handle.write(envelope.original_content)
         os.rename(temporary, os.path.join(self.maildir, "new", name))
         return "250 OK"
+
+
+class TlsRefusingSmtp(SMTP):
+    @syntax("STARTTLS", when="tls_context")
+    async def smtp_STARTTLS(self, arg):
+        await self.push("454 4.7.0 TLS not available due to temporary reason")
+
+
+class TlsRefusingController(Controller):
+    def factory(self):
+        return TlsRefusingSmtp(self.handler, **self.SMTP_kwargs)
 
 
 def stall(port):
@@ -81,6 +94,10 @@ def main():
         context.load_cert_chain(os.environ["SINK_CERT"], os.environ["SINK_KEY"])
         controller = Controller(Mailbox(maildir), hostname="127.0.0.1", port=port, tls_context=context,
                                 require_starttls=True)
+    elif mode == "refusetls":
+        # The context only makes the server offer STARTTLS; it never takes a handshake.
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        controller = TlsRefusingController(Mailbox(maildir), hostname="127.0.0.1", port=port, tls_context=context)
     elif mode == "raw":
         controller = Controller(RawMaildir(maildir), hostname="127.0.0.1", port=port)
     else:

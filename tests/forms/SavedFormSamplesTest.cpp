@@ -4,11 +4,14 @@
 #include "SavedFormFixtures.h"
 #include "TestEnv.h"
 
+#include "forms/DextrelLogic.h"
 #include "forms/FormDataIO.h"
 #include "forms/FormMapRecord.h"
+#include "forms/FormPage.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +68,45 @@ TEST(SavedFormSamples, EachOpensWithItsValuesAndSavesBackUnchanged)
   }
   formsSeen.sort();
   EXPECT_EQ(formsSeen, (QStringList{"DX 101", "DX 201", "DX 310"}));
+}
+
+// The "Required Fields" dialog names a field by its description, else by its bare name: every field a
+// sample form's rules or requirements can name carries a description written for a person.
+TEST(SavedFormSamples, EveryFieldTheRequiredFieldsDialogNamesIsDescribed)
+{
+  SampleData sample;
+  sample.formList.Load<TFormMapRecord>();
+  ASSERT_GT(sample.formList.RecordCount(), 0);
+  int rulesSeen = 0;
+  for (int i = 0; i < sample.formList.RecordCount(); ++i) {
+    const auto &record = static_cast<const TFormMapRecord &>(*sample.formList.GetItems(i));
+    SCOPED_TRACE(record.FormName().toStdString());
+    TQVLDextrel viewer;
+    viewer.SetDataPath(kData + "DefFiles");
+    viewer.LoadForm(record.FileName());
+    QList<const TFormField *> named;
+    for (const auto &rule : viewer.Logic()) {
+      ++rulesSeen;
+      for (const TFormField *field : rule->Fields())
+        named << field;
+    }
+    for (int page = 1; page <= viewer.PageCount(); ++page)
+      for (const TFormField *field : viewer.GetPages(page).Fields())
+        if (field->Required())
+          named << field;
+    for (const TFormField *field : named)
+      EXPECT_NE(field->Description().compare(field->Name().trimmed(), Qt::CaseInsensitive), 0)
+          << field->Name().toStdString() << " has no description";
+  }
+  EXPECT_GT(rulesSeen, 0) << "the sample forms' rules were read";
+}
+
+// The folders that forms are saved into come with the sample data folder, so that no dialog starts
+// elsewhere for want of them.
+TEST(SavedFormSamples, TheDataFolderHoldsTheFoldersFormsAreSavedInto)
+{
+  for (const char *folder : {"Saved Forms", "Rating", "User"})
+    EXPECT_TRUE(QFileInfo(kData + QLatin1String(folder)).isDir()) << folder;
 }
 
 TEST(SavedFormSamples, AnEarlierEditionOpensAsTheCurrentForm)

@@ -281,6 +281,98 @@ TEST(CanvasPicture, ReadsPicturesAndRejectsOtherBytes)
   }
 }
 
+void PutBigEndian32(QByteArray &bytes, quint32 value)
+{
+  for (int shift = 24; shift >= 0; shift -= 8)
+    bytes += char((value >> shift) & 0xFF);
+}
+
+void PutLittleEndian(QByteArray &bytes, quint32 value, int size)
+{
+  for (int i = 0; i < size; ++i)
+    bytes += char((value >> (8 * i)) & 0xFF);
+}
+
+quint32 PngCrc(const QByteArray &bytes)
+{
+  quint32 crc = 0xFFFFFFFF;
+  for (const char byte : bytes) {
+    crc ^= quint8(byte);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+  }
+  return crc ^ 0xFFFFFFFF;
+}
+
+void PutPngChunk(QByteArray &png, const QByteArray &type, const QByteArray &data)
+{
+  PutBigEndian32(png, quint32(data.size()));
+  png += type + data;
+  PutBigEndian32(png, PngCrc(type + data));
+}
+
+// A PNG whose header declares width x height pixels of RGB, followed by a few bytes of data.
+QByteArray PngDeclaring(quint32 width, quint32 height)
+{
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  QByteArray header;
+  PutBigEndian32(header, width);
+  PutBigEndian32(header, height);
+  header += QByteArray("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, no filter, no interlace
+  PutPngChunk(png, "IHDR", header);
+  PutPngChunk(png, "IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
+  PutPngChunk(png, "IEND", {});
+  return png;
+}
+
+// A 24-bit BMP whose header declares width x height pixels, with a few bytes of pixels.
+QByteArray BmpDeclaring(quint32 width, quint32 height)
+{
+  QByteArray bmp("BM");
+  PutLittleEndian(bmp, 54 + 16, 4); // file size
+  PutLittleEndian(bmp, 0, 4);
+  PutLittleEndian(bmp, 54, 4); // pixels offset
+  PutLittleEndian(bmp, 40, 4); // info header size
+  PutLittleEndian(bmp, width, 4);
+  PutLittleEndian(bmp, height, 4);
+  PutLittleEndian(bmp, 1, 2);  // planes
+  PutLittleEndian(bmp, 24, 2); // bits per pixel
+  PutLittleEndian(bmp, 0, 4);  // no compression
+  PutLittleEndian(bmp, 0, 4);
+  PutLittleEndian(bmp, 2835, 4);
+  PutLittleEndian(bmp, 2835, 4);
+  PutLittleEndian(bmp, 0, 4);
+  PutLittleEndian(bmp, 0, 4);
+  return bmp + QByteArray(16, '\x7f');
+}
+
+// A picture whose header declares more pixels than may be decoded is not a picture of a wrong
+// format: the message gives its size.
+TEST(CanvasPicture, APictureTooLargeToDecodeGivesItsSize)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    const char *size;
+  } cases[] = {
+      {"huge.png", PngDeclaring(60000, 50000), "60000 x 50000 pixels"},
+      {"wide.png", PngDeclaring(900000, 300), "900000 x 300 pixels"},
+      {"huge.bmp", BmpDeclaring(16000, 9000), "16000 x 9000 pixels"},
+  };
+  for (const auto &c : cases) {
+    dxtest::WriteFileBytes(folder + c.name, c.bytes);
+    try {
+      LoadPicture(folder + c.name);
+      ADD_FAILURE() << c.name << ": loaded";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(),
+                "Unable to load the picture " + folder + c.name + ": too large to show (" + c.size + ")")
+          << c.name;
+    }
+  }
+}
+
 } // namespace
 
 namespace {

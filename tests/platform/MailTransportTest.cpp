@@ -208,6 +208,28 @@ TEST(MailTransportTest, ALoginGoesOnlyOverTlsUnlessTheProfileTurnsTlsOff)
   EXPECT_EQ(dxtest::ReadMaildir(plain.Maildir()).size(), 1);
 }
 
+// A server that offers STARTTLS and then answers it with 454 has TLS, broken for now: it refused TLS,
+// which is not the same trouble as offering none, and the message says which one it was.
+TEST(MailTransportTest, AServerThatOffersTlsAndRefusesItIsSaidToHaveRefusedIt)
+{
+  const TMailSink sink(TMailSink::TMode::RefuseTls);
+  const QString server = QStringLiteral("127.0.0.1:%1").arg(sink.Port());
+  const QStringList lines{"SmtpUrl=" + sink.Url(), "TimeoutSeconds=10"};
+  const QStringList login{"SmtpUser=agent", "PasswordCommand=/usr/bin/printf s3cret-Pw"};
+  for (const QStringList &settings :
+       {QStringList{"TLS=required"}, login, login + QStringList{"TLS=required"}}) {
+    const QString error =
+        ErrorOf([&] { SubmitMail(Profile(lines + settings), Message({"ann@example.com"})); });
+    const std::string what = settings.join(u' ').toStdString() + ": " + error.toStdString();
+    EXPECT_TRUE(error.contains(server + " refused TLS")) << what;
+    EXPECT_TRUE(error.contains(QLatin1String("454"))) << what;
+    EXPECT_FALSE(error.contains(QLatin1String("offers no TLS"))) << what;
+    EXPECT_TRUE(error.contains(MailProfilePath())) << what;
+    EXPECT_FALSE(error.contains(QLatin1String("s3cret-Pw"))) << what;
+  }
+  EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 0);
+}
+
 TEST(MailTransportTest, ProfileRefusesAPasswordInTheUrlAndSaysWhatToConfigure)
 {
   const QString inUrl = ErrorOf([] { Profile({"SmtpUrl=smtp://agent:Hunter2pw@mail.example.com:587"}); });
@@ -314,4 +336,42 @@ TEST(MailTransportTest, TlsChecksTheServerCertificateAgainstTheTrustedOnes)
     EXPECT_TRUE(error.contains(server)) << error.toStdString();
   }
   EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 1);
+}
+
+// A certificate that cannot be verified is told as such, with the settings that decide it: CAFile
+// names the certificates to trust (the system's when it is not set), TLS whether TLS is used.
+TEST(MailTransportTest, AnUnverifiedCertificateNamesTheServerAndTheSettingsThatDecide)
+{
+  const QStringList certificate = dxtest::MakeLocalhostCertificate();
+  const QStringList stranger = dxtest::MakeLocalhostCertificate();
+  QProcessEnvironment tls;
+  tls.insert("SINK_CERT", certificate[0]);
+  tls.insert("SINK_KEY", certificate[1]);
+  const TMailSink sink(TMailSink::TMode::Tls, tls);
+  const QString url = QStringLiteral("SmtpUrl=smtp://localhost:%1").arg(sink.Port());
+  const QString server = QStringLiteral("localhost:%1").arg(sink.Port());
+  const struct {
+    QStringList lines;
+    QString trusted; // named as the certificates that were trusted
+  } cases[] = {
+      {{"TLS=required"}, QStringLiteral("/etc/ssl/certs/ca-certificates.crt")},
+      {{"TLS=required", "CAFile=" + stranger[0]}, stranger[0]},
+      {{"SmtpUser=agent", "PasswordCommand=/usr/bin/printf s3cret-Pw"},
+       QStringLiteral("ca-certificates.crt")},
+  };
+  for (const auto &c : cases) {
+    const QString error = ErrorOf([&] {
+      SubmitMail(Profile(QStringList{url, "TimeoutSeconds=10"} + c.lines), Message({"ann@example.com"}));
+    });
+    const std::string what = c.lines.join(u' ').toStdString() + ": " + error.toStdString();
+    EXPECT_TRUE(error.contains("The certificate of the mail server " + server + " cannot be verified"))
+        << what;
+    EXPECT_TRUE(error.contains("CAFile in the [Mail] section of " + MailProfilePath() +
+                               " names the certificates to trust"))
+        << what;
+    EXPECT_TRUE(error.contains(c.trusted)) << what;
+    EXPECT_TRUE(error.contains(QLatin1String("TLS sets"))) << what;
+    EXPECT_FALSE(error.contains(QLatin1String("s3cret-Pw"))) << what;
+  }
+  EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 0);
 }

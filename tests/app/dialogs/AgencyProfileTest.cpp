@@ -8,6 +8,7 @@
 #include "common/Messages.h"
 #include "platform/IniFile.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -347,6 +348,27 @@ TEST_F(AgencyContactsTest, ContactsAreAddedEditedAndRemovedInTheirTableAtOnce)
   EXPECT_EQ(TableNames(), (QStringList{"Margaret Alvarez", "Thomas Becker", "Priya Natarajan", "Dana",
                                        "Lee Whitcombe-Hart", "Ruth Okafor-Lindqvist-Bea"}));
   EXPECT_EQ(fUsers->Items().GetByIndex(5)->Key(), 9);
+}
+
+// The dialog opens in the Name box with its text selected: the first keys typed replace the name, with
+// or without the contacts.
+TEST_F(AgencyContactsTest, TheProfileOpensInTheNameBoxSoTheFirstKeysReachIt)
+{
+  for (TAgencyContacts *users : {static_cast<TAgencyContacts *>(nullptr), fUsers.get()}) {
+    SCOPED_TRACE(users ? "with contacts" : "without contacts");
+    fDialogs.AddDialog(Acting([](QDialog &dialog) {
+      QWidget *focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      EXPECT_EQ(focus->window(), &dialog);
+      EXPECT_EQ(focus->objectName(), QStringLiteral("txtName"));
+      QTest::keyClicks(focus, QStringLiteral("Quay Mutual"));
+      QTest::keyClick(focus, Qt::Key_Return);
+    }));
+    EXPECT_TRUE(ShowAgencyProfile(&fProfile, users));
+    EXPECT_EQ(Stored("Name"), QStringLiteral("Quay Mutual"));
+    dxtest::WriteFileBytes(AgencyFile(), kAgency);
+    fProfile.LoadAppSettings();
+  }
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 #include "common/DialogSeam.h"
 #include "common/Messages.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -94,7 +97,7 @@ TEST_F(OpenFormTest, ListsSavedFormsInAnyCaseAndHandsBackTheSelectionInListOrder
       EXPECT_EQ(files.item(1)->text(), QStringLiteral("B.AFD"));
       EXPECT_EQ(files.item(2)->text(), QStringLiteral("c.Afd"));
       for (int row : {2, 0, 1})
-        QTest::mouseClick(files.viewport(), Qt::LeftButton, Qt::ControlModifier,
+        QTest::mouseClick(files.viewport(), Qt::LeftButton, row == 2 ? Qt::NoModifier : Qt::ControlModifier,
                           files.visualItemRect(files.item(row)).center());
       d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
     });
@@ -104,11 +107,59 @@ TEST_F(OpenFormTest, ListsSavedFormsInAnyCaseAndHandsBackTheSelectionInListOrder
   EXPECT_GE(fDialog.findChild<QComboBox *>(QStringLiteral("cboDrive"))->currentIndex(), 0);
 }
 
+// Each folder's file list comes with its first file chosen: OK, or Return in the list, at once takes it.
+TEST_F(OpenFormTest, TheFirstFileIsChosenSoOkOrReturnAtOnceTakesIt)
+{
+  const QString other = MakeTempFolder(QStringLiteral("other"));
+  for (const char *name : {"b.afd", "a.afd"})
+    WriteFileBytes(other + QString::fromLatin1(name), "DX 101\r\n");
+  const struct {
+    const char *what;
+    QString folder;
+    std::function<void(TOpenForm &)> act;
+    QString chosen;
+  } cases[] = {
+      {"OK at once", fProgram.SavedForms(),
+       [](TOpenForm &d) { d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click(); },
+       fProgram.SavedForms() + "Blue Heron Certificate.afd"},
+      {"Tab into the files, Return", fProgram.SavedForms(),
+       [](TOpenForm &d) {
+         auto &files = *d.findChild<QListWidget *>(QStringLiteral("FileListBox"));
+         ASSERT_NE(QApplication::focusWidget(), nullptr);
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         ASSERT_TRUE(files.hasFocus());
+         QTest::keyClick(&files, Qt::Key_Return);
+       },
+       fProgram.SavedForms() + "Blue Heron Certificate.afd"},
+      {"another folder, then OK", fProgram.SavedForms(),
+       [&other](TOpenForm &d) {
+         d.SetDirectory(other);
+         d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+       },
+       other + "a.afd"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    fMessages.Reset();
+    TOpenForm dialog(fProgram.app.get());
+    dialog.SetDirectory(c.folder);
+    fScript.AddDialog([&c](QDialog &shown) {
+      return TScopedDialogScript::RunShown(shown, [&c](QDialog &d) { c.act(static_cast<TOpenForm &>(d)); });
+    });
+    EXPECT_EQ(ShowModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog.SelectedFiles(), QStringList{c.chosen});
+    EXPECT_TRUE(fMessages.Texts().isEmpty()) << fMessages.Texts().join(u'|').toStdString();
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblForm"))->text(), QString())
+        << "the preview waits for a click";
+  }
+}
+
 TEST_F(OpenFormTest, EnterWithNothingSelectedSaysSoAndStaysOpen)
 {
   fDialog.SetDirectory(fProgram.SavedForms());
   fDialog.show();
   Files().setFocus();
+  Files().clearSelection();
   QTest::keyClick(&Files(), Qt::Key_Return);
   EXPECT_EQ(fMessages.Texts(), QStringList{"No files selected"});
   EXPECT_TRUE(fDialog.isVisible());
@@ -144,6 +195,8 @@ TEST_F(OpenFormTest, ADoubleClickAnywhereInTheFileListIsOk)
     ASSERT_GT(below.y(), files.visualItemRect(files.item(files.count() - 1)).bottom());
     if (c.clickedFirst)
       QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, file.center());
+    else
+      files.clearSelection();
     QTest::mouseDClick(files.viewport(), Qt::LeftButton, {}, c.onTheFile ? file.center() : below);
     EXPECT_EQ(dialog.result(), c.result);
     EXPECT_EQ(dialog.isVisible(), c.result == 0);

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 
 using namespace dxtest;
@@ -149,6 +151,57 @@ TEST_F(SelectFormTest, SortOrderAndWidthsAreRememberedAfterCancel)
   EXPECT_TRUE(settings.contains(QStringLiteral("lstForms Col1Width=400\r\n")));
   EXPECT_TRUE(TIniFile(fProgram.folders.SettingsFile()).SectionExists(QStringLiteral("TFormSelectionForm")));
   EXPECT_EQ(FolderState(fProgram.DataPath()), before);
+}
+
+// The list opens, and comes back from each sort, with its first row chosen: OK or Return at once takes it.
+TEST_F(SelectFormTest, TheFirstRowIsChosenOnOpeningAndAfterEachSort)
+{
+  const auto clickHeader = [](QTreeWidget &list, int column) {
+    QHeaderView &header = *list.header();
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                      QPoint(header.sectionViewportPosition(column) + 10, header.height() / 2));
+  };
+  const struct {
+    const char *what;
+    std::function<void(QTreeWidget &)> act;
+    QString chosen;
+  } cases[] = {
+      {"Return at once", [](QTreeWidget &list) { QTest::keyClick(&list, Qt::Key_Return); }, "DX 101"},
+      {"OK at once",
+       [](QTreeWidget &list) { list.window()->findChild<QPushButton *>(QStringLiteral("btnOK"))->click(); },
+       "DX 101"},
+      {"a click on the Name heading, then Return",
+       [&clickHeader](QTreeWidget &list) {
+         clickHeader(list, 0);
+         ASSERT_EQ(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+         QTest::keyClick(&list, Qt::Key_Return);
+       },
+       "DX 310"},
+      {"a row chosen, then a sort on Description, then Return",
+       [&clickHeader](QTreeWidget &list) {
+         SelectRow(list, QStringLiteral("DX 101"));
+         clickHeader(list, 1);
+         ASSERT_EQ(list.header()->sortIndicatorSection(), 1);
+         QTest::keyClick(&list, Qt::Key_Return);
+       },
+       "DX 201"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    fMessages.Reset();
+    QFile::remove(fProgram.folders.SettingsFile()); // each case opens sorted on Name ascending
+    fScript.AddDialog([&c](QDialog &shown) {
+      return TScopedDialogScript::RunShown(shown, [&c](QDialog &d) {
+        auto &list = *d.findChild<QTreeWidget *>(QStringLiteral("lstForms"));
+        ASSERT_TRUE(list.hasFocus());
+        c.act(list);
+      });
+    });
+    TFormMapRecord record;
+    EXPECT_TRUE(SelectFormDialog(fProgram.app.get(), DefFiles(), record));
+    EXPECT_EQ(record.FormName(), c.chosen);
+    EXPECT_TRUE(fMessages.Texts().isEmpty()) << fMessages.Texts().join(u'|').toStdString();
+  }
 }
 
 TEST_F(SelectFormTest, UnwritableSettingsAreReportedAndTheDialogStillCloses)

@@ -138,7 +138,8 @@ TEST_F(FormWindowTest, SaveAsTakesTheNewNameOnlyOnceTheFileIsWritten)
   EXPECT_TRUE(failure.contains("no such folder/copy.afd")) << qPrintable(failure);
   const TFileDialogRequest &request = fDialogs.FileRequests().first();
   EXPECT_EQ(request.title, "Save Form As");
-  EXPECT_EQ(request.folder, "") << "a new form's dialog opens in its own default folder";
+  EXPECT_EQ(request.folder, DataFolder() + "User/") << "a new form's dialog opens in the user's data folder";
+  EXPECT_TRUE(QFileInfo(request.folder).isDir()) << "made when missing";
   EXPECT_EQ(request.fileName, "Untitled4");
   EXPECT_EQ(form->Filename(), "Untitled4");
   EXPECT_TRUE(form->Modified());
@@ -362,6 +363,52 @@ TEST_F(FormWindowTest, ClosingOneOfTwoMaximisedFormsLeavesTheOtherMaximised)
     firstSub.showNormal();
     Settle();
     ExpectSensibleNormalSize(firstSub, area);
+  }
+}
+
+// The form left when one of two maximised forms closes is at once the active window, maximised and in
+// front of the quick-start window, whenever that window was shown.
+TEST_F(FormWindowTest, TheFormLeftWhenAMaximisedFormClosesComesToTheFrontMaximised)
+{
+  enum class QuickStart { None, BeforeTheForms, BetweenTheForms, AfterTheForms };
+  const struct {
+    const char *what;
+    QuickStart quickStart;
+  } cases[] = {
+      {"no quick-start window", QuickStart::None},
+      {"quick-start window shown at the start", QuickStart::BeforeTheForms},
+      {"quick-start window shown between the forms", QuickStart::BetweenTheForms},
+      {"quick-start window shown after the forms, the second form clicked", QuickStart::AfterTheForms},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(false);
+    const auto showQuickStart = [this] {
+      ShowQuickStartScreen(*fFrame, *fFrame->AppInfo());
+      Settle();
+    };
+    if (c.quickStart == QuickStart::BeforeTheForms)
+      showQuickStart();
+    TFormViewForm &first = Open(SampleCopy(kAutoSample));
+    if (c.quickStart == QuickStart::BetweenTheForms)
+      showQuickStart();
+    const QPointer<TFormViewForm> second = &Open(SampleCopy(kAutoSample));
+    QMdiArea &area = *fFrame->MdiArea();
+    if (c.quickStart == QuickStart::AfterTheForms) {
+      showQuickStart();
+      area.setActiveSubWindow(&SubWindowOf(*second));
+      Settle();
+    }
+    ASSERT_EQ(area.activeSubWindow(), &SubWindowOf(*second));
+
+    second->CloseWindow();
+    Settle();
+    ASSERT_TRUE(second.isNull());
+    QMdiSubWindow &firstSub = SubWindowOf(first);
+    EXPECT_EQ(area.activeSubWindow(), &firstSub);
+    EXPECT_TRUE(firstSub.isMaximized()) << firstSub.width() << "x" << firstSub.height();
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), &firstSub);
+    EXPECT_EQ(fFrame->findChild<QToolBar *>("ToolBar"), first.ToolBar()) << "the form's tool bar is shown";
   }
 }
 

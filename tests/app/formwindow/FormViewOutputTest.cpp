@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QToolButton>
 
@@ -199,6 +200,7 @@ TEST_F(FormOutputTest, PdfProposesTheTitleInTheDocumentsFolderAndOffersToShowIt)
   const TFileDialogRequest &request = fDialogs.FileRequests().first();
   EXPECT_EQ(request.fileName, "ACORD 25 (2016 03)");
   EXPECT_EQ(request.folder, GetMyDocumentsFolder());
+  EXPECT_TRUE(QFileInfo(request.folder).isDir()) << "made when missing, never the program's folder";
   EXPECT_EQ(request.filter, "PDF Forms (*.pdf)|*.PDF|All files (*.*)|*.*");
   EXPECT_FALSE(request.confirmOverwrite);
   EXPECT_EQ(fWritten, QStringList{target});
@@ -231,6 +233,49 @@ TEST_F(FormOutputTest, APdfNoProgramOpensIsReported)
   EXPECT_EQ(fMessages.Texts(), (QStringList{"Show the PDF that was just created?",
                                             "No program opened the file " + target + "."}));
   EXPECT_EQ(fMessages.Requests().last().kind, TMsgDlgType::mtError);
+}
+
+// The opener may take seconds to give up: the window goes on meanwhile, and the box comes once when it
+// does. What was written is only shown, never run, even when a program has taken its place.
+TEST_F(FormOutputTest, ThePdfIsHandedToASlowOpenerAndNeverRun)
+{
+  const QString bin = dxtest::MakeTempFolder("bin");
+  const QString opener = bin + "xdg-open";
+  dxtest::WriteFileBytes(opener, "#!/bin/sh\n"
+                                 "printf '%s' \"$1\" > \"$0.seen\"\n"
+                                 "while [ ! -e \"$0.go\" ]; do sleep 0.02; done\n"
+                                 "exit 3\n");
+  QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray savedPath = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);
+  const auto restorePath = qScopeGuard([&savedPath] { qputenv("PATH", savedPath); });
+  TFormViewForm::SetFileOpener({});
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  for (const bool program : {false, true}) {
+    SCOPED_TRACE(program ? "a program in place of the PDF" : "a PDF");
+    TFormViewForm::SetPdfWriter([program](TQVLDextrel &, const QString &target) {
+      dxtest::WriteFileBytes(target, program ? "#!/bin/sh\ntouch \"$0.ran\"\n" : "%PDF-1.4\n");
+      QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      return true;
+    });
+    QFile::remove(opener + ".seen");
+    QFile::remove(opener + ".go");
+    fMessages.Reset();
+    const QString target = dxtest::MakeTempFolder("pdf") + "auto.pdf";
+    fDialogs.AddFile(target);
+    fMessages.AddAnswer(mrYes);
+    form.InitiatePDF();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(opener + ".seen"); }, 20000));
+    EXPECT_EQ(fMessages.Texts(), QStringList{"Show the PDF that was just created?"})
+        << "the opener still works";
+    dxtest::WriteFileBytes(opener + ".go", "");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return fMessages.Texts().size() > 1; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fMessages.Texts(), (QStringList{"Show the PDF that was just created?",
+                                              "No program opened the file " + target + "."}));
+    EXPECT_EQ(dxtest::ReadFileBytes(opener + ".seen"), QFile::encodeName(target));
+    EXPECT_FALSE(QFileInfo::exists(target + ".ran"));
+  }
 }
 
 TEST_F(FormOutputTest, EmailSendsThePdfOfTheTitleFromThePrivateTemporaryFolder)

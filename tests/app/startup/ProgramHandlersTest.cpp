@@ -1,5 +1,6 @@
-// The program's own start installs every replaceable handler: none is left at its stand-in (a box text
-// on standard error, a dialog counted as cancelled, a command that does nothing).
+// The program's own start installs every replaceable handler and the program's icon: none is left at its
+// stand-in (a box text on standard error, a dialog counted as cancelled, a command that does nothing,
+// Qt's own window icon).
 #include "TestEnv.h"
 
 #include <QProcess>

@@ -9,9 +9,11 @@
 //   DX_CLOSE_AFTER_MS   closes the frame as a user does that long after it was shown, once a line
 //                       "closing" on standard output marks the moment;
 //   DX_REPORT_HANDLERS  a file that receives, once the frame exists, the name of every replaceable
-//                       handler still at its stand-in, one a line; the program then ends.
+//                       handler still at its stand-in, one a line, and "window icon" when the frame
+//                       does not carry the program's icon; the program then ends.
 #include "app/formwindow/FormViewForm.h"
 #include "app/frame/DextrelMain.h"
+#include "app/startup/ProgramIcon.h"
 #include "app/startup/ProgramStart.h"
 #include "common/DialogSeam.h"
 #include "common/Messages.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -63,7 +66,20 @@ template <typename TSetter> bool Installed(TSetter set)
   return installed;
 }
 
-QStringList HandlersAtTheirStandIn()
+// The window carries the program's own icon, in every size the build draws it.
+bool CarriesTheProgramIcon(const QWidget &window)
+{
+  const QIcon ours = ProgramIcon();
+  const QIcon shown = window.windowIcon();
+  if (ours.availableSizes().isEmpty() || shown.availableSizes() != ours.availableSizes())
+    return false;
+  const QList<QSize> sizes = ours.availableSizes();
+  return std::all_of(sizes.begin(), sizes.end(), [&ours, &shown](const QSize &size) {
+    return shown.pixmap(size).toImage() == ours.pixmap(size).toImage();
+  });
+}
+
+QStringList HandlersAtTheirStandIn(const QWidget &frame)
 {
   QStringList missing;
   const auto check = [&missing](const char *name, bool installed) {
@@ -90,14 +106,15 @@ QStringList HandlersAtTheirStandIn()
   check("about box", static_cast<bool>(commands.viewAboutBox));
   check("agency profile", static_cast<bool>(commands.viewAgencyProfile));
   check("user preferences", static_cast<bool>(commands.viewUserPreferences));
+  check("window icon", CarriesTheProgramIcon(frame));
   return missing;
 }
 
-void ReportHandlersAndEnd(const QString &report)
+void ReportHandlersAndEnd(const QString &report, const QWidget &frame)
 {
   QFile file(report);
   const bool written =
-      file.open(QIODevice::WriteOnly) && file.write(HandlersAtTheirStandIn().join(u'\n').toUtf8()) >= 0;
+      file.open(QIODevice::WriteOnly) && file.write(HandlersAtTheirStandIn(frame).join(u'\n').toUtf8()) >= 0;
   QTimer::singleShot(0, qApp, [written] { QCoreApplication::exit(written ? 0 : 1); });
 }
 
@@ -124,6 +141,6 @@ int main(int argc, char **argv)
     };
   const QString report = qEnvironmentVariable("DX_REPORT_HANDLERS");
   if (!report.isEmpty())
-    hooks.frameCreated = [report](TDextrelMain &) { ReportHandlersAndEnd(report); };
+    hooks.frameCreated = [report](TDextrelMain &frame) { ReportHandlersAndEnd(report, frame); };
   return RunDextrel(argc, argv, hooks);
 }

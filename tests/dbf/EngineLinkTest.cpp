@@ -1,0 +1,209 @@
+// Tables in folders that other users can write: whoever can write the folder can plant a link at a
+// table, memo or index file there to turn our writes into a file of their choosing.
+#include "dbf/engine/DbfEngine.h"
+#include "tests/support/OtherUser.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using dxtest::HomeOpenToPassThrough;
+using dxtest::InAnotherProcess;
+using dxtest::PlantLink;
+
+const std::vector<dxdbf::FieldInfo> kFields = {{QStringLiteral("NAME"), 'C', 10, 0},
+                                               {QStringLiteral("NOTES"), 'M', 0, 0}};
+const std::vector<dxdbf::TagInfo> kTags = {{QStringLiteral("NAME"), QStringLiteral("NAME")}};
+const char *const kExtensions[] = {".dbf", ".dbt", ".mdx"};
+
+QString FileOf(const QString &base, const char *extension)
+{
+  return base + QLatin1String(extension);
+}
+
+// A table with a memo file and a production index, holding one record; base is its path without
+// the extension.
+void MakeTable(const QString &base, const QString &name)
+{
+  dxdbf::Engine engine;
+  const auto table = engine.Create(FileOf(base, ".dbf"), kFields, kTags);
+  table->AppendBlank();
+  table->FieldByName(u"NAME")->Assign(name);
+  table->FieldByName(u"NOTES")->MemoAssign(name + QStringLiteral(" notes"));
+  table->Close();
+}
+
+// The bytes of the table's three files, to see that nothing changed them.
+QByteArray Contents(const QString &base)
+{
+  QByteArray all;
+  for (const char *extension : kExtensions) {
+    all += dxtest::ReadFileBytes(FileOf(base, extension)) + '|';
+  }
+  return all;
+}
+
+// Every change a writer can make: a record added and one changed, a tag, a pack and a memo
+// compression.
+void ChangeEverything(dxdbf::Table &table)
+{
+  table.AppendBlank();
+  table.FieldByName(u"NAME")->Assign(QStringLiteral("added"));
+  table.FieldByName(u"NOTES")->MemoAssign(QStringLiteral("added notes"));
+  table.Go(1);
+  table.FieldByName(u"NOTES")->MemoAssign(QStringLiteral("changed"));
+  table.AddTag({QStringLiteral("NOTED"), QStringLiteral("UPPER(NAME)")});
+  table.Delete();
+  table.Pack();
+  table.MemoCompress();
+}
+
+bool RefusesNaming(const dxdbf::DbfError &error, const QString &table, const QString &link)
+{
+  const QString &message = error.Message();
+  return message.startsWith(QStringLiteral("Table ") + table + QLatin1Char(':')) && message.contains(link) &&
+         message.contains(QLatin1String("a link in a folder that other users can write"));
+}
+
+// A table, memo or index file that another user made a link to one of ours is not opened for
+// writing, and creating a table over such a link is refused, each naming the link; the files it
+// points at stay as they were. Reading through it is no harm to them.
+TEST(EngineLinks, ALinkPlantedInAFolderOthersCanWriteIsNotWrittenThrough)
+{
+  const HomeOpenToPassThrough open;
+  const QString mine = dxtest::MakeTempFolder(QStringLiteral("mine"));
+  const QString victim = mine + QStringLiteral("private");
+  MakeTable(victim, QStringLiteral("private"));
+  struct Case {
+    const char *name;
+    const char *planted; // the extension of the file the other user replaced by a link
+    bool create;         // creating the table rather than opening it
+  };
+  const Case cases[] = {
+      {"table", ".dbf", false},
+      {"memo file", ".dbt", false},
+      {"index", ".mdx", false},
+      {"create over a table", ".dbf", true},
+      {"create over a memo file", ".dbt", true},
+      {"create over an index", ".mdx", true},
+  };
+  const QString shared = dxtest::MakeSharedFolder();
+  int number = 0;
+  for (const Case &c : cases) {
+    const QString base = shared + QStringLiteral("t%1").arg(++number);
+    const QString link = FileOf(base, c.planted);
+    const QByteArray before = Contents(victim);
+    ASSERT_EQ(PlantLink(FileOf(victim, c.planted), link), 0) << c.name;
+    if (!c.create) {
+      const QString staging = dxtest::MakeTempFolder(QStringLiteral("staging")) + QStringLiteral("t");
+      MakeTable(staging, QStringLiteral("shared"));
+      for (const char *extension : kExtensions) {
+        if (FileOf(base, extension) != link) {
+          ASSERT_TRUE(QFile::copy(FileOf(staging, extension), FileOf(base, extension))) << c.name;
+        }
+      }
+    }
+    dxdbf::Engine engine;
+    engine.SetSafety(false);
+    engine.SetAccessMode(dxdbf::amExclusive);
+    try {
+      const auto table =
+          c.create ? engine.Create(FileOf(base, ".dbf"), kFields, kTags) : engine.Open(FileOf(base, ".dbf"));
+      ChangeEverything(*table);
+      ADD_FAILURE() << c.name << ": opened for writing";
+    } catch (const dxdbf::DbfError &error) {
+      EXPECT_TRUE(RefusesNaming(error, FileOf(base, ".dbf"), link)) << c.name << ": " << error.what();
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.name;
+    EXPECT_TRUE(Contents(victim) == before) << c.name << ": the linked files changed";
+    if (!c.create) {
+      engine.SetReadOnly(true);
+      EXPECT_EQ(engine.Open(FileOf(base, ".dbf"))->RecordCount(), 1) << c.name;
+    }
+  }
+}
+
+// In a folder that others can write and that is not sticky, another user can replace a file of a
+// table we have open with a link; a pack, memo compression or index rewrite does not write through it.
+TEST(EngineLinks, ALinkPlantedWhileTheTableIsOpenIsNotWrittenThrough)
+{
+  const HomeOpenToPassThrough open;
+  const QString mine = dxtest::MakeTempFolder(QStringLiteral("mine"));
+  const QString victim = mine + QStringLiteral("private");
+  MakeTable(victim, QStringLiteral("private"));
+  struct Case {
+    const char *name;
+    const char *planted;
+    std::function<void(dxdbf::Table &)> change;
+  };
+  const Case cases[] = {
+      {"pack", ".dbf", [](dxdbf::Table &table) { table.Pack(); }},
+      {"memo compression", ".dbf", [](dxdbf::Table &table) { table.MemoCompress(); }},
+      {"index rewrite", ".mdx",
+       [](dxdbf::Table &table) {
+         table.AddTag({QStringLiteral("UPPER"), QStringLiteral("UPPER(NAME)")});
+       }},
+  };
+  const QString shared = dxtest::MakeTempFolder(QStringLiteral("shared"));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+  int number = 0;
+  for (const Case &c : cases) {
+    const QString base = shared + QStringLiteral("t%1").arg(++number);
+    MakeTable(base, QStringLiteral("shared"));
+    dxdbf::Engine engine;
+    engine.SetAccessMode(dxdbf::amExclusive);
+    const auto table = engine.Open(FileOf(base, ".dbf"));
+    const QByteArray before = Contents(victim);
+    const QByteArray link = QFile::encodeName(FileOf(base, c.planted));
+    const QByteArray target = QFile::encodeName(FileOf(victim, c.planted));
+    ASSERT_EQ(InAnotherProcess([&] {
+                return ::unlink(link.constData()) == 0 && ::symlink(target.constData(), link.constData()) == 0
+                           ? 0
+                           : errno;
+              }),
+              0)
+        << c.name;
+    try {
+      c.change(*table);
+      ADD_FAILURE() << c.name << ": written";
+    } catch (const dxdbf::DbfError &error) {
+      EXPECT_TRUE(RefusesNaming(error, FileOf(base, ".dbf"), QFile::decodeName(link)))
+          << c.name << ": " << error.what();
+    }
+    EXPECT_TRUE(QFileInfo(QFile::decodeName(link)).isSymLink()) << c.name;
+    EXPECT_TRUE(Contents(victim) == before) << c.name << ": the linked files changed";
+  }
+}
+
+// Links the user keeps in a folder of their own are followed for every change, and stay links.
+TEST(EngineLinks, LinksInTheUsersOwnFolderAreFollowed)
+{
+  const QString mine = dxtest::MakeTempFolder(QStringLiteral("mine"));
+  const QString real = mine + QStringLiteral("real");
+  const QString linked = mine + QStringLiteral("linked");
+  MakeTable(real, QStringLiteral("first"));
+  for (const char *extension : kExtensions) {
+    ASSERT_TRUE(QFile::link(FileOf(real, extension), FileOf(linked, extension)));
+  }
+  {
+    dxdbf::Engine engine;
+    engine.SetAccessMode(dxdbf::amExclusive);
+    ChangeEverything(*engine.Open(FileOf(linked, ".dbf")));
+  }
+  for (const char *extension : kExtensions) {
+    EXPECT_TRUE(QFileInfo(FileOf(linked, extension)).isSymLink()) << extension;
+  }
+  dxdbf::Engine engine;
+  const auto table = engine.Open(FileOf(real, ".dbf"));
+  ASSERT_EQ(table->RecordCount(), 1);
+  EXPECT_EQ(table->FieldByName(u"NAME")->Str().trimmed(), QStringLiteral("added"));
+  EXPECT_EQ(table->FieldByName(u"NOTES")->Memo(), QStringLiteral("added notes"));
+  EXPECT_NE(table->FindTag(u"NOTED"), nullptr);
+}
+
+} // namespace
