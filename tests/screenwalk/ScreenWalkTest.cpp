@@ -383,7 +383,7 @@ QString ScreenWalk::CtrlTabUntilTitle(const QRegularExpression &title)
   for (int i = 0; i < 3 && !title.match(seen).hasMatch(); ++i) {
     const QString before = seen;
     Keys(W().frame, {QStringLiteral("ctrl+Tab")});
-    for (const QDeadlineTimer deadline(kMenuMs); seen == before && !deadline.hasExpired();) {
+    for (const QDeadlineTimer deadline(kWindowMs); seen == before && !deadline.hasExpired();) {
       QThread::msleep(100);
       seen = Screen().Title(W().frame);
     }
