@@ -293,7 +293,8 @@ TEST_F(LoggerTest, WriteFailureIsReportedButNeverEscapesTheDestructor)
       logger->SaveToDisk();
       ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + file);
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("Unable to write to ") + file + QStringLiteral(": File too large"));
     }
     EXPECT_EQ(logger->Lines().size(), 13);
     EXPECT_NO_THROW(logger.reset());
@@ -305,7 +306,7 @@ TEST_F(LoggerTest, WriteFailureIsReportedButNeverEscapesTheDestructor)
 // them to have our lines written into a file of their choosing.
 TEST_F(LoggerTest, ALinkPlantedAtTheLogInASharedFolderIsRefused)
 {
-  const HomeOpenToPassThrough open;
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
   const QString victim = logFolder + QStringLiteral("victim.txt");
   WriteFileBytes(victim, "old\r\n");
   for (const bool append : {false, true}) {

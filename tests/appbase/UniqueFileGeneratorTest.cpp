@@ -104,7 +104,7 @@ TEST_F(UniqueFileGeneratorTest, ExistingFileOrLinkIsSkipped)
 // it, and the save writes nothing through a link.
 TEST_F(UniqueFileGeneratorTest, NamesInASharedFolderAreOursBeforeTheSave)
 {
-  const HomeOpenToPassThrough open;
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
   const QString mine = MakeTempFolder(QStringLiteral("mine"));
   const QString victim = mine + QStringLiteral("victim.afd");
   const QString nowhere = mine + QStringLiteral("made.afd");
