@@ -88,8 +88,8 @@ void TQVLOutputPDF_WPDF::BeginJob()
 {
   if (!fPrependFile.isEmpty())
     CheckPrependFile();
-  fTarget = std::make_unique<QSaveFile>(fFileName);
-  if (!fTarget->open(QIODevice::WriteOnly))
+  fTarget = std::make_unique<dxp::TFileReplacement>(fFileName);
+  if (!fTarget->isOpen())
     throw Exception(CannotWrite(fFileName, fTarget->errorString()));
   QIODevice *pages = fTarget.get();
   if (!fPrependFile.isEmpty()) {
@@ -145,7 +145,7 @@ void TQVLOutputPDF_WPDF::InternalQuit()
     fTarget->write(joined.readAll());
     fDrawn.reset();
   }
-  const bool written = fTarget->commit();
+  const bool written = fTarget->Commit();
   const QString cause = fTarget->errorString();
   fTarget.reset();
   if (!written)

@@ -747,7 +747,13 @@ void TFormViewForm::SaveForm()
     }
   }
   Log(QStringLiteral("Have File Name, %1, create FormList object").arg(target));
-  WriteFormData(target);
+  try {
+    WriteFormData(target);
+  } catch (...) {
+    if (generated)
+      TqvlUniqueFileGenerator::GetInstance().ReleaseFileName(target);
+    throw;
+  }
   fFilename = target;
   SetModified(false);
   SetSaveStatus(TSaveStatus::ssSaved);

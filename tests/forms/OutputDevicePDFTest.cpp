@@ -1,4 +1,5 @@
 #include "ModelFixtures.h"
+#include "OtherUser.h"
 #include "OutputTestSupport.h"
 
 #include "forms/OutputDevicePDF.h"
@@ -171,6 +172,33 @@ TEST(QVLOutputPDF, AJobAfterAnAbandonedOneWritesAWholeFile)
         << "no temporary file left";
     QFile::remove(next);
   }
+}
+
+// A Form.pdf link planted in a folder that other users can write, at the output or standing for a
+// folder on the way to it, is refused naming it; the file it points at stays as it was.
+TEST(QVLOutputPDF, ALinkPlantedInASharedFolderIsNotWrittenThrough)
+{
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
+  const QString mine = dxtest::MakeTempFolder("mine");
+  dxtest::WriteFileBytes(mine + "Form.pdf", "old contents");
+  const QString shared = dxtest::MakeSharedFolder();
+  ASSERT_EQ(dxtest::PlantLink(mine + "Form.pdf", shared + "Form.pdf"), 0);
+  ASSERT_EQ(dxtest::PlantLink(mine, shared + "dirlink"), 0);
+  for (const QString &output : {shared + "Form.pdf", shared + "dirlink/Form.pdf"}) {
+    TQVLOutputPDF_WPDF device;
+    device.SetFileName(output);
+    try {
+      device.Start();
+      WriteTextPage(device, "Planted");
+      device.Quit();
+      ADD_FAILURE() << qPrintable(output) << ": written";
+    } catch (const Exception &e) {
+      EXPECT_TRUE(e.Message().contains(output) && e.Message().contains("a link in a folder that other users"))
+          << e.what();
+    }
+    EXPECT_EQ(dxtest::ReadFileBytes(mine + "Form.pdf"), "old contents") << qPrintable(output);
+  }
+  EXPECT_EQ(QDir(mine).entryList(QDir::Files | QDir::Hidden), QStringList{"Form.pdf"});
 }
 
 TEST(QVLOutputPDF, SampleFormsRenderIntoTheBuildTree)
