@@ -117,26 +117,6 @@ inline QString MakeSharedFolder()
   return folder;
 }
 
-// The test home is closed to everyone else; another user must pass through it to reach a folder they
-// share with us below it (MakeFolderToShare needs none).
-class HomeOpenToPassThrough {
-public:
-  HomeOpenToPassThrough() : fHome(QFile::encodeName(TestHome()))
-  {
-    struct stat st {};
-    ::stat(fHome.constData(), &st);
-    fMode = st.st_mode & 07777;
-    ::chmod(fHome.constData(), fMode | 0111);
-  }
-  ~HomeOpenToPassThrough() { ::chmod(fHome.constData(), fMode); }
-  HomeOpenToPassThrough(const HomeOpenToPassThrough &) = delete;
-  HomeOpenToPassThrough &operator=(const HomeOpenToPassThrough &) = delete;
-
-private:
-  QByteArray fHome;
-  mode_t fMode = 0;
-};
-
 } // namespace dxtest
 
 // Skips the current test, saying why, when no folder can be made that the other user can reach.
