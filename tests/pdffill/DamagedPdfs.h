@@ -28,6 +28,11 @@ enum class DamagedPdf {
   // Catalog, page tree and page in an object stream compressed twice, unpacking to kUnpackedBombSize
   // bytes.
   ObjectStreamCompressedTwice,
+  // Catalog, page tree and page found through a cross-reference stream compressed twice, its rows followed
+  // by kUnpackedBombSize blanks.
+  CrossReferenceStreamCompressedTwice,
+  // The same file with an update after it: a cross-reference table that leads back to the stream.
+  EarlierCrossReferenceStreamCompressedTwice,
 };
 
 std::string DamagedPdfBytes(DamagedPdf kind);

@@ -20,6 +20,8 @@ const std::map<std::string, dxtest::DamagedPdf> kDamaged = {
     {"content-compressed-twice", dxtest::DamagedPdf::ContentCompressedTwice},
     {"appearance-compressed-twice", dxtest::DamagedPdf::AppearanceCompressedTwice},
     {"object-stream-compressed-twice", dxtest::DamagedPdf::ObjectStreamCompressedTwice},
+    {"xref-stream-compressed-twice", dxtest::DamagedPdf::CrossReferenceStreamCompressedTwice},
+    {"earlier-xref-stream-compressed-twice", dxtest::DamagedPdf::EarlierCrossReferenceStreamCompressedTwice},
 };
 
 void WriteBytes(const char *path, const std::string &bytes)
