@@ -194,6 +194,25 @@ std::optional<qpdf_offset_t> IntegerKey(QPDFObjectHandle dictionary, const char 
   return value.getIntValue();
 }
 
+// What qpdf's table of objects takes for each row of a cross-reference stream, measured: a few bytes that
+// unpack to millions of rows would take gigabytes, so a row counts as that much unpacked.
+constexpr size_t kRowCost = 160;
+
+// The bytes of a row of the cross-reference stream (the sum of its /W), or 0 when qpdf would not read it.
+size_t RowSize(QPDFObjectHandle dictionary)
+{
+  QPDFObjectHandle widths = dictionary.getKey("/W");
+  if (widths.isIndirect() || !widths.isArray())
+    return 0;
+  size_t size = 0;
+  for (QPDFObjectHandle width : widths.aitems()) {
+    if (width.isIndirect() || !width.isInteger() || width.getIntValue() < 0 || width.getIntValue() > 8)
+      return 0;
+    size += static_cast<size_t>(width.getIntValue());
+  }
+  return size;
+}
+
 // The offset qpdf starts reading cross-reference sections at: the number after the last "startxref" in the
 // last kilobyte or so of the file.
 std::optional<qpdf_offset_t> StartXRef(std::string_view bytes)
@@ -229,11 +248,15 @@ bool PdfForm::Members::Decode(QPDFObjectHandle stream, std::string *data, size_t
       throw;
   }
   if (sink.Spent())
-    throw PdfFormError("Unable to read the PDF file \"" + description +
-                       "\": its compressed streams unpack to more than " + std::to_string(decodeLimit >> 10) +
-                       " KB (stopped at " +
-                       (object.empty() ? "object " + stream.getObjGen().unparse(' ') : object) + ")");
+    FailUnpacking(object.empty() ? "object " + stream.getObjGen().unparse(' ') : object);
   return piped && filtered;
+}
+
+void PdfForm::Members::FailUnpacking(const std::string &object) const
+{
+  throw PdfFormError("Unable to read the PDF file \"" + description +
+                     "\": its compressed streams unpack to more than " + std::to_string(decodeLimit >> 10) +
+                     " KB (stopped at " + object + ")");
 }
 
 void PdfForm::Members::CheckCrossReferenceStreams()
@@ -272,8 +295,15 @@ void PdfForm::Members::CheckCrossReferenceStreams()
       if (IsIndirectKey(dictionary, "/Filter") || IsIndirectKey(dictionary, "/DecodeParms"))
         FailDamaged("the cross-reference stream at byte " + std::to_string(offset) +
                     " has its filters in another object");
-      Decode(stored.Unpackable(*object), nullptr, decodeBudget,
-             "the cross-reference stream at byte " + std::to_string(offset));
+      const std::string where = "the cross-reference stream at byte " + std::to_string(offset);
+      const size_t before = decodeBudget;
+      Decode(stored.Unpackable(*object), nullptr, decodeBudget, where);
+      if (const size_t rowSize = RowSize(dictionary)) {
+        const size_t rows = (before - decodeBudget) / rowSize;
+        if (rows > decodeBudget / kRowCost)
+          FailUnpacking(where);
+        decodeBudget -= rows * kRowCost;
+      }
     }
     if (const std::optional<qpdf_offset_t> previous = IntegerKey(dictionary, "/Prev"))
       pending.push_back(*previous);

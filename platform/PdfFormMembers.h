@@ -79,6 +79,8 @@ struct PdfForm::Members {
   // the data to data when it is not null; false when the stream cannot be decoded. Takes what it unpacks
   // from budget, and fails naming the file (and object, or the stream as described) when that runs out.
   bool Decode(QPDFObjectHandle stream, std::string *data, size_t &budget, const std::string &object = {});
+  // Fails for a file whose streams unpack beyond the limit, stopped at the object described.
+  [[noreturn]] void FailUnpacking(const std::string &object) const;
   // Raises PdfFormError unless the file written for target reads back with all the loaded pages.
   void CheckWritten(const std::string &written, const std::string &target) const;
   void RefreshAppearances();

@@ -173,7 +173,8 @@ std::string ObjectStreamCompressedTwice()
 // Catalog, page tree and page (objects 1 to 3) found through a cross-reference stream, object 4, whose
 // rows are followed by kUnpackedBombSize blanks, compressed twice. With update set, the file ends in an
 // update that changes nothing: a cross-reference table whose trailer leads back to the stream by /Prev.
-std::string CrossReferenceStreamCompressedTwice(bool update)
+// With manyRows set instead, the stream is compressed once and its rows go on with kManyRows free ones.
+std::string CrossReferenceStreamCompressedTwice(bool update, bool manyRows = false)
 {
   std::string out = "%PDF-1.5\n";
   std::vector<XRefRow> rows = {{0, 0, 255}};
@@ -183,10 +184,19 @@ std::string CrossReferenceStreamCompressedTwice(bool update)
   }
   const size_t xrefStream = out.size();
   rows.push_back({1, xrefStream, 0});
-  out += "4 0 obj\n" +
-         Stream("/Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R /Filter [/FlateDecode /FlateDecode]",
-                CompressedTwice(XRefRows(rows))) +
-         "\nendobj\n";
+  if (manyRows) {
+    rows.resize(rows.size() + kManyRows, {0, 0, 0});
+    out += "4 0 obj\n" +
+           Stream("/Type /XRef /Size " + std::to_string(rows.size()) +
+                      " /W [1 4 2] /Root 1 0 R /Filter /FlateDecode",
+                  DeflateWithBlanks(XRefRows(rows), 0)) +
+           "\nendobj\n";
+  } else {
+    out += "4 0 obj\n" +
+           Stream("/Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R /Filter [/FlateDecode /FlateDecode]",
+                  CompressedTwice(XRefRows(rows))) +
+           "\nendobj\n";
+  }
   if (!update)
     return out + "startxref\n" + std::to_string(xrefStream) + "\n%%EOF\n";
   const size_t table = out.size();
@@ -226,6 +236,8 @@ std::string DamagedPdfBytes(DamagedPdf kind)
     return CrossReferenceStreamCompressedTwice(false);
   case DamagedPdf::EarlierCrossReferenceStreamCompressedTwice:
     return CrossReferenceStreamCompressedTwice(true);
+  case DamagedPdf::ManyCrossReferenceRows:
+    return CrossReferenceStreamCompressedTwice(false, true);
   }
   throw std::logic_error("unknown damaged PDF");
 }

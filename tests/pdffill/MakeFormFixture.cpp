@@ -22,6 +22,7 @@ const std::map<std::string, dxtest::DamagedPdf> kDamaged = {
     {"object-stream-compressed-twice", dxtest::DamagedPdf::ObjectStreamCompressedTwice},
     {"xref-stream-compressed-twice", dxtest::DamagedPdf::CrossReferenceStreamCompressedTwice},
     {"earlier-xref-stream-compressed-twice", dxtest::DamagedPdf::EarlierCrossReferenceStreamCompressedTwice},
+    {"many-xref-rows", dxtest::DamagedPdf::ManyCrossReferenceRows},
 };
 
 void WriteBytes(const char *path, const std::string &bytes)

@@ -278,9 +278,10 @@ TEST(PdfFormTest, CrossReferenceStreamsUnpackWithinTheLimitBeforeTheFileIsRead)
 {
   const QString folder = MakeTempFolder();
   // Files of a few hundred bytes whose cross-reference stream qpdf would unpack to megabytes while
-  // opening them, before anything else is read.
-  for (const DamagedPdf kind : {DamagedPdf::CrossReferenceStreamCompressedTwice,
-                                DamagedPdf::EarlierCrossReferenceStreamCompressedTwice}) {
+  // opening them, before anything else is read, or to a table of more objects than the file can hold.
+  for (const DamagedPdf kind :
+       {DamagedPdf::CrossReferenceStreamCompressedTwice,
+        DamagedPdf::EarlierCrossReferenceStreamCompressedTwice, DamagedPdf::ManyCrossReferenceRows}) {
     const std::string bytes = DamagedPdfBytes(kind);
     SCOPED_TRACE(bytes.size());
     const QString input = WriteDamaged(folder, kind);
