@@ -281,6 +281,8 @@ void PdfForm::Members::CheckCrossReferenceStreams()
       if (trailer == std::string_view::npos)
         continue;
       dictionary = stored.DictionaryAfterWord(offset + static_cast<qpdf_offset_t>(trailer), "trailer");
+      if (!dictionary.isDictionary())
+        continue;
       if (const std::optional<qpdf_offset_t> stream = IntegerKey(dictionary, "/XRefStm"))
         pending.push_back(*stream);
     } else {
