@@ -1,3 +1,4 @@
+#include "DamagedPdfs.h"
 #include "ModelFixtures.h"
 #include "OtherUser.h"
 #include "OutputTestSupport.h"
@@ -108,21 +109,27 @@ TEST(QVLOutputPDF, BadTargetsAndInstructionsLeaveTheOldTarget)
   const QString target = folder + "old.pdf";
   dxtest::WriteFileBytes(target, "old contents");
   dxtest::WriteFileBytes(folder + "notes.txt", "not a pdf");
+  // A few hundred bytes whose cross-reference stream unpacks to megabytes: refused before qpdf unpacks it.
+  const std::string bomb = dxtest::DamagedPdfBytes(dxtest::DamagedPdf::CrossReferenceStreamCompressedTwice);
+  dxtest::WriteFileBytes(folder + "bomb.pdf", QByteArray::fromStdString(bomb));
   struct Case {
     QStringList args;
     QString named;
+    QString why;
   };
   const Case cases[] = {
-      {{"--pdf", target, "--instructions", folder + "missing.pdf"}, folder + "missing.pdf"},
-      {{"--pdf", target, "--instructions", folder + "notes.txt"}, folder + "notes.txt"},
-      {{"--pdf", folder + "no/such/folder.pdf"}, folder + "no/such/folder.pdf"},
+      {{"--pdf", target, "--instructions", folder + "missing.pdf"}, folder + "missing.pdf", {}},
+      {{"--pdf", target, "--instructions", folder + "notes.txt"}, folder + "notes.txt", {}},
+      {{"--pdf", target, "--instructions", folder + "bomb.pdf"}, folder + "bomb.pdf", "unpack to more than"},
+      {{"--pdf", folder + "no/such/folder.pdf"}, folder + "no/such/folder.pdf", {}},
   };
   for (const Case &c : cases) {
     const Result r = DxPrint(QStringList{"DX101"} + c.args);
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains(c.named)) << qPrintable(r.out);
+    EXPECT_TRUE(r.out.contains(c.why)) << qPrintable(r.out);
     EXPECT_EQ(dxtest::ReadFileBytes(target), "old contents");
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "no partial file";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << "no partial file";
   }
 }
 
