@@ -51,9 +51,11 @@ bool ExistsOnDisk(const QString &path)
 // In a folder that other users can write, a name is handed out only once it is ours: created new and
 // empty, so a link planted there before the caller's save makes the creation fail instead of being
 // followed; the save then replaces the empty file. Only a name found taken is refused: a folder that
-// is missing or closed to us fails the save itself, with its own message.
-bool ClaimName(const QString &folder, const QString &path)
+// is missing or closed to us fails the save itself, with its own message. made tells whether a file
+// was created.
+bool ClaimName(const QString &folder, const QString &path, bool &made)
 {
+  made = false;
   if (!dxp::OthersCanWriteFolder(folder))
     return true;
   const int fd =
@@ -61,7 +63,16 @@ bool ClaimName(const QString &folder, const QString &path)
   if (fd < 0)
     return errno != EEXIST;
   ::close(fd);
+  made = true;
   return true;
+}
+
+// Whether the file is still the empty one made for the name, not something that took its place.
+bool IsEmptyFileOfOurs(const QByteArray &path)
+{
+  struct stat st {};
+  return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+         st.st_uid == ::geteuid();
 }
 
 QString DatePart(const QDate &date, bool shortOnly)
@@ -127,6 +138,14 @@ void TqvlUniqueFileGenerator::Clear()
   fPathList.clear();
 }
 
+void TqvlUniqueFileGenerator::ReleaseFileName(const QString &name)
+{
+  const std::lock_guard lock(fLock);
+  const QByteArray path = QFile::encodeName(name);
+  if (fMade.remove(name) && IsEmptyFileOfOurs(path))
+    ::unlink(path.constData());
+}
+
 QSet<QString> &TqvlUniqueFileGenerator::NamesFor(const QString &path)
 {
   return fPathList[dxp::AsciiUpper(path)];
@@ -148,9 +167,12 @@ QString TqvlUniqueFileGenerator::DoGetFileName(const QString &path, const std::o
     const QString fileName =
         *name + qvlPadLeft(QString::number(n), 3, QLatin1Char('0')) + QLatin1Char('.') + cleanExt;
     const QString key = dxp::AsciiUpper(fileName);
-    if (taken.contains(key) || ExistsOnDisk(folder + fileName) || !ClaimName(folder, folder + fileName))
+    bool made = false;
+    if (taken.contains(key) || ExistsOnDisk(folder + fileName) || !ClaimName(folder, folder + fileName, made))
       continue;
     taken.insert(key);
+    if (made)
+      fMade.insert(folder + fileName);
     return folder + fileName;
   }
   return QString();
@@ -165,8 +187,12 @@ QString TqvlUniqueFileGenerator::NextTimeBasedName(const QString &path, const QS
   while (std::chrono::steady_clock::now() < deadline) {
     const QString candidate = GetUniqueFileName(path, ext, shortOnly);
     const QString key = dxp::AsciiUpper(FileNamePart(candidate));
-    if (!candidate.isEmpty() && !taken.contains(key) && ClaimName(WithTrailingSeparator(path), candidate)) {
+    bool made = false;
+    if (!candidate.isEmpty() && !taken.contains(key) &&
+        ClaimName(WithTrailingSeparator(path), candidate, made)) {
       taken.insert(key);
+      if (made)
+        fMade.insert(candidate);
       return candidate;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

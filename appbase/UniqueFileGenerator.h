@@ -26,6 +26,11 @@ public:
   // three-digit number from 001 to 100. An empty text when all of them are taken.
   QString GetFileName(const QString &path, const QString &name, const QString &ext);
 
+  // Gives back a name whose save failed: the empty file made for it in a folder that other users can
+  // write goes, so the failed save leaves nothing behind. A file that holds anything stays, and the
+  // name is not handed out again.
+  void ReleaseFileName(const QString &name);
+
   // Forgets every name handed out, so each may be handed out again.
   void Clear();
 
@@ -43,4 +48,5 @@ private:
 
   std::mutex fLock;
   QHash<QString, QSet<QString>> fPathList;
+  QSet<QString> fMade; // the names handed out as empty files made for them
 };

@@ -37,10 +37,16 @@ bool TFormPlacement::SaveFormPlacement() const
 
 bool TFormPlacement::RestoreFormPlacement()
 {
-  if (!fForm || fIniFileName.isEmpty() || fIniSection.isEmpty())
+  if (!fForm)
     return false;
-  const TIniFile ini(fIniFileName);
-  const QByteArray geometry =
-      QByteArray::fromBase64(ini.ReadString(fIniSection, kGeometryKey, {}).toLatin1());
+  const QByteArray geometry = StoredGeometry();
   return !geometry.isEmpty() && fForm->restoreGeometry(geometry);
+}
+
+QByteArray TFormPlacement::StoredGeometry() const
+{
+  if (!fForm || fIniFileName.isEmpty() || fIniSection.isEmpty())
+    return {};
+  const TIniFile ini(fIniFileName);
+  return QByteArray::fromBase64(ini.ReadString(fIniSection, kGeometryKey, {}).toLatin1());
 }

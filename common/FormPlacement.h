@@ -2,6 +2,7 @@
 
 #include "common/ShellHelpers.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 
@@ -25,6 +26,8 @@ public:
   bool SaveFormPlacement() const;
   // False when the ini file holds no placement for the window, which then stays as it is.
   bool RestoreFormPlacement();
+  // The window's geometry as the ini file holds it (QWidget::saveGeometry), empty when it holds none.
+  QByteArray StoredGeometry() const;
 
 private:
   QPointer<QWidget> fForm;

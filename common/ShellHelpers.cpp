@@ -4,6 +4,7 @@
 #include "common/ShellLaunch.h"
 #include "platform/AsciiText.h"
 #include "platform/Exception.h"
+#include "platform/FileReplacement.h"
 #include "platform/Folders.h"
 #include "platform/StoredPath.h"
 
@@ -15,7 +16,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 #include <QWidget>
 
@@ -35,7 +35,7 @@ int OpenedOrNoAssociation(const QString &target, const QString &workingFolder)
   return OpenWithDesktop(target, workingFolder) ? SE_SUCCESS : SE_ERR_NOASSOC;
 }
 
-bool CopyContents(QFile &in, QSaveFile &out)
+bool CopyContents(QFile &in, QIODevice &out)
 {
   QByteArray chunk;
   while (!(chunk = in.read(1 << 16)).isEmpty()) {
@@ -43,6 +43,18 @@ bool CopyContents(QFile &in, QSaveFile &out)
       return false;
   }
   return in.error() == QFileDevice::NoError;
+}
+
+// A link planted at the target in a folder that other users can write is refused, as every save
+// refuses one: the copy fails instead of writing into the file the link points at.
+bool CopyOver(QFile &in, const QString &target)
+{
+  try {
+    dxp::TFileReplacement out(target);
+    return out.isOpen() && CopyContents(in, out) && out.Commit();
+  } catch (const Exception &) {
+    return false;
+  }
 }
 
 QString WildcardOf(const QString &mask)
@@ -113,14 +125,7 @@ bool CreateCopyOfFile(const QString &source, const QString &target)
   QFile in(sourceInfo.absoluteFilePath());
   if (!in.open(QIODevice::ReadOnly))
     return false;
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly))
-    return false;
-  if (!CopyContents(in, out)) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+  return CopyOver(in, target);
 }
 
 int FileAttributes(const QString &path)

@@ -43,7 +43,8 @@ QString GetLocalAppDataQVL();
 
 // Copies a file over an existing target. The target is replaced whole or not at all (the copy is
 // written beside it and renamed), so a failed copy keeps the old target; copying a file onto itself
-// keeps the file and succeeds. False when the source cannot be read or the target cannot be written.
+// keeps the file and succeeds. False when the source cannot be read or the target cannot be written,
+// or is a link planted in a folder that other users can write (dxp::SaveTargetOf).
 bool CreateCopyOfFile(const QString &source, const QString &target);
 
 // Attribute bits of a directory entry, and the filter that takes every entry.

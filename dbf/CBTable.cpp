@@ -184,9 +184,14 @@ void TCBTable::Open()
   const auto restoreReadOnly = qScopeGuard([&] { FOwner.SetOpenReadOnly(storeReadOnly); });
   try {
     FD4Table = FOwner.CodeBase().Open(dxp::ResolvePathOrSelf(fullName));
-  } catch (const dxdbf::DbfError &) {
+  } catch (const dxdbf::DbfError &error) {
+    // The code alone hides the cause (a missing file, a foreign file, a planted link): the engine's own
+    // message follows on the next line.
     const int code = FOwner.GetErrorCode();
-    throw ECBDBError(QStringLiteral("Error opening table %1%2 - error code: %3").arg(FPath, FName).arg(code));
+    throw ECBDBError(QStringLiteral("Error opening table %1%2 - error code: %3\r\n%4")
+                         .arg(FPath, FName)
+                         .arg(code)
+                         .arg(QString::fromUtf8(error.what())));
   }
   FActive = true;
   RebindDescriptions();

@@ -93,10 +93,18 @@ void TFormFieldEdit::Reposition()
     if (!(IsOption(*fField) && !fField->Designing()) && w < 50)
       w = w * height / h;
     w = std::min(std::max(w, fMinEditWidth), fControl.viewport()->width());
+    // A circle field keeps the focus in an editor of no width, so its circle stays in sight.
+    if (fField->IsCircleField())
+      w = 0;
     setGeometry(r.left(), r.top(), w, height);
-    setReadOnly(fField->ReadOnly() || fField->Designing());
+    FollowReadOnly();
   }
   setVisible(fField != nullptr);
+}
+
+void TFormFieldEdit::FollowReadOnly()
+{
+  setReadOnly(fField && (fField->ReadOnly() || fField->Designing()));
 }
 
 void TFormFieldEdit::SetColor(dxp::WinColor value)
@@ -207,6 +215,9 @@ bool TFormFieldEdit::ToggleOption()
     ResolveEditColor(*fField);
     return false;
   }
+  // A read-only box keeps its value; the key is used up all the same.
+  if (isReadOnly())
+    return true;
   setText(text().isEmpty() ? QStringLiteral("X") : QString());
   if (fField->FieldType() == fftRadio && text() == QStringLiteral("X"))
     for (TFormField *member : fField->RingMembers()) {
@@ -280,9 +291,44 @@ void TFormFieldEdit::focusOutEvent(QFocusEvent *event)
     fControl.LeaveControl();
 }
 
+// Over a check box, radio button or circle field the editor stands in for the field: a click on it is
+// a click on the field, never a caret placement or a selection.
+bool TFormFieldEdit::TogglesOnClick() const
+{
+  return fField && !fField->Designing() && (IsOption(*fField) || fField->IsCircleField());
+}
+
+void TFormFieldEdit::mousePressEvent(QMouseEvent *event)
+{
+  if (TogglesOnClick())
+    event->accept();
+  else
+    QLineEdit::mousePressEvent(event);
+}
+
+// The second press of a quick double click is a click of its own.
+void TFormFieldEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+  if (TogglesOnClick())
+    event->accept();
+  else
+    QLineEdit::mouseDoubleClickEvent(event);
+}
+
+void TFormFieldEdit::mouseMoveEvent(QMouseEvent *event)
+{
+  if (TogglesOnClick())
+    event->accept();
+  else
+    QLineEdit::mouseMoveEvent(event);
+}
+
 void TFormFieldEdit::mouseReleaseEvent(QMouseEvent *event)
 {
-  QLineEdit::mouseReleaseEvent(event);
+  if (!TogglesOnClick())
+    QLineEdit::mouseReleaseEvent(event);
+  else if (event->button() == Qt::LeftButton)
+    fControl.ClickField(*fField);
   if (fControl.OnClick)
     fControl.OnClick();
 }

@@ -35,6 +35,8 @@ public:
   void SetMinEditWidth(int value);
   // The field's name in design mode, else its value, with the caret kept where it was.
   void ShowFieldText();
+  // Takes no typing while the field is read-only or in design mode.
+  void FollowReadOnly();
 
 protected:
   bool event(QEvent *event) override;
@@ -42,11 +44,15 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
   void keyReleaseEvent(QKeyEvent *event) override;
   void focusOutEvent(QFocusEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
   void Change();
   bool ToggleOption();
+  bool TogglesOnClick() const;
   void SetTextKeepingCaret(const QString &text);
 
   TQVLDextrelControl &fControl;

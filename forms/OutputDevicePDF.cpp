@@ -27,6 +27,11 @@ QString CannotWrite(const QString &file, const QString &cause)
   return QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(file, cause);
 }
 
+QString PrivateTemporaryName()
+{
+  return dxp::FolderPath(dxp::Folder::Temp) + QStringLiteral("joined-XXXXXX.pdf");
+}
+
 } // namespace
 
 TQVLOutputPDF_WPDF::TQVLOutputPDF_WPDF() : fFileName(dxp::FolderPath(dxp::Folder::Program) + "Quote.PDF") {}
@@ -88,12 +93,14 @@ void TQVLOutputPDF_WPDF::BeginJob()
 {
   if (!fPrependFile.isEmpty())
     CheckPrependFile();
-  fTarget = std::make_unique<QSaveFile>(fFileName);
-  if (!fTarget->open(QIODevice::WriteOnly))
+  fTarget = std::make_unique<dxp::TFileReplacement>(fFileName);
+  if (!fTarget->isOpen())
     throw Exception(CannotWrite(fFileName, fTarget->errorString()));
   QIODevice *pages = fTarget.get();
   if (!fPrependFile.isEmpty()) {
-    fDrawn = std::make_unique<QTemporaryFile>(fFileName + QStringLiteral(".XXXXXX"));
+    // Both files the instruction PDF is joined through stay in the private temporary folder: beside the
+    // output, in a folder others can write, qpdf would open whatever was swapped in under the name.
+    fDrawn = std::make_unique<QTemporaryFile>(PrivateTemporaryName());
     if (!fDrawn->open())
       throw Exception(CannotWrite(fFileName, fDrawn->errorString()));
     pages = fDrawn.get();
@@ -128,7 +135,7 @@ void TQVLOutputPDF_WPDF::InternalQuit()
   FinishDrawing();
   if (fDrawn) {
     fDrawn->close();
-    QTemporaryFile joined(fFileName + QStringLiteral(".XXXXXX"));
+    QTemporaryFile joined(PrivateTemporaryName());
     if (!joined.open())
       throw Exception(CannotWrite(fFileName, joined.errorString()));
     joined.close();
@@ -145,7 +152,7 @@ void TQVLOutputPDF_WPDF::InternalQuit()
     fTarget->write(joined.readAll());
     fDrawn.reset();
   }
-  const bool written = fTarget->commit();
+  const bool written = fTarget->Commit();
   const QString cause = fTarget->errorString();
   fTarget.reset();
   if (!written)

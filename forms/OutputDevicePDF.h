@@ -3,8 +3,8 @@
 #include "forms/OutputDeviceCanvas.h"
 
 #include "forms/PdfPageSurface.h"
+#include "platform/FileReplacement.h"
 
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <memory>
@@ -69,7 +69,7 @@ private:
   QString fTitle;
   int fPageNumber = 0;
   // Destroyed in reverse: the pages (which end the document), then the files.
-  std::unique_ptr<QSaveFile> fTarget;
+  std::unique_ptr<dxp::TFileReplacement> fTarget;
   std::unique_ptr<QTemporaryFile> fDrawn;
   std::unique_ptr<TPdfPageSurface> fPages;
 };

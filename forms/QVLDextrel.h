@@ -224,6 +224,8 @@ protected:
   virtual void PageShown() {}
   // Called when the pages are about to be freed, so nothing keeps one of their fields.
   virtual void FormEmptying() {}
+  // Called after the read-only flag of loaded fields was set from here.
+  virtual void ReadOnlyChanged() {}
 
 private:
   void LoadKinds();

@@ -108,6 +108,11 @@ void TQVLDextrelControl::FormEmptying()
     fInfoWnd->Clear();
 }
 
+void TQVLDextrelControl::ReadOnlyChanged()
+{
+  fEdit->FollowReadOnly();
+}
+
 // Mapping and scrolling ---------------------------------------------------------------------------
 
 dxp::Canvas &TQVLDextrelControl::PreparedCanvas()
@@ -234,10 +239,8 @@ void TQVLDextrelControl::AttachEditor(TFormField *field)
   fEdit->ResolveEditColor(*field);
   fEdit->SetField(field);
   fEdit->show();
-  if (field->IsCircleField()) {
-    fEdit->resize(0, fEdit->height());
+  if (field->IsCircleField())
     UpdateFieldRect(*field);
-  }
 }
 
 void TQVLDextrelControl::DetachEditor()

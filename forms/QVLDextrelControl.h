@@ -83,8 +83,11 @@ public:
   void ToggleDesignMode();
   void FieldInfoClick();
   // The click on a field: check boxes and radio buttons toggle between "X" and empty, circle fields
-  // their circle.
+  // their circle; a read-only field keeps its value.
   void ToggleClickControls(TFormField &field);
+  // A left click on an eligible field, in the viewport or in the editor lying over it: the field
+  // toggles, takes the editor, and the rest of a radio button's ring on this page is painted again.
+  void ClickField(TFormField &field);
 
   // The canvas on which the control measures, with the screen mapping set.
   dxp::Canvas &PreparedCanvas();
@@ -106,6 +109,7 @@ protected:
   void Invalidate() override;
   void PageShown() override;
   void FormEmptying() override;
+  void ReadOnlyChanged() override;
 
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;

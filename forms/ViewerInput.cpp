@@ -312,13 +312,28 @@ void TQVLDextrelControl::ToggleClickControls(TFormField &field)
 {
   if (CurrentField() != &field)
     fEdit->SetField(&field);
+  if (field.ReadOnly())
+    return;
   if (field.FieldType() == fftCheck || field.FieldType() == fftRadio) {
     field.SetText(dxp::SysTrim(field.Text()).isEmpty() ? QStringLiteral("X") : QString());
     fEdit->ShowFieldText();
     fEdit->ResolveEditColor(field);
   } else if (field.IsCircleField()) {
     field.SetCircled(!field.Circled());
+    // The editor never holds a circle: the change is reported here.
+    if (OnModifyField)
+      OnModifyField(&field);
   }
+}
+
+void TQVLDextrelControl::ClickField(TFormField &field)
+{
+  ToggleClickControls(field);
+  SetFocusToField(&field);
+  if (field.FieldType() == fftRadio)
+    for (const TFormField *member : field.RingMembers())
+      if (PageOfField(member) == Page())
+        UpdateFieldRect(*member);
 }
 
 void TQVLDextrelControl::mouseReleaseEvent(QMouseEvent *event)
@@ -328,12 +343,7 @@ void TQVLDextrelControl::mouseReleaseEvent(QMouseEvent *event)
     if (field && !IsEligible(*field))
       field = nullptr;
     if (field) {
-      ToggleClickControls(*field);
-      SetFocusToField(field);
-      if (field->FieldType() == fftRadio)
-        for (const TFormField *member : field->RingMembers())
-          if (PageOfField(member) == Page())
-            UpdateFieldRect(*member);
+      ClickField(*field);
     } else {
       LeaveControl();
       if (OnUserImageClick)

@@ -123,8 +123,10 @@ bool TQVLDextrel::GetFieldEditable(const QString &name) const
 
 void TQVLDextrel::SetFieldEditable(const QString &name, bool value)
 {
-  if (TFormField *field = GetFieldByName(name))
+  if (TFormField *field = GetFieldByName(name)) {
     field->SetReadOnly(value);
+    ReadOnlyChanged();
+  }
 }
 
 void TQVLDextrel::SetReadOnly(bool value)
@@ -133,4 +135,5 @@ void TQVLDextrel::SetReadOnly(bool value)
   for (const auto &page : fPages)
     for (TFormField *field : page->Fields())
       field->SetReadOnly(value);
+  ReadOnlyChanged();
 }

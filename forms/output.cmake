@@ -6,7 +6,7 @@ add_library(dx_pdfprepend STATIC ${CMAKE_CURRENT_LIST_DIR}/PdfPrepend.cpp)
 target_include_directories(dx_pdfprepend PUBLIC ${PROJECT_SOURCE_DIR})
 set_target_properties(dx_pdfprepend PROPERTIES CXX_STANDARD 17)
 target_compile_definitions(dx_pdfprepend PRIVATE POINTERHOLDER_TRANSITION=4)
-target_link_libraries(dx_pdfprepend PUBLIC qpdf::libqpdf)
+target_link_libraries(dx_pdfprepend PUBLIC qpdf::libqpdf PRIVATE dx_pdfform)
 
 add_library(dx_output STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PrintProgressDialog.cpp

@@ -26,10 +26,11 @@ bool FileExists(const std::string &path)
   return ::stat(path.c_str(), &info) == 0;
 }
 
-// Not empty and not a folder ending in "/".
+// A last part that names a file: not empty (a name ending in "/") and not "." or "..", which name folders.
 bool HasFileName(const std::string &path)
 {
-  return !path.empty() && path.back() != '/';
+  const std::string last = path.substr(path.rfind('/') + 1);
+  return !last.empty() && last != "." && last != "..";
 }
 
 std::string AbsolutePath(const std::string &path)

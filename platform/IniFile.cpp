@@ -218,11 +218,7 @@ struct TIniFile::Members {
     const QString target = loaded.path.isEmpty() ? dxp::ResolvePathForWriting(fileName) : loaded.path;
     const QByteArray bytes = document.ToBytes();
     const qint64 verifiedNs = NowNs();
-    try {
-      dxp::WriteFileAtomically(target, bytes);
-    } catch (const Exception &) {
-      RaiseWriteError(target);
-    }
+    dxp::WriteFileAtomically(target, bytes); // its message says why: a full disk, a refused link
     struct stat st {};
     if (StatFile(target, st))
       DocumentCache::Instance().Store(target, SignatureOf(st), verifiedNs, bytes);

@@ -16,7 +16,8 @@
 //   in written values become blanks; the file is written whole to a temporary name and renamed; it is
 //   written back in the encoding it was read in (cp1252 unless it had a byte-order mark);
 // - a missing or unreadable file reads as empty; a write that fails raises Exception
-//   "Unable to write to <file>".
+//   "Unable to write to <file>", followed by the reason where the system gave one (": No space left
+//   on device") or by the link refused in a folder that other users can write.
 // A bare file name (no "/" or "\") lies in the user configuration folder (the "Windows folder").
 // Stored "\" separators in the file name are turned into "/" and the name is resolved ignoring case.
 class TIniFile {

@@ -2,7 +2,6 @@
 
 #include "platform/PdfFormLines.h"
 
-#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFSystemError.hh>
 
@@ -75,34 +74,6 @@ void WalkField(QPDFObjectHandle node, const std::string &parentName, int depth, 
   fields.push_back(PdfForm::Field{node, name, std::move(kids)});
 }
 
-// Takes a stream's decoded bytes and stops the decoding once the budget is spent. qpdf catches the
-// exception and reports the stream as not decoded; Spent tells the two apart.
-class BudgetedSink : public Pipeline {
-public:
-  BudgetedSink(std::string *data, size_t &budget)
-      : Pipeline("decode budget", nullptr), fData(data), fBudget(budget)
-  {
-  }
-  void write(unsigned char const *bytes, size_t length) override
-  {
-    if (length > fBudget) {
-      fBudget = 0;
-      fSpent = true;
-      throw std::length_error("the decode budget is spent");
-    }
-    fBudget -= length;
-    if (fData)
-      fData->append(reinterpret_cast<const char *>(bytes), length);
-  }
-  void finish() override {}
-  bool Spent() const { return fSpent; }
-
-private:
-  std::string *fData;
-  size_t &fBudget;
-  bool fSpent = false;
-};
-
 } // namespace
 
 std::string PdfLibraryProblem(const std::exception &error)
@@ -167,29 +138,6 @@ void PdfForm::Members::FailDamaged(const std::string &problem) const
   throw PdfFormError("The PDF file \"" + description + "\" is damaged: " + problem);
 }
 
-bool PdfForm::Members::Decode(QPDFObjectHandle stream, std::string *data, size_t &budget)
-{
-  BudgetedSink sink(data, budget);
-  bool filtered = false;
-  const bool piped = stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true);
-  if (sink.Spent())
-    throw PdfFormError("Unable to read the PDF file \"" + description +
-                       "\": its compressed streams unpack to more than " + std::to_string(decodeLimit >> 10) +
-                       " KB (stopped at object " + stream.getObjGen().unparse(' ') + ")");
-  return piped && filtered;
-}
-
-void PdfForm::Members::CheckObjectStreams()
-{
-  std::set<int> numbers;
-  for (const auto &[object, entry] : pdf->getXRefTable())
-    if (entry.getType() == 2)
-      numbers.insert(entry.getObjStreamNumber());
-  for (const int number : numbers)
-    if (QPDFObjectHandle stream = pdf->getObjectByID(number, 0); stream.isStream())
-      Decode(stream, nullptr, decodeBudget);
-}
-
 PdfForm::PdfForm(std::unique_ptr<Members> members) : m(std::move(members)) {}
 PdfForm::PdfForm(PdfForm &&) noexcept = default;
 PdfForm &PdfForm::operator=(PdfForm &&) noexcept = default;
@@ -221,6 +169,7 @@ PdfForm PdfForm::Load(const std::string &description, std::string bytes)
   members->pdf = std::make_unique<QPDF>();
   members->pdf->setSuppressWarnings(true);
   try {
+    members->CheckCrossReferenceStreams();
     members->pdf->processMemoryFile(description.c_str(), members->bytes.data(), members->bytes.size());
     members->CheckObjectStreams();
     members->loadedPages = static_cast<int>(members->pdf->getAllPages().size());

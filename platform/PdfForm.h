@@ -54,9 +54,9 @@ enum class PdfFieldKind { Text, CheckBox, RadioGroup, ComboBox, ListBox, PushBut
 // drawn left-aligned at the size of the field's /DA, or 11 points when that says 0).
 //
 // Damaged data raises PdfFormError naming the file from every function; no error of the PDF library
-// passes through. Streams are saved as they are stored; the few the layer must unpack (object streams
-// on reading, the old appearances of filled fields) may unpack together to 1 MB plus 32 times the size
-// of the file, and beyond that reading or saving raises PdfFormError.
+// passes through. Streams are saved as they are stored; the few the layer must unpack (cross-reference
+// and object streams on reading, the old appearances of filled fields) may unpack together to 1 MB plus
+// 32 times the size of the file, and beyond that reading or saving raises PdfFormError.
 class PdfForm {
 public:
   // Reads a PDF file. Raises PdfFormError naming the file when it cannot be read, is not a PDF or

@@ -1,7 +1,8 @@
 #pragma once
 
 // The inside of PdfForm, shared by its source files:
-//   PdfForm.cpp            reading the document and its field tree, values, flags, the decode budget
+//   PdfForm.cpp            reading the document and its field tree, values, flags
+//   PdfFormBudget.cpp      the decode budget: what qpdf unpacks by itself is unpacked within it first
 //   PdfFormAppearance.cpp  appearances of filled text fields and the cross symbol of radio groups
 //   PdfFormFlatten.cpp     flattening a page range
 //   PdfFormSave.cpp        writing through a temporary file read back before it replaces the target,
@@ -69,12 +70,17 @@ struct PdfForm::Members {
   size_t decodeBudget = 0;
 
   void ReadFields();
+  // Unpacks, within the budget, the cross-reference streams qpdf unpacks while it opens the file: called
+  // before qpdf sees the bytes.
+  void CheckCrossReferenceStreams();
   // Unpacks every object stream once within the budget before qpdf reads objects out of them.
   void CheckObjectStreams();
-  // Undoes the stream's general-purpose filters, writing the data to data when it is not null; false when
-  // the stream cannot be decoded. Takes what it unpacks from budget, and fails naming the file when that
-  // runs out.
-  bool Decode(QPDFObjectHandle stream, std::string *data, size_t &budget);
+  // Undoes the stream's filters but the lossy ones, as qpdf does for the streams it unpacks itself, writing
+  // the data to data when it is not null; false when the stream cannot be decoded. Takes what it unpacks
+  // from budget, and fails naming the file (and object, or the stream as described) when that runs out.
+  bool Decode(QPDFObjectHandle stream, std::string *data, size_t &budget, const std::string &object = {});
+  // Fails for a file whose streams unpack beyond the limit, stopped at the object described.
+  [[noreturn]] void FailUnpacking(const std::string &object) const;
   // Raises PdfFormError unless the file written for target reads back with all the loaded pages.
   void CheckWritten(const std::string &written, const std::string &target) const;
   void RefreshAppearances();

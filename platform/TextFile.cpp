@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "platform/FileReplacement.h"
 #include "platform/Folders.h"
 
 #include <QFile>
@@ -101,22 +102,6 @@ bool IsSpecialFile(const QByteArray &path)
   return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
-bool WriteAll(int fd, QByteArrayView bytes)
-{
-  const char *data = bytes.data();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      return false;
-    data += written;
-    left -= written;
-  }
-  return true;
-}
-
 // The new file takes the permissions (and, for the superuser, the owner) of the one it replaces. The
 // target's links are followed already: one found there now was planted since, and lends nothing.
 void CopyAttributes(int fd, const QByteArray &target)
@@ -186,30 +171,18 @@ void RemoveStaleTemporaries(const QByteArray &target)
   ::closedir(dir);
 }
 
-// Writes a temporary file beside the target, syncs it and renames it over the target; every step
-// is checked (a short write on a full disk must not be renamed over good data). errno tells why a
-// save failed.
-bool ReplaceFile(const QByteArray &target, QByteArrayView bytes)
-{
-  if (IsSpecialFile(target))
-    return false;
-  QByteArray temp;
-  const int fd = CreateLockedTemporaryBeside(target, temp);
-  if (fd < 0)
-    return false;
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  const bool renamed = written && ::rename(temp.constData(), target.constData()) == 0;
-  const int error = errno;
-  if (!renamed)
-    ::unlink(temp.constData());
-  ::close(fd); // the data is on disk already (fsync); the lock is held until the rename is done
-  errno = error;
-  return renamed;
-}
-
 [[noreturn]] void RaiseWriteError(const QString &path)
 {
   throw Exception(QStringLiteral("Unable to write to %1").arg(path));
+}
+
+// errno stays as the failure left it, for callers that tell the reason apart.
+[[noreturn]] void RaiseWriteError(const QString &path, const QString &reason)
+{
+  const int error = errno;
+  Exception exception(QStringLiteral("Unable to write to %1: %2").arg(path, reason));
+  errno = error;
+  throw exception;
 }
 
 [[noreturn]] void RaiseLinkInSharedFolder(const QString &path, const QByteArray &link)
@@ -244,17 +217,31 @@ QByteArray NextHop(const QByteArray &path)
 
 constexpr int kMaxLinkHops = 40; // as many as the system follows in one path
 
+// A link standing for a folder on the way to path ("shared/dirlink/x.ini") leads the save elsewhere
+// as surely as one at the file itself. Each folder is looked at as the system reaches it, through the
+// links before it, so one that leads into a shared folder is checked there too.
+void RefuseFolderLinksPlanted(const QString &path, const QByteArray &current)
+{
+  for (qsizetype slash = current.indexOf('/', 1); slash > 0; slash = current.indexOf('/', slash + 1)) {
+    const QByteArray folder = current.left(slash);
+    if (!folder.endsWith('/') && IsLink(folder) && OthersCanWriteFolder(QFile::decodeName(FolderOf(folder))))
+      RaiseLinkInSharedFolder(path, folder);
+  }
+}
+
 } // namespace
 
 QByteArray SaveTargetOf(const QString &path)
 {
   QByteArray current = QFile::encodeName(path);
+  RefuseFolderLinksPlanted(path, current);
   for (int hop = 0; IsLink(current); ++hop) {
     if (OthersCanWriteFolder(QFile::decodeName(FolderOf(current))))
       RaiseLinkInSharedFolder(path, current);
     current = NextHop(current);
     if (current.isEmpty() || hop == kMaxLinkHops)
       RaiseWriteError(path);
+    RefuseFolderLinksPlanted(path, current);
   }
   return current;
 }
@@ -346,8 +333,11 @@ void WriteTextFile(const QString &path, const QStringList &lines, TextEncoding e
 
 void WriteFileAtomically(const QString &path, QByteArrayView bytes)
 {
-  if (path.isEmpty() || path.contains(QChar(u'\0')) || !ReplaceFile(SaveTargetOf(path), bytes))
-    RaiseWriteError(path);
+  TFileReplacement replacement(path);
+  if (replacement.isOpen())
+    replacement.write(bytes.data(), bytes.size());
+  if (!replacement.Commit())
+    RaiseWriteError(path, replacement.errorString());
 }
 
 } // namespace dxp

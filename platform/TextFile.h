@@ -26,22 +26,24 @@ TextFileContent ReadTextFile(const QString &path);
 QByteArray EncodeTextLines(const QStringList &lines, TextEncoding encoding = TextEncoding::Cp1252);
 
 // Writes lines to a temporary file beside the target and renames it over the target, so a failure
-// never leaves a half-written file. Raises Exception "Unable to write to <file>" on failure, and
-// "Unable to write to <file>: ..." naming the link when SaveTargetOf refuses one.
+// never leaves a half-written file. Raises Exception "Unable to write to <file>: <the reason>" on
+// failure, the reason in the system's words ("No space left on device"), or naming the link when
+// SaveTargetOf refuses one.
 // The temporary is named ".<name>.dxtmp-XXXXXX"; one that a killed save left behind is removed by the
 // next save of the same target.
 void WriteTextFile(const QString &path, const QStringList &lines,
                    TextEncoding encoding = TextEncoding::Cp1252);
 
 // Writes bytes to a temporary file beside the target and renames it over the target, as WriteTextFile.
-// Raises Exception "Unable to write to <file>" on failure (errno then tells why), or naming the link
-// SaveTargetOf refuses.
+// Raises Exception "Unable to write to <file>: <the reason>" on failure (errno then tells why), or
+// naming the link SaveTargetOf refuses. TFileReplacement does the same for bytes written in pieces.
 void WriteFileAtomically(const QString &path, QByteArrayView bytes);
 
 // The file a save of path replaces: path itself, or where its links lead. A link the user keeps in
 // a folder of their own is followed; one in a folder that other users can write (OthersCanWriteFolder)
-// may have been planted there to make the save write elsewhere, and raises Exception naming it. A
-// link that cannot be read or leads on too long raises "Unable to write to <file>".
+// may have been planted there to make the save write elsewhere, and raises Exception naming it, be it
+// at the file or standing for a folder on the way to it. A link that cannot be read or leads on too
+// long raises "Unable to write to <file>".
 QByteArray SaveTargetOf(const QString &path);
 
 // Opens an existing file to add to its end, its links followed as SaveTargetOf does (and raising as

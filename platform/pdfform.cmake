@@ -2,6 +2,7 @@
 add_library(dx_pdfform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PdfForm.h ${CMAKE_CURRENT_LIST_DIR}/PdfFormMembers.h
   ${CMAKE_CURRENT_LIST_DIR}/PdfForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfFormBudget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfFormAppearance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfFormFlatten.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfFormSave.cpp

@@ -2,8 +2,27 @@
 
 #include "common/Messages.h"
 
+#include <QHash>
 #include <QLayout>
 #include <QToolButton>
+
+namespace {
+
+// A style builds a standard icon anew each time, decoding every size of its picture; a form window
+// asks for ten of them. Each style's icons are kept until the style goes.
+QIcon StandardGlyph(const QStyle &style, QStyle::StandardPixmap glyph)
+{
+  static QHash<const QStyle *, QHash<int, QIcon>> icons;
+  if (!icons.contains(&style))
+    QObject::connect(&style, &QObject::destroyed, [&style] { icons.remove(&style); });
+  QHash<int, QIcon> &ofStyle = icons[&style];
+  const auto found = ofStyle.constFind(glyph);
+  if (found != ofStyle.constEnd())
+    return *found;
+  return ofStyle.insert(glyph, style.standardIcon(glyph)).value();
+}
+
+} // namespace
 
 QToolButton *MakeGlyphButton(QWidget *parent, const char *name, const QString &hint,
                              QStyle::StandardPixmap glyph, int size)
@@ -13,7 +32,7 @@ QToolButton *MakeGlyphButton(QWidget *parent, const char *name, const QString &h
   button->setToolTip(hint);
   button->setAutoRaise(true);
   button->setFixedSize(size, size);
-  button->setIcon(parent->style()->standardIcon(glyph));
+  button->setIcon(StandardGlyph(*parent->style(), glyph));
   return button;
 }
 

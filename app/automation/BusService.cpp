@@ -31,12 +31,29 @@ QString ServiceFileText(const QString &programPath)
          QStringLiteral("\" -Embedding\n");
 }
 
+namespace {
+
+// Every start writes the file: one that holds the text already is left as it is, which spares each
+// start a sync. A link in its place goes through the save, which follows or refuses it.
+bool HoldsAlready(const QString &path, const QByteArray &text)
+{
+  const QFileInfo info(path);
+  if (info.isSymLink() || !info.isFile() || info.size() != text.size())
+    return false;
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.readAll() == text;
+}
+
+} // namespace
+
 void WriteServiceFile(const QString &programPath)
 {
   const QString path = ServiceFilePath();
   if (!QDir().mkpath(QFileInfo(path).path()))
     throw Exception(QStringLiteral("Unable to write to ") + path);
-  dxp::WriteFileAtomically(path, ServiceFileText(programPath).toUtf8());
+  const QByteArray text = ServiceFileText(programPath).toUtf8();
+  if (!HoldsAlready(path, text))
+    dxp::WriteFileAtomically(path, text);
 }
 
 void RemoveServiceFile()

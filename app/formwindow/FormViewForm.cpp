@@ -114,6 +114,13 @@ QString NamePart(const QString &path)
   return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
+// Whether a saved geometry is of a maximised window; a window never shown takes it without a layout.
+bool IsMaximizedGeometry(const QByteArray &geometry)
+{
+  QWidget probe;
+  return probe.restoreGeometry(geometry) && probe.isMaximized();
+}
+
 } // namespace
 
 // A tool bar that its one panel fills, so that places on the panel are places on the tool bar: the
@@ -484,7 +491,11 @@ void TFormViewForm::ShowInFrame()
     fPlacement = std::make_unique<TFormPlacement>(sub);
     fPlacement->SetIniFileName(kSettingsFile);
     fPlacement->SetIniSection(kPlacementSection);
-    maximised = !fPlacement->RestoreFormPlacement() || sub->isMaximized();
+    // A stored maximised placement is not applied: the window would be laid out maximised, restored
+    // to take its normal place and maximised again.
+    const QByteArray stored = fPlacement->StoredGeometry();
+    maximised = stored.isEmpty() || IsMaximizedGeometry(stored) || !sub->restoreGeometry(stored) ||
+                sub->isMaximized();
   }
   SetFormsMaximized(maximised);
   if (maximised) {
@@ -747,7 +758,13 @@ void TFormViewForm::SaveForm()
     }
   }
   Log(QStringLiteral("Have File Name, %1, create FormList object").arg(target));
-  WriteFormData(target);
+  try {
+    WriteFormData(target);
+  } catch (...) {
+    if (generated)
+      TqvlUniqueFileGenerator::GetInstance().ReleaseFileName(target);
+    throw;
+  }
   fFilename = target;
   SetModified(false);
   SetSaveStatus(TSaveStatus::ssSaved);

@@ -12,6 +12,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -57,9 +60,28 @@ bool DisplayAvailable()
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// The first window that lays out text has the font configuration read, some sixty files: a third of
+// the start. It is read beside the rest of the start, and the frame waits for it before it is shown.
+class TFontConfigReader {
+public:
+  TFontConfigReader() : fThread([] { FcInit(); }) {}
+  ~TFontConfigReader() { Wait(); }
+  TFontConfigReader(const TFontConfigReader &) = delete;
+  TFontConfigReader &operator=(const TFontConfigReader &) = delete;
+  void Wait()
+  {
+    if (fThread.joinable())
+      fThread.join();
+  }
+
+private:
+  std::thread fThread;
+};
+
 int RunProgram(int argc, char **argv, const QStringList &arguments, TStartMode mode, const QString &program,
                const TProgramStartHooks &hooks)
 {
+  TFontConfigReader fontConfig;
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   InstallProgramIcon();
@@ -90,6 +112,7 @@ int RunProgram(int argc, char **argv, const QStringList &arguments, TStartMode m
                    [] { QCoreApplication::exit(0); });
   if (hooks.frameCreated)
     hooks.frameCreated(frame);
+  fontConfig.Wait();
   frame.show();
   return QApplication::exec();
 }

@@ -356,7 +356,7 @@ TEST_F(LoggerTest, AnEntryIsAlwaysOneLine)
 // them to have our lines written into a file of their choosing.
 TEST_F(LoggerTest, ALinkPlantedAtTheLogInASharedFolderIsRefused)
 {
-  const HomeOpenToPassThrough open;
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
   const QString victim = logFolder + QStringLiteral("victim.txt");
   WriteFileBytes(victim, "old\r\n");
   for (const bool append : {false, true}) {

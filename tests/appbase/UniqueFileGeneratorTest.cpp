@@ -104,7 +104,7 @@ TEST_F(UniqueFileGeneratorTest, ExistingFileOrLinkIsSkipped)
 // it, and the save writes nothing through a link.
 TEST_F(UniqueFileGeneratorTest, NamesInASharedFolderAreOursBeforeTheSave)
 {
-  const HomeOpenToPassThrough open;
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
   const QString mine = MakeTempFolder(QStringLiteral("mine"));
   const QString victim = mine + QStringLiteral("victim.afd");
   const QString nowhere = mine + QStringLiteral("made.afd");
@@ -141,6 +141,26 @@ TEST_F(UniqueFileGeneratorTest, NamesInASharedFolderAreOursBeforeTheSave)
   }
   EXPECT_EQ(ReadFileBytes(victim), QByteArray("old"));
   EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// A name whose save failed is given back: only the empty file made for it goes. One that a save filled
+// meanwhile stays, and so does a file the generator never made.
+TEST_F(UniqueFileGeneratorTest, AGivenBackNameTakesOnlyTheEmptyFileMadeForIt)
+{
+  const QString shared = MakeSharedFolder();
+  ASSERT_FALSE(shared.isEmpty());
+  const TScopedClock clock(LocalMoment(2026, 12, 12, 14, 30, 51, 0), 1000);
+  const QString failed = Generator().GetFileName(shared, QStringLiteral("afd"), true);
+  const QString filled = Generator().GetFileName(shared, QStringLiteral("afd"), true);
+  ASSERT_TRUE(QFileInfo(failed).isFile() && QFileInfo(filled).isFile());
+  WriteFileBytes(filled, "saved");
+  const QString theirs = shared + QStringLiteral("theirs.afd");
+  WriteFileBytes(theirs, "");
+  for (const QString &name : {failed, filled, theirs})
+    Generator().ReleaseFileName(name);
+  EXPECT_FALSE(QFileInfo::exists(failed));
+  EXPECT_EQ(ReadFileBytes(filled), QByteArray("saved"));
+  EXPECT_TRUE(QFileInfo::exists(theirs));
 }
 
 // A clock that never moves cannot hang the caller: the request gives up with an empty text.

@@ -1,5 +1,6 @@
 #include "common/ShellHelpers.h"
 
+#include "OtherUser.h"
 #include "TestEnv.h"
 #include "platform/Folders.h"
 
@@ -101,6 +102,31 @@ TEST(CreateCopyOfFile, CopiesReplacesAndReportsFailure)
   EXPECT_TRUE(CreateCopyOfFile(source, source));
   EXPECT_TRUE(CreateCopyOfFile(source, folder + "./stamp.bmp"));
   EXPECT_EQ(dxtest::ReadFileBytes(source), "BM new picture");
+}
+
+// A stamp imported into a folder that other users can write, or a file copied there: a link planted
+// at the target, or standing for a folder on the way to it, is refused, and the file it points at
+// stays as it was.
+TEST(CreateCopyOfFile, ALinkPlantedInASharedFolderIsNotWrittenThrough)
+{
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
+  const QString mine = dxtest::MakeTempFolder("mine");
+  const QString source = dxtest::MakeTempFolder("source") + "stamp.bmp";
+  dxtest::WriteFileBytes(source, "BM new picture");
+  dxtest::WriteFileBytes(mine + "victim.bmp", "old");
+  const QString shared = dxtest::MakeSharedFolder();
+  ASSERT_EQ(dxtest::PlantLink(mine + "victim.bmp", shared + "Stamp.bmp"), 0);
+  ASSERT_EQ(dxtest::PlantLink(mine, shared + "dirlink"), 0);
+  EXPECT_FALSE(CreateCopyOfFile(source, shared + "Stamp.bmp"));
+  EXPECT_FALSE(CreateCopyOfFile(source, shared + "dirlink/victim.bmp"));
+  EXPECT_EQ(dxtest::ReadFileBytes(mine + "victim.bmp"), "old");
+  EXPECT_EQ(QDir(mine).entryList(QDir::Files | QDir::Hidden), QStringList({"victim.bmp"}));
+  EXPECT_TRUE(QFileInfo(shared + "Stamp.bmp").isSymLink());
+
+  // A link of the user's own, in a folder of their own, is followed.
+  ASSERT_TRUE(QFile::link(mine + "victim.bmp", mine + "mylink.bmp"));
+  EXPECT_TRUE(CreateCopyOfFile(source, mine + "mylink.bmp"));
+  EXPECT_EQ(dxtest::ReadFileBytes(mine + "victim.bmp"), "BM new picture");
 }
 
 TEST(CreateCopyOfFile, UnwritableFolderKeepsTheOldTarget)

@@ -171,7 +171,7 @@ TEST(CBTable, AccessToAClosedTableNamesTheOperation)
   EXPECT_EQ(table.GetFieldCount(), 3);
 }
 
-TEST(CBTable, OpeningAMissingOrForeignFileNamesItAndTheErrorCode)
+TEST(CBTable, OpeningAMissingOrForeignFileNamesItTheErrorCodeAndTheCause)
 {
   TCBDatabase db;
   const QString folder = dxtest::MakeTempFolder();
@@ -179,15 +179,23 @@ TEST(CBTable, OpeningAMissingOrForeignFileNamesItAndTheErrorCode)
                          QByteArray("this is no table at all, only text\r\n"));
   int alias = 0;
   TCBTable &foreign = db.AddTable(QStringLiteral("Text.dbf"), folder, false, alias);
-  EXPECT_EQ(MessageOf([&] { foreign.Open(); }),
-            QStringLiteral("Error opening table %1Text.dbf - error code: -50").arg(folder));
+  const QString foreignMessage = MessageOf([&] { foreign.Open(); });
+  EXPECT_TRUE(foreignMessage.startsWith(
+      QStringLiteral("Error opening table %1Text.dbf - error code: -50\r\n").arg(folder)))
+      << foreignMessage.toStdString();
+  EXPECT_TRUE(foreignMessage.section(QStringLiteral("\r\n"), 1).contains(QStringLiteral("Text.dbf")))
+      << foreignMessage.toStdString();
   EXPECT_FALSE(foreign.Active());
   EXPECT_EQ(dxtest::ReadFileBytes(folder + QStringLiteral("Text.dbf")),
             QByteArray("this is no table at all, only text\r\n"));
 
   QFile::remove(folder + QStringLiteral("Text.dbf"));
-  EXPECT_EQ(MessageOf([&] { foreign.Open(); }),
-            QStringLiteral("Error opening table %1Text.dbf - error code: -20").arg(folder));
+  const QString missingMessage = MessageOf([&] { foreign.Open(); });
+  EXPECT_TRUE(missingMessage.startsWith(
+      QStringLiteral("Error opening table %1Text.dbf - error code: -20\r\n").arg(folder)))
+      << missingMessage.toStdString();
+  EXPECT_TRUE(missingMessage.section(QStringLiteral("\r\n"), 1).contains(QStringLiteral("Text.dbf")))
+      << missingMessage.toStdString();
 }
 
 TEST(CBTable, TableNamesResolveIgnoringCase)

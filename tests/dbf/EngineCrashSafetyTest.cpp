@@ -5,13 +5,13 @@
 #include "EngineFixtures.h"
 
 #include "dbf/engine/DbfEngine.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -113,28 +113,7 @@ TEST(EngineCrashSafety, ARecordIsWrittenWholeWhenFlushedNotFieldByField)
   EXPECT_EQ(other->FieldByName(u"NUM")->Int(), 7);
 }
 
-// Files may grow only to a few bytes past their size while it is in force, as on a full disk.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    fOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &fOld);
-    const rlimit limited{bytes, fOld.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit()
-  {
-    ::setrlimit(RLIMIT_FSIZE, &fOld);
-    std::signal(SIGXFSZ, fOldHandler);
-  }
-  FileSizeLimit(const FileSizeLimit &) = delete;
-  FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-  rlimit fOld{};
-  void (*fOldHandler)(int) = nullptr;
-};
+using dxtest::FileSizeLimit;
 
 TEST(EngineCrashSafety, AnAppendThatFindsTheDiskFullPutsTheEndMarkBack)
 {

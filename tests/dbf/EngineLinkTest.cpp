@@ -12,7 +12,6 @@
 
 namespace {
 
-using dxtest::HomeOpenToPassThrough;
 using dxtest::InAnotherProcess;
 using dxtest::PlantLink;
 
@@ -75,7 +74,7 @@ bool RefusesNaming(const dxdbf::DbfError &error, const QString &table, const QSt
 // points at stay as they were. Reading through it is no harm to them.
 TEST(EngineLinks, ALinkPlantedInAFolderOthersCanWriteIsNotWrittenThrough)
 {
-  const HomeOpenToPassThrough open;
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
   const QString mine = dxtest::MakeTempFolder(QStringLiteral("mine"));
   const QString victim = mine + QStringLiteral("private");
   MakeTable(victim, QStringLiteral("private"));
@@ -132,7 +131,7 @@ TEST(EngineLinks, ALinkPlantedInAFolderOthersCanWriteIsNotWrittenThrough)
 // table we have open with a link; a pack, memo compression or index rewrite does not write through it.
 TEST(EngineLinks, ALinkPlantedWhileTheTableIsOpenIsNotWrittenThrough)
 {
-  const HomeOpenToPassThrough open;
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
   const QString mine = dxtest::MakeTempFolder(QStringLiteral("mine"));
   const QString victim = mine + QStringLiteral("private");
   MakeTable(victim, QStringLiteral("private"));
@@ -149,7 +148,7 @@ TEST(EngineLinks, ALinkPlantedWhileTheTableIsOpenIsNotWrittenThrough)
          table.AddTag({QStringLiteral("UPPER"), QStringLiteral("UPPER(NAME)")});
        }},
   };
-  const QString shared = dxtest::MakeTempFolder(QStringLiteral("shared"));
+  const QString shared = dxtest::MakeFolderToShare();
   ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
   int number = 0;
   for (const Case &c : cases) {

@@ -248,7 +248,8 @@ TEST(FormDataIO, AFailedSaveRaisesAndLeavesWhatWasThere)
   // The target is a folder: the renamed temporary file cannot replace it.
   const QString target = f.files + "taken.afd";
   ASSERT_TRUE(QDir().mkpath(target + "/inside"));
-  EXPECT_EQ(MessageOf([&] { f.Stream(target)->SaveData(f.viewer); }), "Unable to write to " + target);
+  EXPECT_EQ(MessageOf([&] { f.Stream(target)->SaveData(f.viewer); }),
+            "Unable to write to " + target + ": Is a directory");
   EXPECT_TRUE(QDir(target + "/inside").exists());
   EXPECT_EQ(QDir(f.files).entryList(QDir::Files), QStringList{"form.afd"}) << "no temporary file is left";
 }

@@ -1,4 +1,6 @@
+#include "DamagedPdfs.h"
 #include "ModelFixtures.h"
+#include "OtherUser.h"
 #include "OutputTestSupport.h"
 
 #include "forms/OutputDevicePDF.h"
@@ -107,21 +109,27 @@ TEST(QVLOutputPDF, BadTargetsAndInstructionsLeaveTheOldTarget)
   const QString target = folder + "old.pdf";
   dxtest::WriteFileBytes(target, "old contents");
   dxtest::WriteFileBytes(folder + "notes.txt", "not a pdf");
+  // A few hundred bytes whose cross-reference stream unpacks to megabytes: refused before qpdf unpacks it.
+  const std::string bomb = dxtest::DamagedPdfBytes(dxtest::DamagedPdf::CrossReferenceStreamCompressedTwice);
+  dxtest::WriteFileBytes(folder + "bomb.pdf", QByteArray::fromStdString(bomb));
   struct Case {
     QStringList args;
     QString named;
+    QString why;
   };
   const Case cases[] = {
-      {{"--pdf", target, "--instructions", folder + "missing.pdf"}, folder + "missing.pdf"},
-      {{"--pdf", target, "--instructions", folder + "notes.txt"}, folder + "notes.txt"},
-      {{"--pdf", folder + "no/such/folder.pdf"}, folder + "no/such/folder.pdf"},
+      {{"--pdf", target, "--instructions", folder + "missing.pdf"}, folder + "missing.pdf", {}},
+      {{"--pdf", target, "--instructions", folder + "notes.txt"}, folder + "notes.txt", {}},
+      {{"--pdf", target, "--instructions", folder + "bomb.pdf"}, folder + "bomb.pdf", "unpack to more than"},
+      {{"--pdf", folder + "no/such/folder.pdf"}, folder + "no/such/folder.pdf", {}},
   };
   for (const Case &c : cases) {
     const Result r = DxPrint(QStringList{"DX101"} + c.args);
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains(c.named)) << qPrintable(r.out);
+    EXPECT_TRUE(r.out.contains(c.why)) << qPrintable(r.out);
     EXPECT_EQ(dxtest::ReadFileBytes(target), "old contents");
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "no partial file";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << "no partial file";
   }
 }
 
@@ -171,6 +179,33 @@ TEST(QVLOutputPDF, AJobAfterAnAbandonedOneWritesAWholeFile)
         << "no temporary file left";
     QFile::remove(next);
   }
+}
+
+// A Form.pdf link planted in a folder that other users can write, at the output or standing for a
+// folder on the way to it, is refused naming it; the file it points at stays as it was.
+TEST(QVLOutputPDF, ALinkPlantedInASharedFolderIsNotWrittenThrough)
+{
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
+  const QString mine = dxtest::MakeTempFolder("mine");
+  dxtest::WriteFileBytes(mine + "Form.pdf", "old contents");
+  const QString shared = dxtest::MakeSharedFolder();
+  ASSERT_EQ(dxtest::PlantLink(mine + "Form.pdf", shared + "Form.pdf"), 0);
+  ASSERT_EQ(dxtest::PlantLink(mine, shared + "dirlink"), 0);
+  for (const QString &output : {shared + "Form.pdf", shared + "dirlink/Form.pdf"}) {
+    TQVLOutputPDF_WPDF device;
+    device.SetFileName(output);
+    try {
+      device.Start();
+      WriteTextPage(device, "Planted");
+      device.Quit();
+      ADD_FAILURE() << qPrintable(output) << ": written";
+    } catch (const Exception &e) {
+      EXPECT_TRUE(e.Message().contains(output) && e.Message().contains("a link in a folder that other users"))
+          << e.what();
+    }
+    EXPECT_EQ(dxtest::ReadFileBytes(mine + "Form.pdf"), "old contents") << qPrintable(output);
+  }
+  EXPECT_EQ(QDir(mine).entryList(QDir::Files | QDir::Hidden), QStringList{"Form.pdf"});
 }
 
 TEST(QVLOutputPDF, SampleFormsRenderIntoTheBuildTree)

@@ -86,6 +86,25 @@ struct Window {
   QWidget *Focus() const { return QApplication::focusWidget(); }
   QPoint CentreOf(const char *name) const { return viewer->GetFieldWindowCoords(*Field(name)).center(); }
   void Click(const char *name) { QTest::mouseClick(viewer->viewport(), Qt::LeftButton, {}, CentreOf(name)); }
+  // The widget a user's click on the field's centre lands on: the editor where it lies over the field.
+  QWidget *UnderPointer(const char *name) const
+  {
+    return top.childAt(top.mapFromGlobal(viewer->viewport()->mapToGlobal(CentreOf(name))));
+  }
+  // A click as the screen delivers it: press and release go to the widget under the pointer.
+  void ClickOnScreen(const char *name)
+  {
+    const QPoint global = viewer->viewport()->mapToGlobal(CentreOf(name));
+    QWidget *target = UnderPointer(name);
+    ASSERT_NE(target, nullptr) << name;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFromGlobal(global));
+  }
+  // A field's value; a circle field's is whether it is circled.
+  QString Value(const char *name) const
+  {
+    const TFormField *field = Field(name);
+    return field->IsCircleField() ? QString::number(field->Circled()) : field->Text();
+  }
   void MoveOver(const char *name)
   {
     const QPoint p = CentreOf(name);
@@ -374,6 +393,101 @@ TEST(ViewerControl, KeysAndClicksToggleOptions)
   QTest::mouseClick(w.viewer->viewport(), Qt::LeftButton, {}, p);
   EXPECT_EQ(clicked, images.first());
   EXPECT_FALSE(w.viewer->Editor().isVisible());
+}
+
+// After a click ticks a box the editor lies over it, so the next click on the box reaches the editor:
+// there it toggles the field as a click on the form does and reports the change. A box the editor
+// reached by Tab takes the first click the same way; in a text field a click only places the caret.
+TEST(ViewerControl, ClicksOnTheEditorToggleTheFieldUnderIt)
+{
+  Window w;
+  w.LoadSample("DX310");
+  QStringList modified;
+  w.viewer->OnModifyField = [&](TFormField *field) { modified << field->Name(); };
+  struct Case {
+    const char *field;
+    const char *set;
+    const char *cleared;
+  };
+  const Case cases[] = {{"ChgAddress", "X", ""}, {"Cons_Masonry", "X", ""}, {"Ded_2500", "1", "0"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.field);
+    modified.clear();
+    w.ClickOnScreen(c.field);
+    EXPECT_EQ(w.Value(c.field), c.set);
+    EXPECT_EQ(w.Current(), c.field);
+    if (!w.Field(c.field)->IsCircleField()) {
+      EXPECT_EQ(w.UnderPointer(c.field), &w.viewer->Editor()) << "the editor covers the box";
+    } else {
+      w.viewer->SetMagnification(120);
+      w.viewer->SetMagnification(100);
+      EXPECT_EQ(w.viewer->Editor().width(), 0) << "a new magnification leaves the circle in sight";
+    }
+    w.ClickOnScreen(c.field);
+    EXPECT_EQ(w.Value(c.field), c.cleared);
+    EXPECT_EQ(w.Current(), c.field);
+    EXPECT_EQ(w.Focus(), &w.viewer->Editor());
+    EXPECT_EQ(modified, QStringList({c.field, c.field}));
+  }
+
+  // A radio button selected in the editor clears the one selected before.
+  w.ClickOnScreen("Cons_Frame");
+  w.viewer->SetFocusToField(w.Field("Cons_Resistive"));
+  w.ClickOnScreen("Cons_Resistive");
+  EXPECT_EQ(w.Value("Cons_Resistive"), "X");
+  EXPECT_EQ(w.Value("Cons_Frame"), "");
+
+  w.viewer->SetFocusToField(w.Field("ChgMortgagee"));
+  QTest::keyClick(w.Focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(w.Current(), "NewMailAddress");
+  QTest::keyClick(w.Focus(), Qt::Key_Tab);
+  ASSERT_EQ(w.Current(), "ChgMortgagee");
+  w.ClickOnScreen("ChgMortgagee");
+  EXPECT_EQ(w.Value("ChgMortgagee"), "X");
+
+  w.Field("InsuredName")->SetText("ADA OKAFOR");
+  w.viewer->SetFocusToField(w.Field("InsuredName"));
+  modified.clear();
+  ASSERT_EQ(w.UnderPointer("InsuredName"), &w.viewer->Editor());
+  w.ClickOnScreen("InsuredName");
+  EXPECT_EQ(w.Value("InsuredName"), "ADA OKAFOR");
+  EXPECT_EQ(w.Current(), "InsuredName");
+  EXPECT_FALSE(w.viewer->Editor().hasSelectedText()) << "the click placed the caret";
+  EXPECT_EQ(modified, QStringList());
+}
+
+// Making the form, or the field, read-only while the editor is on it stops typing at once; a check
+// box keeps its value under Space and a click.
+TEST(ViewerControl, ReadOnlyTakesEffectInTheEditorAtOnce)
+{
+  Window w;
+  w.LoadSample("DX310");
+  w.viewer->SetReadOnlysReceiveFocus(true);
+  w.Field("InsuredName")->SetText("ADA");
+  w.viewer->SetFocusToField(w.Field("InsuredName"));
+  QTest::keyClick(w.Focus(), Qt::Key_End);
+  w.viewer->SetReadOnly(true);
+  QTest::keyClicks(w.Focus(), "ZZ");
+  QTest::keyClick(w.Focus(), Qt::Key_Backspace);
+  EXPECT_EQ(w.Value("InsuredName"), "ADA");
+  EXPECT_EQ(w.viewer->Editor().text(), "ADA");
+
+  w.viewer->SetFocusToField(w.Field("ChgAddress"));
+  QTest::keyClick(w.Focus(), Qt::Key_Space);
+  w.ClickOnScreen("ChgAddress");
+  w.Click("ChgAddress");
+  EXPECT_EQ(w.Value("ChgAddress"), "");
+
+  w.viewer->SetReadOnly(false);
+  QTest::keyClick(w.Focus(), Qt::Key_Space);
+  EXPECT_EQ(w.Value("ChgAddress"), "X");
+  w.viewer->SetFocusToField(w.Field("InsuredName"));
+  QTest::keyClick(w.Focus(), Qt::Key_End);
+  QTest::keyClicks(w.Focus(), "Z");
+  EXPECT_EQ(w.Value("InsuredName"), "ADAZ");
+  w.viewer->SetFieldEditable("InsuredName", true);
+  QTest::keyClicks(w.Focus(), "Q");
+  EXPECT_EQ(w.Value("InsuredName"), "ADAZ");
 }
 
 TEST(ViewerControl, EditorColours)

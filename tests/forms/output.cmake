@@ -13,7 +13,7 @@ dx_add_test(output_test
     ${CMAKE_CURRENT_LIST_DIR}/ViewerExportTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrintProgressDialogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OutputDevicePrinterTest.cpp
-  LIBS dx_output dx_forms_widgets dx_test_cups)
+  LIBS dx_output dx_forms_widgets dx_test_cups dx_pdfform_fixtures)
 target_compile_definitions(output_test PRIVATE DX_DATA_DIR="${DX_DATA_DIR}")
 add_dependencies(output_test dxprint)
 

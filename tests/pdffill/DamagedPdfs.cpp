@@ -125,6 +125,27 @@ std::string ShadowedObjects()
               false, "<< /Root 1 0 R >>");
 }
 
+// A row of a cross-reference stream of /W [1 4 2]: the type, then the offset or object stream, then the
+// generation or the index in the object stream.
+struct XRefRow {
+  int type;
+  size_t second;
+  int third;
+};
+
+std::string XRefRows(const std::vector<XRefRow> &rows)
+{
+  std::string table;
+  for (const XRefRow &row : rows) {
+    table += static_cast<char>(row.type);
+    for (int shift = 24; shift >= 0; shift -= 8)
+      table += static_cast<char>((row.second >> shift) & 0xff);
+    table += static_cast<char>((row.third >> 8) & 0xff);
+    table += static_cast<char>(row.third & 0xff);
+  }
+  return table;
+}
+
 std::string ObjectStreamCompressedTwice()
 {
   const std::vector<std::string> inside = {kCatalog, kPageTree, kPage};
@@ -143,22 +164,45 @@ std::string ObjectStreamCompressedTwice()
                 CompressedTwice(header + body)) +
          "\nendobj\n";
   const size_t xrefStream = out.size();
-  // Rows of type (1 byte), field 2 (4 bytes) and field 3 (2 bytes) for objects 0 to 5.
-  const struct {
-    int type;
-    size_t second;
-    int third;
-  } rows[] = {{0, 0, 255}, {2, 4, 0}, {2, 4, 1}, {2, 4, 2}, {1, objectStream, 0}, {1, xrefStream, 0}};
-  std::string table;
-  for (const auto &row : rows) {
-    table += static_cast<char>(row.type);
-    for (int shift = 24; shift >= 0; shift -= 8)
-      table += static_cast<char>((row.second >> shift) & 0xff);
-    table += static_cast<char>((row.third >> 8) & 0xff);
-    table += static_cast<char>(row.third & 0xff);
-  }
+  const std::string table =
+      XRefRows({{0, 0, 255}, {2, 4, 0}, {2, 4, 1}, {2, 4, 2}, {1, objectStream, 0}, {1, xrefStream, 0}});
   out += "5 0 obj\n" + Stream("/Type /XRef /Size 6 /W [1 4 2] /Root 1 0 R", table) + "\nendobj\n";
   return out + "startxref\n" + std::to_string(xrefStream) + "\n%%EOF\n";
+}
+
+// Catalog, page tree and page (objects 1 to 3) found through a cross-reference stream, object 4, whose
+// rows are followed by kUnpackedBombSize blanks, compressed twice. With update set, the file ends in an
+// update that changes nothing: a cross-reference table whose trailer leads back to the stream by /Prev.
+// With manyRows set instead, the stream is compressed once and its rows go on with kManyRows free ones.
+std::string CrossReferenceStreamCompressedTwice(bool update, bool manyRows = false)
+{
+  std::string out = "%PDF-1.5\n";
+  std::vector<XRefRow> rows = {{0, 0, 255}};
+  for (const auto &[number, text] : std::vector<Object>{{1, kCatalog}, {2, kPageTree}, {3, kPage}}) {
+    rows.push_back({1, out.size(), 0});
+    out += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
+  }
+  const size_t xrefStream = out.size();
+  rows.push_back({1, xrefStream, 0});
+  if (manyRows) {
+    rows.resize(rows.size() + kManyRows, {0, 0, 0});
+    out += "4 0 obj\n" +
+           Stream("/Type /XRef /Size " + std::to_string(rows.size()) +
+                      " /W [1 4 2] /Root 1 0 R /Filter /FlateDecode",
+                  DeflateWithBlanks(XRefRows(rows), 0)) +
+           "\nendobj\n";
+  } else {
+    out += "4 0 obj\n" +
+           Stream("/Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R /Filter [/FlateDecode /FlateDecode]",
+                  CompressedTwice(XRefRows(rows))) +
+           "\nendobj\n";
+  }
+  if (!update)
+    return out + "startxref\n" + std::to_string(xrefStream) + "\n%%EOF\n";
+  const size_t table = out.size();
+  out += "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 5 /Root 1 0 R /Prev " +
+         std::to_string(xrefStream) + " >>\n";
+  return out + "startxref\n" + std::to_string(table) + "\n%%EOF\n";
 }
 
 } // namespace
@@ -188,6 +232,12 @@ std::string DamagedPdfBytes(DamagedPdf kind)
     return FieldForm("", CompressedTwice(emptyAppearance), " /Filter [/FlateDecode /FlateDecode]");
   case DamagedPdf::ObjectStreamCompressedTwice:
     return ObjectStreamCompressedTwice();
+  case DamagedPdf::CrossReferenceStreamCompressedTwice:
+    return CrossReferenceStreamCompressedTwice(false);
+  case DamagedPdf::EarlierCrossReferenceStreamCompressedTwice:
+    return CrossReferenceStreamCompressedTwice(true);
+  case DamagedPdf::ManyCrossReferenceRows:
+    return CrossReferenceStreamCompressedTwice(false, true);
   }
   throw std::logic_error("unknown damaged PDF");
 }

@@ -11,6 +11,8 @@ namespace dxtest {
 // What the streams of the "compressed twice" kinds unpack to, besides a few bytes of their own: far more
 // than the layer unpacks for a file of their size.
 constexpr size_t kUnpackedBombSize = size_t(16) << 20;
+// The free rows of ManyCrossReferenceRows.
+constexpr size_t kManyRows = 100000;
 
 enum class DamagedPdf {
   // The page inherits /Resources that are a stream; it holds one text field "Name" with an appearance.
@@ -28,6 +30,14 @@ enum class DamagedPdf {
   // Catalog, page tree and page in an object stream compressed twice, unpacking to kUnpackedBombSize
   // bytes.
   ObjectStreamCompressedTwice,
+  // Catalog, page tree and page found through a cross-reference stream compressed twice, its rows followed
+  // by kUnpackedBombSize blanks.
+  CrossReferenceStreamCompressedTwice,
+  // The same file with an update after it: a cross-reference table that leads back to the stream.
+  EarlierCrossReferenceStreamCompressedTwice,
+  // The same file with its cross-reference stream compressed once, its rows going on with kManyRows free
+  // ones: few bytes unpacked, but a row for each of far more objects than a file of its size can hold.
+  ManyCrossReferenceRows,
 };
 
 std::string DamagedPdfBytes(DamagedPdf kind);

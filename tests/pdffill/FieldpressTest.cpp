@@ -199,17 +199,23 @@ TEST_F(FieldpressTest, MissingInputAndUnwritableOutputGoToTheHandlerAndTheWrappe
 
 TEST_F(FieldpressTest, AnOutputNameWithoutAFileNameIsABadArgument)
 {
-  // Run from the test's folder, where a stray ".pdf" would show.
+  // Run from a folder of the test's, where a stray ".pdf" or "..pdf" would show, as would "...pdf" beside it.
   const QString caller = QDir::currentPath();
-  ASSERT_TRUE(QDir::setCurrent(fFolder));
-  ASSERT_TRUE(QDir(fFolder).mkdir(QStringLiteral("sub")));
+  ASSERT_TRUE(QDir(fFolder).mkpath(QStringLiteral("sub/deeper")));
+  ASSERT_TRUE(QDir::setCurrent(fFolder + QStringLiteral("sub")));
   const std::string input = fInput.toStdString();
   const std::string folder = (fFolder + QStringLiteral("sub/")).toStdString();
   const char *const lines[] = {"0=x"};
   const struct {
     const char *title;
     const char *output;
-  } cases[] = {{"missing", nullptr}, {"empty", ""}, {"a folder", folder.c_str()}};
+  } cases[] = {{"missing", nullptr},
+               {"empty", ""},
+               {"a folder", folder.c_str()},
+               {"this folder", "."},
+               {"the parent", ".."},
+               {"a folder's own entry", "deeper/."},
+               {"a folder's parent", "deeper/.."}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.title);
     for (const bool byName : {false, true}) {
@@ -223,7 +229,9 @@ TEST_F(FieldpressTest, AnOutputNameWithoutAFileNameIsABadArgument)
   }
   QDir::setCurrent(caller);
   EXPECT_EQ(FilesLeft(), QStringList());
-  EXPECT_EQ(QDir(fFolder + QStringLiteral("sub")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  for (const QString &inside : {QStringLiteral("sub"), QStringLiteral("sub/deeper")})
+    EXPECT_EQ(QDir(fFolder + inside).entryList(QDir::Files | QDir::Hidden), QStringList())
+        << inside.toStdString();
 }
 
 TEST_F(FieldpressTest, ADocumentWithoutFieldsSkipsNumberedLines)

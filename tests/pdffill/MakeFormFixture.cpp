@@ -20,6 +20,9 @@ const std::map<std::string, dxtest::DamagedPdf> kDamaged = {
     {"content-compressed-twice", dxtest::DamagedPdf::ContentCompressedTwice},
     {"appearance-compressed-twice", dxtest::DamagedPdf::AppearanceCompressedTwice},
     {"object-stream-compressed-twice", dxtest::DamagedPdf::ObjectStreamCompressedTwice},
+    {"xref-stream-compressed-twice", dxtest::DamagedPdf::CrossReferenceStreamCompressedTwice},
+    {"earlier-xref-stream-compressed-twice", dxtest::DamagedPdf::EarlierCrossReferenceStreamCompressedTwice},
+    {"many-xref-rows", dxtest::DamagedPdf::ManyCrossReferenceRows},
 };
 
 void WriteBytes(const char *path, const std::string &bytes)

@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "FileSizeLimit.h"
+#include "OtherUser.h"
 #include "TestEnv.h"
 #include "platform/Exception.h"
 #include "platform/Folders.h"
@@ -8,9 +10,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,13 +29,15 @@ protected:
   QString folder;
 };
 
-void ExpectWriteError(const std::function<void()> &write, const QString &file)
+// The message names the file, then the system's reason when it gave one.
+void ExpectWriteError(const std::function<void()> &write, const QString &file, const QString &reason = {})
 {
   try {
     write();
     ADD_FAILURE() << "no exception for " << file.toStdString();
   } catch (const Exception &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + file);
+    EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + file +
+                               (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
   }
 }
 
@@ -293,27 +295,59 @@ TEST_F(IniFile, MissingOrUnreadableFilesReadAsEmpty)
 TEST_F(IniFile, FailedWritesRaiseAndKeepTheOldFile)
 {
   ExpectWriteError([&] { TIniFile(folder + "no/such/x.ini").WriteString("S", "A", "1"); },
-                   folder + "no/such/x.ini");
+                   folder + "no/such/x.ini", "No such file or directory");
   ExpectWriteError([&] { TIniFile("C:\\x\\a.ini").WriteString("S", "A", "1"); }, "C:/x/a.ini");
   QDir().mkpath(folder + QStringLiteral("dir.ini"));
-  ExpectWriteError([&] { TIniFile(folder + "dir.ini").WriteString("S", "A", "1"); }, folder + "dir.ini");
+  ExpectWriteError([&] { TIniFile(folder + "dir.ini").WriteString("S", "A", "1"); }, folder + "dir.ini",
+                   "Is a directory");
   ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "pipe.ini").constData(), 0600), 0);
   EXPECT_EQ(TIniFile(folder + "pipe.ini").ReadString("S", "A", "d"), QStringLiteral("d"));
-  ExpectWriteError([&] { TIniFile(folder + "pipe.ini").WriteString("S", "A", "1"); }, folder + "pipe.ini");
+  ExpectWriteError([&] { TIniFile(folder + "pipe.ini").WriteString("S", "A", "1"); }, folder + "pipe.ini",
+                   "it is not a file");
 
   // A full disk, as far as this process can tell.
   const QString path = Write("full.ini", "[S]\r\nA=1\r\n");
   {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const rlimit limit{32, saved.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    ExpectWriteError([&] { TIniFile(path).WriteString("S", "A", QString(100, u'x')); }, path);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    const dxtest::FileSizeLimit full(32);
+    ExpectWriteError([&] { TIniFile(path).WriteString("S", "A", QString(100, u'x')); }, path,
+                     "File too large");
   }
   EXPECT_EQ(dxtest::ReadFileBytes(path), QByteArray("[S]\r\nA=1\r\n"));
   EXPECT_EQ(TIniFile(path).ReadString("S", "A", ""), QStringLiteral("1"));
+}
+
+// Whoever shares a folder with us may plant a link there, at the file or standing for a folder on the
+// way to it, to have our settings written into a file of their choosing: the write is refused, naming
+// the link, and nothing is written where it leads.
+TEST_F(IniFile, AWriteThroughALinkPlantedInASharedFolderIsRefusedNamingIt)
+{
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
+  const QString victim = Write("victim.ini", "[S]\r\nA=1\r\n");
+  const QString shared = dxtest::MakeSharedFolder();
+  struct Case {
+    const char *name;
+    QString written;
+    QString planted;
+    QString pointsAt;
+  };
+  const Case cases[] = {
+      {"link at the file", shared + "settings.ini", shared + "settings.ini", victim},
+      {"link as a folder on the way", shared + "dirlink/victim.ini", shared + "dirlink", folder},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(dxtest::PlantLink(c.pointsAt, c.planted), 0) << c.name;
+    try {
+      TIniFile(c.written).WriteString("S", "A", "2");
+      ADD_FAILURE() << c.name << ": written";
+    } catch (const Exception &e) {
+      EXPECT_TRUE(e.Message().startsWith("Unable to write to ")) << e.what();
+      EXPECT_TRUE(e.Message().contains(c.planted + ", a link in a folder that other users can write") ||
+                  e.Message().contains(c.planted + ": it is a link in a folder that other users can write"))
+          << e.what();
+    }
+    EXPECT_EQ(dxtest::ReadFileBytes(victim), QByteArray("[S]\r\nA=1\r\n")) << c.name;
+  }
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"victim.ini"}));
 }
 
 TEST_F(IniFile, AWriteRemovesTheTemporaryAKilledWriteLeft)
@@ -333,7 +367,8 @@ TEST_F(IniFile, PermissionsAreRespected)
   const QString locked = dxtest::MakeTempFolder(QStringLiteral("locked"));
   dxtest::WriteFileBytes(locked + "a.ini", "[S]\r\nA=1\r\n");
   QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-  ExpectWriteError([&] { TIniFile(locked + "a.ini").WriteString("S", "A", "2"); }, locked + "a.ini");
+  ExpectWriteError([&] { TIniFile(locked + "a.ini").WriteString("S", "A", "2"); }, locked + "a.ini",
+                   "Permission denied");
   QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(dxtest::ReadFileBytes(locked + "a.ini"), QByteArray("[S]\r\nA=1\r\n"));
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <functional>
 
@@ -271,6 +272,44 @@ TEST(PdfFormTest, StreamsAreSavedAsStoredAndUnpackedWithinALimit)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               QStringList({"damaged.pdf", "input.pdf", "saved.pdf"}));
   }
+}
+
+TEST(PdfFormTest, CrossReferenceStreamsUnpackWithinTheLimitBeforeTheFileIsRead)
+{
+  const QString folder = MakeTempFolder();
+  // Files of a few hundred bytes whose cross-reference stream qpdf would unpack to megabytes while
+  // opening them, before anything else is read, or to a table of more objects than the file can hold.
+  for (const DamagedPdf kind :
+       {DamagedPdf::CrossReferenceStreamCompressedTwice,
+        DamagedPdf::EarlierCrossReferenceStreamCompressedTwice, DamagedPdf::ManyCrossReferenceRows}) {
+    const std::string bytes = DamagedPdfBytes(kind);
+    SCOPED_TRACE(bytes.size());
+    const QString input = WriteDamaged(folder, kind);
+    const std::string limit = std::to_string(((size_t(1) << 20) + 32 * bytes.size()) >> 10) + " KB";
+    try {
+      PdfForm::Open(Std(input));
+      ADD_FAILURE() << "no exception";
+    } catch (const PdfFormError &error) {
+      EXPECT_EQ(std::string(error.what())
+                    .find("Unable to read the PDF file \"" + Std(input) +
+                          "\": its compressed streams unpack to more than " + limit + " (stopped at "),
+                0u)
+          << error.what();
+    }
+  }
+
+  // The sample form written with a cross-reference stream and object streams, as most writers do now.
+  const std::string original = Std(SampleForm());
+  const std::string compact = Std(folder + "compact.pdf");
+  QPDF sample;
+  sample.processFile(original.c_str());
+  QPDFWriter writer(sample, compact.c_str());
+  writer.setObjectStreamMode(qpdf_o_generate);
+  writer.write();
+  PdfForm form = PdfForm::Open(compact);
+  EXPECT_EQ(form.PageCount(), 3);
+  EXPECT_EQ(form.FieldCount(), 12);
+  EXPECT_EQ(form.FieldValue(1), "P-0001");
 }
 
 TEST(PdfFormLinesTest, NamesValuesAndNumbersAsTheSystemReadsThem)

@@ -1,8 +1,10 @@
 #include "platform/TextFile.h"
 
+#include "FileSizeLimit.h"
 #include "OtherUser.h"
 #include "TestEnv.h"
 #include "platform/Exception.h"
+#include "platform/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,25 +31,7 @@ QByteArray Bytes(const char *text, qsizetype size)
   return QByteArray(text, size);
 }
 
-// Limits the size of files this process may write, so that a write fails as on a full disk.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &fSaved);
-    const rlimit limit{bytes, fSaved.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &fSaved); }
-  FileSizeLimit(const FileSizeLimit &) = delete;
-  FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-  rlimit fSaved{};
-};
-
-using dxtest::HomeOpenToPassThrough;
+using dxtest::FileSizeLimit;
 using dxtest::InAnotherProcess;
 using dxtest::kOtherUser;
 using dxtest::PlantLink;
@@ -66,9 +50,9 @@ const SharedFolderKind kSharedFolders[] = {
 
 QString MakeSharedFolder(const SharedFolderKind &kind)
 {
-  const QString folder = dxtest::MakeTempFolder(QStringLiteral("shared"));
+  const QString folder = dxtest::MakeFolderToShare();
   const QByteArray encoded = QFile::encodeName(folder);
-  if (kind.theirs && ::chown(encoded.constData(), kOtherUser, kOtherUser) != 0)
+  if (folder.isEmpty() || (kind.theirs && ::chown(encoded.constData(), kOtherUser, kOtherUser) != 0))
     return {};
   ::chmod(encoded.constData(), kind.mode);
   return folder;
@@ -205,11 +189,46 @@ TEST(TextFile, AFailedWriteKeepsTheOldFile)
       WriteTextFile(path, {QString(100, u'x')});
       FAIL() << "no exception";
     } catch (const Exception &e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + path);
+      EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to %1: File too large").arg(path));
     }
   }
   EXPECT_EQ(dxtest::ReadFileBytes(path), QByteArray("old\r\n"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.txt"}));
+}
+
+// A replacement written in pieces, as a PDF or a copy is: in place only once committed, and a failure
+// says why in the system's words.
+TEST(TextFile, AReplacementWrittenInPiecesIsPutInPlaceWhole)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  const QString path = folder + QStringLiteral("out.pdf");
+  const QByteArray piece(5000, 'x');
+  dxtest::WriteFileBytes(path, "old");
+  {
+    TFileReplacement dropped(path);
+    ASSERT_TRUE(dropped.isOpen()) << dropped.errorString().toStdString();
+    EXPECT_EQ(dropped.write(piece), piece.size());
+  }
+  EXPECT_EQ(dxtest::ReadFileBytes(path), QByteArray("old")) << "dropped without a commit";
+  {
+    TFileReplacement failed(path);
+    const FileSizeLimit limit(4096);
+    for (int i = 0; i < 40; ++i)
+      failed.write(piece);
+    EXPECT_FALSE(failed.Commit());
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(failed.errorString(), QStringLiteral("File too large"));
+  }
+  EXPECT_EQ(dxtest::ReadFileBytes(path), QByteArray("old"));
+  {
+    TFileReplacement written(path);
+    for (int i = 0; i < 40; ++i)
+      written.write(piece);
+    written.write("end");
+    EXPECT_TRUE(written.Commit()) << written.errorString().toStdString();
+  }
+  EXPECT_EQ(dxtest::ReadFileBytes(path), piece.repeated(40) + "end");
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"out.pdf"}));
 }
 
 TEST(TextFile, WritesThatCannotSucceedRaise)
@@ -248,7 +267,7 @@ TEST(TextFile, ReplacingALinkChangesTheFileItPointsAt)
 // choosing: no save follows one, and the file the link points at stays as it was.
 TEST(TextFile, ALinkPlantedInAFolderOthersCanWriteIsRefusedNamingIt)
 {
-  const HomeOpenToPassThrough open;
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
   const QString mine = dxtest::MakeTempFolder(QStringLiteral("mine"));
   const QString victim = mine + QStringLiteral("victim.txt");
   const QString wouldBeMade = mine + QStringLiteral("made.txt");
@@ -262,18 +281,34 @@ TEST(TextFile, ALinkPlantedInAFolderOthersCanWriteIsRefusedNamingIt)
       QString saved;
       QString planted; // a link planted by the other user
       QString pointsAt;
+      QString oursTo; // where a link of ours at saved points; empty: none
     };
+    const QString ours = mine + QStringLiteral("ours-%1").arg(kind.mode);
     const Case cases[] = {
-        {"link to a file", shared + QStringLiteral("form.afd"), shared + QStringLiteral("form.afd"), victim},
-        {"link to nothing", shared + QStringLiteral("new.afd"), shared + QStringLiteral("new.afd"),
-         wouldBeMade},
-        {"through a link of ours", mine + QStringLiteral("ours-%1.afd").arg(kind.mode),
-         shared + QStringLiteral("theirs.afd"), victim},
+        {"link to a file",
+         shared + QStringLiteral("form.afd"),
+         shared + QStringLiteral("form.afd"),
+         victim,
+         {}},
+        {"link to nothing",
+         shared + QStringLiteral("new.afd"),
+         shared + QStringLiteral("new.afd"),
+         wouldBeMade,
+         {}},
+        {"through a link of ours", ours + QStringLiteral(".afd"), shared + QStringLiteral("theirs.afd"),
+         victim, shared + QStringLiteral("theirs.afd")},
+        {"link as a folder on the way",
+         shared + QStringLiteral("dirlink/made.txt"),
+         shared + QStringLiteral("dirlink"),
+         mine,
+         {}},
+        {"through a link of ours to a folder link", ours + QStringLiteral(".txt"),
+         shared + QStringLiteral("dirlink2"), mine, shared + QStringLiteral("dirlink2/victim.txt")},
     };
     for (const Case &c : cases) {
       ASSERT_EQ(PlantLink(c.pointsAt, c.planted), 0) << kind.name << ", " << c.name;
-      if (c.saved != c.planted) {
-        ASSERT_TRUE(QFile::link(c.planted, c.saved));
+      if (!c.oursTo.isEmpty()) {
+        ASSERT_TRUE(QFile::link(c.oursTo, c.saved));
       }
       try {
         WriteFileAtomically(c.saved, "new");
@@ -289,7 +324,7 @@ TEST(TextFile, ALinkPlantedInAFolderOthersCanWriteIsRefusedNamingIt)
       EXPECT_FALSE(QFileInfo::exists(wouldBeMade)) << kind.name << ", " << c.name;
     }
     EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList({"form.afd", "new.afd", "theirs.afd"}))
+              QStringList({"dirlink", "dirlink2", "form.afd", "new.afd", "theirs.afd"}))
         << kind.name << ": no temporaries left";
   }
 }

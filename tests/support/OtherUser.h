@@ -8,7 +8,12 @@
 #include <QFile>
 #include <QString>
 
+#include <QUuid>
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <sys/stat.h>
@@ -44,32 +49,77 @@ inline int PlantLink(const QString &pointsAt, const QString &at)
   return InAnotherProcess([&] { return ::symlink(target.constData(), link.constData()) == 0 ? 0 : errno; });
 }
 
+// The folders shared with the other user lie in a folder of this run below /tmp, which they can pass
+// through: the test home lies in TMPDIR, and a TMPDIR of the user's own (mktemp -d) is closed to
+// everyone else. Removed, with everything in it, when the test program ends.
+class SharedFolderRoot {
+public:
+  SharedFolderRoot()
+  {
+    QByteArray path("/tmp/dxtest-shared-XXXXXX");
+    if (::mkdtemp(path.data()) == nullptr) {
+      fWhyNot = QStringLiteral("no folder can be made in /tmp: %1")
+                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
+      return;
+    }
+    fPath = path;
+    ::chmod(fPath.constData(), 0711);
+    const int reached = InAnotherProcess([&] { return ::access(path.constData(), X_OK) == 0 ? 0 : errno; });
+    if (reached != 0)
+      fWhyNot = QStringLiteral("the other user cannot reach %1: %2")
+                    .arg(QFile::decodeName(fPath), QString::fromLocal8Bit(std::strerror(reached)));
+  }
+  ~SharedFolderRoot()
+  {
+    std::error_code ignored;
+    if (!fPath.isEmpty() && ::getpid() == fOwner)
+      std::filesystem::remove_all(fPath.constData(), ignored);
+  }
+  SharedFolderRoot(const SharedFolderRoot &) = delete;
+  SharedFolderRoot &operator=(const SharedFolderRoot &) = delete;
+
+  // A new empty folder in the root, with a trailing "/"; empty when there is no root.
+  QString MakeFolder(const QString &hint) const
+  {
+    if (!WhyNot().isEmpty())
+      return {};
+    const QString folder = QFile::decodeName(fPath) + QStringLiteral("/") + hint + QStringLiteral("-") +
+                           QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral("/");
+    return ::mkdir(QFile::encodeName(folder).constData(), 0755) == 0 ? folder : QString();
+  }
+  // Why no folder can be shared; empty when they can.
+  const QString &WhyNot() const { return fWhyNot; }
+
+private:
+  QByteArray fPath;
+  QString fWhyNot;
+  pid_t fOwner = ::getpid();
+};
+
+inline const SharedFolderRoot &TheSharedFolderRoot()
+{
+  static const SharedFolderRoot root;
+  return root;
+}
+
+// A new folder, with a trailing "/", that the other user can reach; its mode is the caller's to set.
+// Empty when none can be made (DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED says why).
+inline QString MakeFolderToShare(const QString &hint = QStringLiteral("shared"))
+{
+  return TheSharedFolderRoot().MakeFolder(hint);
+}
+
 // A new folder everyone may write, as a shared data or log folder is (sticky, as /tmp).
 inline QString MakeSharedFolder()
 {
-  const QString folder = MakeTempFolder(QStringLiteral("shared"));
+  const QString folder = MakeFolderToShare();
   ::chmod(QFile::encodeName(folder).constData(), 01777);
   return folder;
 }
 
-// The test home is closed to everyone else; another user must pass through it to reach a folder they
-// share with us below it.
-class HomeOpenToPassThrough {
-public:
-  HomeOpenToPassThrough() : fHome(QFile::encodeName(TestHome()))
-  {
-    struct stat st {};
-    ::stat(fHome.constData(), &st);
-    fMode = st.st_mode & 07777;
-    ::chmod(fHome.constData(), fMode | 0111);
-  }
-  ~HomeOpenToPassThrough() { ::chmod(fHome.constData(), fMode); }
-  HomeOpenToPassThrough(const HomeOpenToPassThrough &) = delete;
-  HomeOpenToPassThrough &operator=(const HomeOpenToPassThrough &) = delete;
-
-private:
-  QByteArray fHome;
-  mode_t fMode = 0;
-};
-
 } // namespace dxtest
+
+// Skips the current test, saying why, when no folder can be made that the other user can reach.
+#define DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED()                                                               \
+  if (const QString whyNot = dxtest::TheSharedFolderRoot().WhyNot(); !whyNot.isEmpty())                      \
+  GTEST_SKIP() << whyNot.toStdString()

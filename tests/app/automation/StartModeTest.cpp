@@ -4,7 +4,10 @@
 #include "TestEnv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,6 +47,45 @@ TEST(DBusService, ActivationFileQuotesTheProgramAndRoundTrips)
   dxbus::RemoveServiceFile();
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_NO_THROW(dxbus::RemoveServiceFile());
+}
+
+ino_t InodeOf(const QString &path)
+{
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Each start writes the file: the same text leaves the file in place, another text replaces it, and a
+// link at its place is saved through as before, whatever it leads to.
+TEST(DBusService, ActivationFileIsReplacedOnlyWhenItsTextChanges)
+{
+  const QString path = dxbus::ServiceFilePath();
+  const QString program = QStringLiteral("/opt/dextrel");
+  dxbus::WriteServiceFile(program);
+  const ino_t written = InodeOf(path);
+  dxbus::WriteServiceFile(program);
+  EXPECT_EQ(InodeOf(path), written);
+
+  dxbus::WriteServiceFile(QStringLiteral("/opt/other/dextrel"));
+  EXPECT_NE(InodeOf(path), written);
+  EXPECT_EQ(dxtest::ReadFileBytes(path),
+            dxbus::ServiceFileText(QStringLiteral("/opt/other/dextrel")).toUtf8());
+
+  const QString target = path + QStringLiteral(".target");
+  QFile::remove(path);
+  {
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(dxbus::ServiceFileText(program).toUtf8());
+  }
+  ASSERT_TRUE(QFile::link(target, path));
+  const ino_t linked = InodeOf(target);
+  dxbus::WriteServiceFile(program);
+  EXPECT_TRUE(QFileInfo(path).isSymLink());
+  EXPECT_NE(InodeOf(target), linked);
+  EXPECT_EQ(dxtest::ReadFileBytes(path), dxbus::ServiceFileText(program).toUtf8());
+  QFile::remove(target);
+  dxbus::RemoveServiceFile();
 }
 
 } // namespace

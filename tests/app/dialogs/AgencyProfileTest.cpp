@@ -240,7 +240,8 @@ TEST_F(AgencyProfileTest, AnUnwritableAgencyFileKeepsTheDialogOpenWithWhatWasTyp
     const QByteArray before = dxtest::MakeUnwritable(AgencyFile());
     Click(dialog, "btnOK");
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(fMessages.Texts(), QStringList{QStringLiteral("Unable to write to ") + AgencyFile()});
+    EXPECT_EQ(fMessages.Texts(), QStringList{QStringLiteral("Unable to write to ") + AgencyFile() +
+                                             QStringLiteral(": Is a directory")});
     EXPECT_EQ(fProfile.Name(), QStringLiteral("Harbor & Pine Insurance"));
     EXPECT_EQ(Child<QLineEdit>(dialog, "txtName")->text(), QStringLiteral("Quay Mutual"));
 

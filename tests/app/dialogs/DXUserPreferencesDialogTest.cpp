@@ -177,7 +177,8 @@ TEST_F(UserPreferencesTest, AnUnwritableSettingsFileIsReportedAndTheTypedTextSta
     QTableWidget &grid = GridOf(dialog);
     const QByteArray before = dxtest::MakeUnwritable(Settings());
     Enter(grid, QStringLiteral("UseBoldFields"), QStringLiteral("0"));
-    EXPECT_EQ(fMessages.Texts(), QStringList{QStringLiteral("Unable to write to ") + Settings()});
+    EXPECT_EQ(fMessages.Texts(), QStringList{QStringLiteral("Unable to write to ") + Settings() +
+                                             QStringLiteral(": Is a directory")});
     EXPECT_EQ(grid.item(RowOf(grid, QStringLiteral("UseBoldFields")), 1)->text(), QStringLiteral("0"));
     dxtest::PutBack(Settings(), before);
   }));

@@ -1,11 +1,13 @@
 // The form window in the real frame on a copy of the sample data folder: saving, the close question,
 // shut-down, the view commands, the one-form-only layout and the settings it keeps.
+#include "FileSizeLimit.h"
 #include "FormWindowTestSupport.h"
 
 #include "app/frame/QuickStart.h"
 #include "common/General.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -19,6 +21,8 @@
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,6 +132,29 @@ TEST_F(FormWindowTest, ClientModeSaveGeneratesANameInRatingAndAnnouncesItOnce)
   EXPECT_TRUE(QFileInfo(announced.first()).isFile());
   EXPECT_EQ(form.Filename(), announced.first());
   EXPECT_TRUE(fDialogs.FileRequests().isEmpty());
+}
+
+// In a Rating folder that other users can write, the generated name is held by an empty file until the
+// save replaces it. A save that fails (here on a full disk) says why and leaves no such file behind.
+TEST_F(FormWindowTest, AFailedClientModeSaveInASharedRatingFolderSaysWhyAndLeavesNothing)
+{
+  Start(true);
+  const QString rating = DataFolder() + "Rating/";
+  QDir().mkpath(rating);
+  ASSERT_EQ(::chmod(QFile::encodeName(rating).constData(), 01777), 0);
+  QStringList announced;
+  fFrame->SetOnDXFormSaved([&announced](const QString &file) { announced << file; });
+  TFormViewForm &form = OpenNew("Untitled1");
+  QString failure;
+  {
+    const dxtest::FileSizeLimit full(16);
+    failure = MessageOf([&form] { form.SaveForm(); });
+  }
+  EXPECT_TRUE(failure.startsWith("Unable to write to " + rating) && failure.endsWith(".afd: File too large"))
+      << qPrintable(failure);
+  EXPECT_EQ(QDir(rating).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_TRUE(announced.isEmpty());
+  EXPECT_EQ(form.SaveStatus(), TSaveStatus::ssNewNotSaved);
 }
 
 TEST_F(FormWindowTest, SaveAsTakesTheNewNameOnlyOnceTheFileIsWritten)
