@@ -155,22 +155,27 @@ QMdiSubWindow *TDextrelMain::AddChildWindow(QWidget *window)
 // When the active form window closes, the MDI area hands the activation on in the order the children
 // were made, which may be the quick-start window: it would stand in front of the forms, the one left
 // restored behind it. The form window the user was on before takes the activation instead, once the
-// MDI area is done with the close (and only when the window did close: a form may refuse).
+// window is gone. Not sooner: the close may first ask whether to save, in a box with an event loop of
+// its own, and a form may refuse to close, in which case nothing changes.
 void TDextrelMain::FormWindowClosing(QMdiSubWindow &sub)
 {
   if (&sub != fMdiArea->activeSubWindow())
     return;
-  QTimer::singleShot(0, this, [this, closing = QPointer<QMdiSubWindow>(&sub)] {
-    if (closing && closing->isVisible())
+  connect(
+      &sub, &QObject::destroyed, this,
+      [this] { QTimer::singleShot(0, this, [this] { ActivateMostRecentFormWindow(); }); },
+      Qt::SingleShotConnection);
+}
+
+void TDextrelMain::ActivateMostRecentFormWindow()
+{
+  const QList<QMdiSubWindow *> history = fMdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto it = history.crbegin(); it != history.crend(); ++it) {
+    if ((*it)->isVisible() && dynamic_cast<IFormWindow *>((*it)->widget())) {
+      fMdiArea->setActiveSubWindow(*it);
       return;
-    const QList<QMdiSubWindow *> history = fMdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = history.crbegin(); it != history.crend(); ++it) {
-      if (*it != closing && (*it)->isVisible() && dynamic_cast<IFormWindow *>((*it)->widget())) {
-        fMdiArea->setActiveSubWindow(*it);
-        return;
-      }
     }
-  });
+  }
 }
 
 // The first show acts once the event loop runs, so that ending the program from here ends the loop.

@@ -136,6 +136,7 @@ private:
   void CreateApplicationObject();
   // A form window's child is asked to close.
   void FormWindowClosing(QMdiSubWindow &sub);
+  void ActivateMostRecentFormWindow();
   // The form window of a data file, through the handler when one is set.
   void ViewFormOf(const QString &definitionPath, const QString &title, bool openingNew,
                   const QString &dataFile);

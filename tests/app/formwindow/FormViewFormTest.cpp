@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -401,11 +403,14 @@ TEST_F(FormWindowTest, TheFormLeftWhenAMaximisedFormClosesComesToTheFrontMaximis
   const struct {
     const char *what;
     QuickStart quickStart;
+    bool asked; // the closing form was changed: its close asks first, in a box with an event loop of its own
   } cases[] = {
-      {"no quick-start window", QuickStart::None},
-      {"quick-start window shown at the start", QuickStart::BeforeTheForms},
-      {"quick-start window shown between the forms", QuickStart::BetweenTheForms},
-      {"quick-start window shown after the forms, the second form clicked", QuickStart::AfterTheForms},
+      {"no quick-start window", QuickStart::None, false},
+      {"quick-start window shown at the start", QuickStart::BeforeTheForms, false},
+      {"quick-start window shown between the forms", QuickStart::BetweenTheForms, false},
+      {"quick-start window shown after the forms, the second form clicked", QuickStart::AfterTheForms, false},
+      {"quick-start window shown at the start, the close answered No", QuickStart::BeforeTheForms, true},
+      {"quick-start window shown after the forms, the close answered No", QuickStart::AfterTheForms, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -428,8 +433,20 @@ TEST_F(FormWindowTest, TheFormLeftWhenAMaximisedFormClosesComesToTheFrontMaximis
     }
     ASSERT_EQ(area.activeSubWindow(), &SubWindowOf(*second));
 
+    second->SetModified(c.asked);
+    second->SetSaveStatus(c.asked ? TSaveStatus::ssNotSaved : TSaveStatus::ssSaved);
+    int questions = 0;
+    const TMessageHandler previous = SetMessageHandler([&questions](const TMessageRequest &) {
+      ++questions;
+      QEventLoop box;
+      QTimer::singleShot(50, &box, &QEventLoop::quit);
+      box.exec();
+      return mrNo;
+    });
     second->CloseWindow();
     Settle();
+    SetMessageHandler(previous);
+    EXPECT_EQ(questions, c.asked ? 1 : 0);
     ASSERT_TRUE(second.isNull());
     QMdiSubWindow &firstSub = SubWindowOf(first);
     EXPECT_EQ(area.activeSubWindow(), &firstSub);
