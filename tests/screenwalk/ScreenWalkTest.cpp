@@ -778,13 +778,15 @@ TEST_F(ScreenWalk, EmailSendsThePdfToTheSink)
   EXPECT_GT(attachments[0].toObject()[QStringLiteral("size")].toInt(), 1000);
 }
 
-TEST_F(ScreenWalk, ANewFormNobodyTouchedClosesWithoutAQuestion)
+// A new form is unsaved from the start, so its close asks whether to save it; No closes it, and the form
+// left is the active one, maximised, though the question's box ran an event loop of its own meanwhile.
+TEST_F(ScreenWalk, ANewFormAsksOnCloseAndNoLeavesTheOtherFormMaximised)
 {
   NewForm({QStringLiteral("End")});
   ExpectFrameTitle(TitleWithNewForm(kHomeForm));
   const TCloseOutcome outcome = CloseActiveForm();
-  EXPECT_FALSE(outcome.asked) << "closing a new form that nobody typed into asked whether to save it";
-  ASSERT_TRUE(outcome.closed) << "File > Close did not close the new form";
+  EXPECT_TRUE(outcome.asked) << "closing a new form that was never saved did not ask whether to save it";
+  ASSERT_TRUE(outcome.closed) << "File > Close, answered No, did not close the new form";
   const QString saved = TitleWithForm(W().savedForm, kAutoForm);
   EXPECT_EQ(Screen().WaitForTitle(W().frame, saved, kWindowMs), saved)
       << "the form window left open is no longer maximised (the frame's title names no form)";
