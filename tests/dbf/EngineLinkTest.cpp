@@ -37,6 +37,14 @@ void MakeTable(const QString &base, const QString &name)
   table->Close();
 }
 
+// The user's own table, in a private folder: what a planted link would lead a write to.
+QString MakePrivateTable()
+{
+  const QString victim = dxtest::MakeTempFolder(QStringLiteral("mine")) + QStringLiteral("private");
+  MakeTable(victim, QStringLiteral("private"));
+  return victim;
+}
+
 // The bytes of the table's three files, to see that nothing changed them.
 QByteArray Contents(const QString &base)
 {
@@ -75,9 +83,7 @@ bool RefusesNaming(const dxdbf::DbfError &error, const QString &table, const QSt
 TEST(EngineLinks, ALinkPlantedInAFolderOthersCanWriteIsNotWrittenThrough)
 {
   DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
-  const QString mine = dxtest::MakeTempFolder(QStringLiteral("mine"));
-  const QString victim = mine + QStringLiteral("private");
-  MakeTable(victim, QStringLiteral("private"));
+  const QString victim = MakePrivateTable();
   struct Case {
     const char *name;
     const char *planted; // the extension of the file the other user replaced by a link
@@ -132,9 +138,7 @@ TEST(EngineLinks, ALinkPlantedInAFolderOthersCanWriteIsNotWrittenThrough)
 TEST(EngineLinks, ALinkPlantedWhileTheTableIsOpenIsNotWrittenThrough)
 {
   DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
-  const QString mine = dxtest::MakeTempFolder(QStringLiteral("mine"));
-  const QString victim = mine + QStringLiteral("private");
-  MakeTable(victim, QStringLiteral("private"));
+  const QString victim = MakePrivateTable();
   struct Case {
     const char *name;
     const char *planted;
