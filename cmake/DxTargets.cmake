@@ -19,13 +19,17 @@ endfunction()
 # The fuzz runner script, copied at configure time so that a missing script fails the configure step.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/RunFuzzer.cmake ${CMAKE_BINARY_DIR}/cmake/RunFuzzer.cmake COPYONLY)
 
-# dx_add_fuzzer(NAME SOURCES fuzz_x.cpp LIBS lib CORPUS dir [dir...] [RUNS n])
-# With clang (DX_FUZZ) a libFuzzer program run for a bounded number of runs over its corpus;
+# dx_add_fuzzer(NAME SOURCES fuzz_x.cpp LIBS lib CORPUS dir [dir...] [RUNS n] [LIMITS option...])
+# With clang (DX_FUZZ) a libFuzzer program run for a bounded number of runs over its corpus, under
+# libFuzzer's memory LIMITS (default -rss_limit_mb=4096);
 # with g++ the same entry point linked to a replay driver, so the corpus runs as an ordinary test.
 function(dx_add_fuzzer name)
-  cmake_parse_arguments(F "" "RUNS" "SOURCES;LIBS;CORPUS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(F "" "RUNS" "SOURCES;LIBS;CORPUS;DEPENDS;LIMITS" ${ARGN})
   if(NOT F_RUNS)
     set(F_RUNS 20000)
+  endif()
+  if(NOT F_LIMITS)
+    set(F_LIMITS -rss_limit_mb=4096)
   endif()
   if(DX_FUZZ)
     add_executable(${name} ${F_SOURCES})
@@ -36,7 +40,7 @@ function(dx_add_fuzzer name)
     add_test(NAME ${name}
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
               ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> -DWORK=${work}
-              "-DCORPUS=${F_CORPUS}" -DRUNS=${F_RUNS}
+              "-DCORPUS=${F_CORPUS}" -DRUNS=${F_RUNS} "-DLIMITS=${F_LIMITS}"
               -P ${CMAKE_BINARY_DIR}/cmake/RunFuzzer.cmake)
   else()
     add_executable(${name}_replay ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
