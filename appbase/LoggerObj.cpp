@@ -6,7 +6,6 @@
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "platform/Folders.h"
-#include "platform/SystemError.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
@@ -109,11 +108,6 @@ QString OneLine(const QString &text)
       line += QString::asprintf("\\x%02X", c.unicode());
   }
   return line;
-}
-
-QString WriteFailure(const QString &file)
-{
-  return QStringLiteral("Unable to write to ") + file;
 }
 
 // A log that cannot be created (missing folder, no rights, a read-only file) is given up quietly; a
@@ -288,15 +282,7 @@ bool TLoggerObj::WriteWholeFile()
 {
   if (!CanCreateFile(fFileName))
     return false;
-  try {
-    dxp::WriteFileAtomically(fFileName, EncodeLines(fLogList));
-  } catch (const Exception &error) {
-    const QString reason = dxp::LastSystemError();
-    // A message that says more (a refused link) already tells why.
-    if (error.Message() != WriteFailure(fFileName))
-      throw;
-    throw Exception(WriteFailure(fFileName) + QStringLiteral(": ") + reason);
-  }
+  dxp::WriteFileAtomically(fFileName, EncodeLines(fLogList)); // its message says why
   return true;
 }
 
@@ -319,7 +305,7 @@ bool TLoggerObj::AppendNewLines()
     bytes = "\r\n";
   bytes += EncodeLines(fLogList.mid(fLinesOnDisk));
   if (file.write(bytes) != bytes.size())
-    throw Exception(WriteFailure(fFileName) + QStringLiteral(": ") + file.errorString());
+    throw Exception(QStringLiteral("Unable to write to %1: %2").arg(fFileName, file.errorString()));
   return true;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/SystemError.h"
 #include "platform/TextFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,8 +45,8 @@ bool WriteAll(int fd, const char *data, qint64 size)
 TFileReplacement::TFileReplacement(const QString &path)
 {
   if (path.isEmpty() || path.contains(QChar(u'\0'))) {
-    fError = EINVAL;
-    setErrorString(QString::fromLocal8Bit(std::strerror(fError)));
+    errno = EINVAL;
+    Fail();
     return;
   }
   fTarget = SaveTargetOf(path);
@@ -76,7 +76,7 @@ TFileReplacement::~TFileReplacement()
 bool TFileReplacement::Fail()
 {
   fError = errno;
-  setErrorString(QString::fromLocal8Bit(std::strerror(fError)));
+  setErrorString(LastSystemError());
   return false;
 }
 
