@@ -34,18 +34,32 @@ const QString kDesktopOpener = QStringLiteral("xdg-open");
 // showing the target.
 constexpr int kOpenerVerdictMs = 3000;
 
-bool RunDesktopOpener(const QString &target, const QString &workingFolder)
+// The application object, when there is one and this is its thread: only there can an opener still
+// running be handed to it.
+QCoreApplication *ApplicationOfThisThread()
 {
-  // Only the application's own thread can hand a still-running opener to the application.
-  QObject *const owner = QCoreApplication::instance();
-  if (!owner || QThread::currentThread() != owner->thread())
-    return StartDetached(kDesktopOpener, {target}, workingFolder);
+  QCoreApplication *const application = QCoreApplication::instance();
+  return application && QThread::currentThread() == application->thread() ? application : nullptr;
+}
+
+// The desktop's opener for target, not started yet; its messages go where ours go.
+std::unique_ptr<QProcess> NewDesktopOpener(const QString &target, const QString &workingFolder = QString())
+{
   auto opener = std::make_unique<QProcess>();
   opener->setProgram(kDesktopOpener);
   opener->setArguments({target});
   opener->setWorkingDirectory(workingFolder);
   opener->setProcessChannelMode(QProcess::ForwardedChannels);
   opener->setStandardInputFile(QProcess::nullDevice());
+  return opener;
+}
+
+bool RunDesktopOpener(const QString &target, const QString &workingFolder)
+{
+  QObject *const owner = ApplicationOfThisThread();
+  if (!owner)
+    return StartDetached(kDesktopOpener, {target}, workingFolder);
+  std::unique_ptr<QProcess> opener = NewDesktopOpener(target, workingFolder);
   opener->start();
   if (!opener->waitForStarted())
     return false;
@@ -81,11 +95,8 @@ public:
 
   void Start(const QString &document, std::function<void()> onFailure)
   {
-    auto *const opener = new QProcess(this);
-    opener->setProgram(kDesktopOpener);
-    opener->setArguments({document});
-    opener->setProcessChannelMode(QProcess::ForwardedChannels);
-    opener->setStandardInputFile(QProcess::nullDevice());
+    QProcess *const opener = NewDesktopOpener(document).release();
+    opener->setParent(this);
     const auto ended = [opener, onFailure = std::move(onFailure)](bool failed) {
       // Heard once: a crash brings an error and a finish.
       opener->disconnect();
@@ -187,8 +198,8 @@ void OpenDocument(const QString &document, std::function<void()> onFailure)
       onFailure();
     return;
   }
-  QCoreApplication *const application = QCoreApplication::instance();
-  if (!application || QThread::currentThread() != application->thread()) {
+  QCoreApplication *const application = ApplicationOfThisThread();
+  if (!application) {
     StartDetached(kDesktopOpener, {path}, QString());
     return;
   }
