@@ -51,20 +51,18 @@ bool ExistsOnDisk(const QString &path)
 // In a folder that other users can write, a name is handed out only once it is ours: created new and
 // empty, so a link planted there before the caller's save makes the creation fail instead of being
 // followed; the save then replaces the empty file. Only a name found taken is refused: a folder that
-// is missing or closed to us fails the save itself, with its own message. made tells whether a file
-// was created.
-bool ClaimName(const QString &folder, const QString &path, bool &made)
+// is missing or closed to us fails the save itself, with its own message.
+enum class TClaim { Taken, Free, Made };
+TClaim ClaimName(const QString &folder, const QString &path)
 {
-  made = false;
   if (!dxp::OthersCanWriteFolder(folder))
-    return true;
+    return TClaim::Free;
   const int fd =
       ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0)
-    return errno != EEXIST;
+    return errno == EEXIST ? TClaim::Taken : TClaim::Free;
   ::close(fd);
-  made = true;
-  return true;
+  return TClaim::Made;
 }
 
 // Whether the file is still the empty one made for the name, not something that took its place.
@@ -138,6 +136,14 @@ void TqvlUniqueFileGenerator::Clear()
   fPathList.clear();
 }
 
+bool TqvlUniqueFileGenerator::Claim(const QString &folder, const QString &path)
+{
+  const TClaim claim = ClaimName(folder, path);
+  if (claim == TClaim::Made)
+    fMade.insert(path);
+  return claim != TClaim::Taken;
+}
+
 void TqvlUniqueFileGenerator::ReleaseFileName(const QString &name)
 {
   const std::lock_guard lock(fLock);
@@ -167,12 +173,9 @@ QString TqvlUniqueFileGenerator::DoGetFileName(const QString &path, const std::o
     const QString fileName =
         *name + qvlPadLeft(QString::number(n), 3, QLatin1Char('0')) + QLatin1Char('.') + cleanExt;
     const QString key = dxp::AsciiUpper(fileName);
-    bool made = false;
-    if (taken.contains(key) || ExistsOnDisk(folder + fileName) || !ClaimName(folder, folder + fileName, made))
+    if (taken.contains(key) || ExistsOnDisk(folder + fileName) || !Claim(folder, folder + fileName))
       continue;
     taken.insert(key);
-    if (made)
-      fMade.insert(folder + fileName);
     return folder + fileName;
   }
   return QString();
@@ -187,12 +190,8 @@ QString TqvlUniqueFileGenerator::NextTimeBasedName(const QString &path, const QS
   while (std::chrono::steady_clock::now() < deadline) {
     const QString candidate = GetUniqueFileName(path, ext, shortOnly);
     const QString key = dxp::AsciiUpper(FileNamePart(candidate));
-    bool made = false;
-    if (!candidate.isEmpty() && !taken.contains(key) &&
-        ClaimName(WithTrailingSeparator(path), candidate, made)) {
+    if (!candidate.isEmpty() && !taken.contains(key) && Claim(WithTrailingSeparator(path), candidate)) {
       taken.insert(key);
-      if (made)
-        fMade.insert(candidate);
       return candidate;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

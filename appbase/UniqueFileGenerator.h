@@ -45,6 +45,8 @@ private:
   QString DoGetFileName(const QString &path, const std::optional<QString> &name, const QString &ext,
                         bool shortOnly);
   QString NextTimeBasedName(const QString &path, const QString &ext, bool shortOnly, QSet<QString> &taken);
+  // False when path is found taken; a file made for it is remembered for ReleaseFileName.
+  bool Claim(const QString &folder, const QString &path);
 
   std::mutex fLock;
   QHash<QString, QSet<QString>> fPathList;
