@@ -36,8 +36,8 @@ enum FieldpressStatus {
  * radio option. Every field named loses its read-only flag. A number that is not a whole number or
  * names no field, a position outside its group, a line without "=" and an unreadable input give
  * FIELDPRESS_ERROR (a document without fields skips every line), as does an output name that is empty,
- * NULL, ends in "/" or names a folder as "." or "..", before anything is read or written. The missing-input and output messages also go
- * to the message handler. */
+ * NULL, ends in "/" or names a folder as "." or "..", before anything is read or written. The missing-input
+ * and output messages also go to the message handler. */
 FIELDPRESS_API int StuffPDFFields(const char *inputFile, const char *outputFile, const char *const *lines,
                                   size_t count);
 
