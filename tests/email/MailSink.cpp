@@ -45,6 +45,11 @@ TMailSink::TMailSink(TMode mode, const QProcessEnvironment &settings)
       arguments << fMaildir;
     fProcess.setArguments(arguments);
   };
+  const auto brokenTls = [&](const char *how) {
+    fProcess.setProgram(kPython);
+    fProcess.setArguments(
+        {Script("mail_sink.py"), QStringLiteral("brokentls"), port, QString::fromLatin1(how)});
+  };
   switch (mode) {
   case TMode::Mailbox:
     fProcess.setProgram(QStringLiteral("/usr/bin/aiosmtpd"));
@@ -68,6 +73,15 @@ TMailSink::TMailSink(TMode mode, const QProcessEnvironment &settings)
     break;
   case TMode::Raw:
     script("raw", true);
+    break;
+  case TMode::SilentTls:
+    brokenTls("silent");
+    break;
+  case TMode::ClosingTls:
+    brokenTls("close");
+    break;
+  case TMode::GarbageTls:
+    brokenTls("garbage");
     break;
   }
   // The sink dies with the test program, whatever ends it, and never holds the test's output open.
@@ -145,12 +159,20 @@ QString MakeSendmailStandIn(int exitCode)
 
 QStringList MakeLocalhostCertificate()
 {
+  return MakeCertificate(QStringLiteral("localhost"), {QStringLiteral("localhost")});
+}
+
+QStringList MakeCertificate(const QString &commonName, const QStringList &altNames)
+{
   const QString folder = MakeTempFolder(QStringLiteral("cert"));
   const QStringList files{folder + QStringLiteral("cert.pem"), folder + QStringLiteral("key.pem")};
+  QStringList arguments{"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2"};
+  arguments += {"-subj", "/CN=" + commonName};
+  if (!altNames.isEmpty())
+    arguments += {"-addext", "subjectAltName=DNS:" + altNames.join(QStringLiteral(",DNS:"))};
+  arguments += {"-out", files[0], "-keyout", files[1]};
   QProcess openssl;
-  openssl.start(QStringLiteral("openssl"),
-                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=localhost",
-                 "-addext", "subjectAltName=DNS:localhost", "-out", files[0], "-keyout", files[1]});
+  openssl.start(QStringLiteral("openssl"), arguments);
   if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
     ADD_FAILURE() << "openssl failed: " << openssl.readAllStandardError().toStdString();
   return files;

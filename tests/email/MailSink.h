@@ -12,10 +12,12 @@ namespace dxtest {
 // A mail sink on a free loopback port, started by the test and stopped by its process id: Debian's
 // aiosmtpd filing every message in a Maildir, or one of the sinks of mail_sink.py (asking for a login
 // without offering STARTTLS, refusing some recipients, demanding STARTTLS, offering STARTTLS and
-// refusing it, never answering, or filing the data of each message byte for byte as it arrived).
+// refusing it, never answering, or filing the data of each message byte for byte as it arrived), or a
+// server that answers STARTTLS with 220 and then sends no handshake, hangs up or sends text that is no
+// TLS (it takes no mail).
 class TMailSink {
 public:
-  enum class TMode { Mailbox, Login, Refuse, Tls, RefuseTls, Stall, Raw };
+  enum class TMode { Mailbox, Login, Refuse, Tls, RefuseTls, Stall, Raw, SilentTls, ClosingTls, GarbageTls };
   // Login takes SINK_USER and SINK_PASSWORD, Tls SINK_CERT and SINK_KEY (PEM files) from settings.
   explicit TMailSink(TMode mode = TMode::Mailbox, const QProcessEnvironment &settings = {});
   ~TMailSink();
@@ -51,6 +53,9 @@ QString MakeSendmailStandIn(int exitCode = 0);
 
 // A self-signed certificate for "localhost" and its key, made by openssl in a new folder: {cert, key}.
 QStringList MakeLocalhostCertificate();
+// The same for another common name, with the given DNS names as subject alternative names (none when
+// the list is empty).
+QStringList MakeCertificate(const QString &commonName, const QStringList &altNames);
 
 // The SHA-256 of bytes, in lower-case hexadecimal.
 QString Sha256(const QByteArray &bytes);

@@ -9,6 +9,9 @@ mail_sink.py tls PORT MAILDIR     takes mail only after STARTTLS, with SINK_CERT
 mail_sink.py stall PORT           accepts connections and never answers
 mail_sink.py refusetls PORT MAILDIR  offers STARTTLS and answers it with 454, as a server whose TLS is
                                   broken does
+mail_sink.py brokentls PORT HOW   offers STARTTLS, answers it with 220 and then breaks the handshake: HOW
+                                  is "silent" (sends nothing), "close" (hangs up) or "garbage" (sends
+                                  text that is no TLS record)
 """
 import os
 import socket
@@ -68,10 +71,53 @@ def stall(port):
         held.append(connection)
 
 
+def broken_tls_session(connection, how, held):
+    """Plays an SMTP server up to STARTTLS by hand, so nothing of a TLS library answers after it."""
+    reader = connection.makefile("rb")
+    connection.sendall(b"220 127.0.0.1 ESMTP sink\r\n")
+    for line in reader:
+        command = line.strip().upper()
+        if command.startswith(b"EHLO"):
+            connection.sendall(b"250-127.0.0.1\r\n250-STARTTLS\r\n250 8BITMIME\r\n")
+        elif command == b"STARTTLS":
+            connection.sendall(b"220 2.0.0 Ready to start TLS\r\n")
+            break
+        elif command == b"QUIT":
+            connection.sendall(b"221 Bye\r\n")
+            connection.close()
+            return
+        else:
+            connection.sendall(b"250 OK\r\n")
+    else:
+        connection.close()
+        return
+    if how == "close":
+        connection.close()
+    elif how == "garbage":
+        connection.sendall(b"250 this is no TLS record\r\n" * 4)
+        held.append(connection)
+    else:
+        held.append(connection)
+
+
+def broken_tls(port, how):
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", port))
+    listener.listen(16)
+    held = []
+    while True:
+        connection, _ = listener.accept()
+        threading.Thread(target=broken_tls_session, args=(connection, how, held), daemon=True).start()
+
+
 def main():
     mode, port = sys.argv[1], int(sys.argv[2])
     if mode == "stall":
         stall(port)
+        return
+    if mode == "brokentls":
+        broken_tls(port, sys.argv[3])
         return
     maildir = sys.argv[3]
     if mode == "login":

@@ -1,6 +1,6 @@
 """Prints the messages of a Maildir as JSON, oldest first, read with Python's email parser:
 recipients (X-RcptTo), sender, subject, the header names, the plain-text body and the attachments
-(file name, size and SHA-256 of the bytes)."""
+(file name, content type, size and SHA-256 of the bytes)."""
 import hashlib
 import json
 import os
@@ -16,7 +16,7 @@ def describe(path):
     attachments = []
     for part in message.iter_attachments():
         data = part.get_payload(decode=True) or b""
-        attachments.append({"name": part.get_filename(), "size": len(data),
+        attachments.append({"name": part.get_filename(), "type": part.get_content_type(), "size": len(data),
                             "sha256": hashlib.sha256(data).hexdigest()})
     return {"rcpt": message.get("X-RcptTo", ""), "from": message.get("From", ""),
             "subject": message.get("Subject", ""), "headers": list(message.keys()),
