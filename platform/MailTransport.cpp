@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QSysInfo>
 #include <QUrl>
@@ -59,6 +60,16 @@ void CheckReadable(const QString &path)
             .arg(path, file.errorString().isEmpty() ? QStringLiteral("not a file") : file.errorString()));
 }
 
+// The type an attachment goes with, from its file name alone, never its content: a PDF or a picture
+// as such, anything else as plain bytes, which every mail program offers to save.
+std::string AttachmentType(const QString &path)
+{
+  const QString type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+  if (type == u"application/pdf" || type.startsWith(u"image/"))
+    return Utf8(type);
+  return "application/octet-stream";
+}
+
 std::shared_ptr<vmime::message> BuildMessage(const TMailMessage &message)
 {
   CheckAddress(message.from, QStringLiteral("sender"));
@@ -80,7 +91,7 @@ std::shared_ptr<vmime::message> BuildMessage(const TMailMessage &message)
   for (const QString &path : message.attachments) {
     CheckReadable(path);
     auto attachment = std::make_shared<vmime::fileAttachment>(QFile::encodeName(path).toStdString(),
-                                                              vmime::mediaType("application/octet-stream"));
+                                                              vmime::mediaType(AttachmentType(path)));
     attachment->getFileInfo().setFilename(
         vmime::word(Utf8(QFileInfo(path).fileName()), vmime::charsets::UTF_8));
     builder.appendAttachment(attachment);

@@ -375,3 +375,45 @@ TEST(MailTransportTest, AnUnverifiedCertificateNamesTheServerAndTheSettingsThatD
   }
   EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 0);
 }
+
+// The type of each attachment follows its file name's extension, in any case; a name that tells no
+// document or picture type goes as plain bytes.
+TEST(MailTransportTest, AttachmentsGoWithTheTypeTheirExtensionNames)
+{
+  const QString folder = dxtest::MakeTempFolder(QStringLiteral("types"));
+  const struct {
+    const char *name;
+    const char *type;
+  } cases[] = {
+      {"Quote.pdf", "application/pdf"},
+      {"STAMP.PNG", "image/png"},
+      {"photo.jpg", "image/jpeg"},
+      {"scan.JPEG", "image/jpeg"},
+      {"logo.gif", "image/gif"},
+      {"page.bmp", "image/bmp"},
+      {"fax.tif", "image/tiff"},
+      {"fax2.TIFF", "image/tiff"},
+      {"data.xyz", "application/octet-stream"},
+      {"notes.txt", "application/octet-stream"},
+      {"noextension", "application/octet-stream"},
+  };
+  QStringList paths;
+  for (const auto &c : cases) {
+    // The bytes are the same for all: the type comes from the name, never from the content.
+    paths << folder + QString::fromLatin1(c.name);
+    dxtest::WriteFileBytes(paths.last(), "%PDF-1.4\r\nnot a picture\r\n");
+  }
+  const TMailSink sink;
+  EXPECT_EQ(SubmitMail(Profile({"SmtpUrl=" + sink.Url(), "TLS=off", "TimeoutSeconds=10"}),
+                       Message({"ann@example.com"}, paths)),
+            QString());
+  const QJsonArray messages = dxtest::ReadMaildir(sink.Maildir());
+  ASSERT_EQ(messages.size(), 1);
+  const QJsonArray attachments = messages[0].toObject()["attachments"].toArray();
+  ASSERT_EQ(attachments.size(), qsizetype(std::size(cases)));
+  for (qsizetype i = 0; i < attachments.size(); ++i) {
+    EXPECT_EQ(attachments[i].toObject()["name"].toString(), QString::fromLatin1(cases[i].name));
+    EXPECT_EQ(attachments[i].toObject()["type"].toString(), QString::fromLatin1(cases[i].type))
+        << cases[i].name;
+  }
+}
