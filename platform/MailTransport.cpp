@@ -18,9 +18,13 @@
 #include <vmime/net/smtp/SMTPExceptions.hpp>
 #include <vmime/net/smtp/SMTPTransport.hpp>
 #include <vmime/security/cert/certificateException.hpp>
+#include <vmime/security/cert/serverIdentityException.hpp>
 #include <vmime/vmime.hpp>
 
+#include <gnutls/x509.h>
+
 #include <chrono>
+#include <memory>
 
 namespace dxp {
 
@@ -259,6 +263,171 @@ QString UnverifiedCertificateMessage(const TMailProfile &profile, const QString 
       .arg(server, why, profile.fileName, TrustedCertificates(profile));
 }
 
+// The host names a certificate is made for, as a client matches them: its DNS alternative names, or its
+// common name when it has none.
+QStringList CertificateHostNames(const vmime::security::cert::certificate &certificate)
+{
+  gnutls_x509_crt_t handle = nullptr;
+  if (gnutls_x509_crt_init(&handle) < 0)
+    return {};
+  const std::unique_ptr<std::remove_pointer_t<gnutls_x509_crt_t>, decltype(&gnutls_x509_crt_deinit)> owner(
+      handle, &gnutls_x509_crt_deinit);
+  vmime::byteArray der = certificate.getEncoded();
+  const gnutls_datum_t data{der.data(), unsigned(der.size())};
+  if (gnutls_x509_crt_import(handle, &data, GNUTLS_X509_FMT_DER) < 0)
+    return {};
+  // A host name has at most 253 characters; a longer entry names no host this send could ask for.
+  char name[256];
+  QStringList names;
+  for (unsigned index = 0;; ++index) {
+    size_t size = sizeof name;
+    const int kind = gnutls_x509_crt_get_subject_alt_name(handle, index, name, &size, nullptr);
+    if (kind == GNUTLS_SAN_DNSNAME)
+      names << QString::fromUtf8(name);
+    else if (kind < 0 && kind != GNUTLS_E_SHORT_MEMORY_BUFFER)
+      break;
+  }
+  size_t size = sizeof name;
+  if (names.isEmpty() &&
+      gnutls_x509_crt_get_dn_by_oid(handle, GNUTLS_OID_X520_COMMON_NAME, 0, 0, name, &size) >= 0)
+    names << QString::fromUtf8(name);
+  return names;
+}
+
+QString QuotedNames(const QStringList &names)
+{
+  // A certificate shared by many sites may carry hundreds of names; a few tell the story.
+  const qsizetype shown = 10;
+  QStringList quoted;
+  for (const QString &name : names.mid(0, shown))
+    quoted << u'"' + name + u'"';
+  QString text = quoted.join(QStringLiteral(", "));
+  if (names.size() > shown)
+    text += QStringLiteral(" and %1 more").arg(names.size() - shown);
+  return text;
+}
+
+QString WrongHostMessage(const TMailProfile &profile, const QString &server, const QString &host,
+                         const QStringList &names)
+{
+  const QString shown =
+      names.isEmpty() ? QStringLiteral("a certificate that names no host")
+                      : QStringLiteral("a certificate for %1, not for \"%2\"").arg(QuotedNames(names), host);
+  return QStringLiteral(
+             "The mail server \"%1\" shows %2, so %3 cannot be verified to be that server. The "
+             "host of SmtpUrl in the [Mail] section of %4 must be a name the certificate is made "
+             "for; CAFile there names the certificates to trust (now %5), and TLS sets whether mail "
+             "goes over TLS.")
+      .arg(host, shown, server, profile.fileName, TrustedCertificates(profile));
+}
+
+QString TlsSettingText(TMailTls tls)
+{
+  switch (tls) {
+  case TMailTls::Required:
+    return QStringLiteral("required");
+  case TMailTls::Off:
+    return QStringLiteral("off");
+  case TMailTls::Auto:
+    break;
+  }
+  return QStringLiteral("auto");
+}
+
+// Why a handshake broke, in the TLS library's words. A server that hung up reaches us as ENOTCONN
+// (vmime's word for a read that found the end), ECONNRESET or EPIPE, and only by text: vmime passes a
+// socket error through GnuTLS as a plain exception.
+QString HandshakeFailure(const vmime::exception &error, const TMailProfile &profile)
+{
+  const QString why = FromUtf8(error.what()).trimmed();
+  if (dynamic_cast<const vmime::exceptions::operation_timed_out *>(&error))
+    return QStringLiteral("the server did not answer within %1 seconds.").arg(profile.timeoutSeconds);
+  if (why.startsWith(u"ENOTCONN:") || why.startsWith(u"ECONNRESET:") || why.startsWith(u"EPIPE:"))
+    return QStringLiteral("the server closed the connection (%1).").arg(why);
+  return why.endsWith(u'.') ? why : why + u'.';
+}
+
+// The server took STARTTLS and then the handshake broke: it offers TLS that does not work, which the
+// server's keeper mends, or the profile's TLS and CAFile settle.
+QString FailedTlsMessage(const TMailProfile &profile, const QString &server, const QString &why)
+{
+  QString text =
+      QStringLiteral("TLS with the mail server %1 failed: %2 TLS in the [Mail] section of %3 sets "
+                     "whether mail goes over TLS (now %4), and CAFile there names the certificates "
+                     "to trust (now %5).")
+          .arg(server, why, profile.fileName, TlsSettingText(profile.tls), TrustedCertificates(profile));
+  if (!profile.smtpUser.isEmpty())
+    text += QStringLiteral(" The password of SmtpUser %1 was not sent.").arg(profile.smtpUser);
+  return text;
+}
+
+// How far a send got with TLS, so that a failure during the handshake is told as a TLS failure: the
+// server answered STARTTLS with 220, and the certificate check, which follows a completed handshake,
+// was not reached.
+struct TTlsProgress {
+  bool startTlsSent = false;
+  bool startTlsAccepted = false;
+  bool handshakeDone = false;
+  std::string verifiedHost;
+
+  bool Handshaking() const { return startTlsAccepted && !handshakeDone; }
+};
+
+// Watches the command lines only; it keeps no text, so no login ever stays in it.
+class TTlsTracer : public vmime::net::tracer {
+public:
+  explicit TTlsTracer(std::shared_ptr<TTlsProgress> progress) : fProgress(std::move(progress)) {}
+  void traceSend(const vmime::string &line) override
+  {
+    fProgress->startTlsSent =
+        vmime::utility::stringUtils::isStringEqualNoCase(line, vmime::string("STARTTLS"));
+  }
+  void traceReceive(const vmime::string &line) override
+  {
+    if (fProgress->startTlsSent && line.rfind("220", 0) == 0)
+      fProgress->startTlsAccepted = true;
+    fProgress->startTlsSent = false;
+  }
+
+private:
+  std::shared_ptr<TTlsProgress> fProgress;
+};
+
+class TTlsTracerFactory : public vmime::net::tracerFactory {
+public:
+  explicit TTlsTracerFactory(std::shared_ptr<TTlsProgress> progress) : fProgress(std::move(progress)) {}
+  std::shared_ptr<vmime::net::tracer> create(std::shared_ptr<vmime::net::service>, int) override
+  {
+    return std::make_shared<TTlsTracer>(fProgress);
+  }
+
+private:
+  std::shared_ptr<TTlsProgress> fProgress;
+};
+
+// The default check of the server's certificate, noting that the handshake got that far and which host
+// name the certificate had to carry.
+class TServerCertificateCheck : public vmime::security::cert::certificateVerifier {
+public:
+  TServerCertificateCheck(const std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>> &trusted,
+                          std::shared_ptr<TTlsProgress> progress)
+      : fProgress(std::move(progress))
+  {
+    fDefault.setX509RootCAs(trusted);
+  }
+  void verify(std::shared_ptr<vmime::security::cert::certificateChain> chain,
+              const vmime::string &hostname) override
+  {
+    fProgress->handshakeDone = true;
+    fProgress->verifiedHost = hostname;
+    fDefault.verify(chain, hostname);
+  }
+
+private:
+  vmime::security::cert::defaultCertificateVerifier fDefault;
+  std::shared_ptr<TTlsProgress> fProgress;
+};
+
 // The end-of-data marker that vmime sends after the data begins with the line break that ends the last
 // line; a message that already ends in one would arrive with an empty line more.
 std::string SmtpData(const QByteArray &bytes)
@@ -275,6 +444,7 @@ void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const 
   // The password stays in memory only; it is never written to a message.
   const std::string password = profile.smtpUser.isEmpty() ? std::string() : ReadPassword(profile);
   std::shared_ptr<vmime::net::transport> transport;
+  const auto progress = std::make_shared<TTlsProgress>();
   try {
     auto session = vmime::net::session::create();
     transport = session->getTransport(vmime::utility::url(implicitTls ? "smtps" : "smtp", Utf8(url.host()),
@@ -286,12 +456,11 @@ void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const 
       transport->setProperty("auth.username", Utf8(profile.smtpUser));
       transport->setProperty("auth.password", password);
     }
-    if (implicitTls || profile.tls != TMailTls::Off) {
-      auto verifier = std::make_shared<vmime::security::cert::defaultCertificateVerifier>();
-      verifier->setX509RootCAs(LoadCertificates(TrustedCertificates(profile)));
-      transport->setCertificateVerifier(verifier);
-    }
+    if (implicitTls || profile.tls != TMailTls::Off)
+      transport->setCertificateVerifier(std::make_shared<TServerCertificateCheck>(
+          LoadCertificates(TrustedCertificates(profile)), progress));
     transport->setTimeoutHandlerFactory(std::make_shared<TSendTimeoutFactory>(profile.timeoutSeconds));
+    transport->setTracerFactory(std::make_shared<TTlsTracerFactory>(progress));
 
     vmime::mailboxList recipients;
     for (const QString &to : message.to)
@@ -307,13 +476,21 @@ void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const 
                                                 : NoTlsMessage(profile, server));
     throw Exception(QStringLiteral("The mail server %1 did not accept the message: %2")
                         .arg(server, FromUtf8(error.response().c_str()).trimmed()));
+  } catch (const vmime::security::cert::serverIdentityException &error) {
+    const auto certificate = error.getCertificate();
+    const QString host =
+        progress->verifiedHost.empty() ? url.host() : FromUtf8(progress->verifiedHost.c_str());
+    throw Exception(WrongHostMessage(profile, server, host,
+                                     certificate ? CertificateHostNames(*certificate) : QStringList()));
   } catch (const vmime::security::cert::certificateException &error) {
     throw Exception(UnverifiedCertificateMessage(profile, server, FromUtf8(error.what())));
-  } catch (const vmime::exceptions::operation_timed_out &) {
-    throw Exception(QStringLiteral("The mail server %1 did not answer within %2 seconds.")
-                        .arg(server)
-                        .arg(profile.timeoutSeconds));
   } catch (const vmime::exception &error) {
+    if (progress->Handshaking())
+      throw Exception(FailedTlsMessage(profile, server, HandshakeFailure(error, profile)));
+    if (dynamic_cast<const vmime::exceptions::operation_timed_out *>(&error))
+      throw Exception(QStringLiteral("The mail server %1 did not answer within %2 seconds.")
+                          .arg(server)
+                          .arg(profile.timeoutSeconds));
     throw Exception(QStringLiteral("Unable to send the message through the mail server %1: %2")
                         .arg(server, FromUtf8(error.what())));
   }

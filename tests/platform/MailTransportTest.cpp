@@ -376,6 +376,84 @@ TEST(MailTransportTest, AnUnverifiedCertificateNamesTheServerAndTheSettingsThatD
   EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 0);
 }
 
+// A trusted certificate made for other names than the one asked for: the message names the host the
+// profile asked for and the names the certificate carries (its alternative names, or its common name when
+// it has none), and the settings that decide it.
+TEST(MailTransportTest, ACertificateForAnotherHostNamesTheHostAskedForAndTheCertificatesNames)
+{
+  const struct {
+    QString commonName;
+    QStringList altNames;
+    QString shown;
+  } cases[] = {
+      {"mail.example.com",
+       {"mail.example.com", "www.example.com"},
+       R"("mail.example.com", "www.example.com")"},
+      {"only.example.com", {}, R"("only.example.com")"},
+      {"common.example.com", {"alt.example.com"}, R"("alt.example.com")"},
+  };
+  for (const auto &c : cases) {
+    const QStringList certificate = dxtest::MakeCertificate(c.commonName, c.altNames);
+    QProcessEnvironment tls;
+    tls.insert("SINK_CERT", certificate[0]);
+    tls.insert("SINK_KEY", certificate[1]);
+    const TMailSink sink(TMailSink::TMode::Tls, tls);
+    const QString server = QStringLiteral("localhost:%1").arg(sink.Port());
+    const QString error = ErrorOf([&] {
+      SubmitMail(Profile({QStringLiteral("SmtpUrl=smtp://localhost:%1").arg(sink.Port()), "TLS=required",
+                          "CAFile=" + certificate[0], "TimeoutSeconds=10"}),
+                 Message({"ann@example.com"}));
+    });
+    const std::string what = error.toStdString();
+    EXPECT_TRUE(error.startsWith(R"(The mail server "localhost" shows a certificate for )" + c.shown +
+                                 R"(, not for "localhost")"))
+        << what;
+    EXPECT_TRUE(error.contains(server)) << what;
+    EXPECT_TRUE(error.contains("SmtpUrl in the [Mail] section of " + MailProfilePath())) << what;
+    EXPECT_TRUE(error.contains("CAFile")) << what;
+    EXPECT_TRUE(error.contains(certificate[0])) << what;
+    EXPECT_TRUE(error.contains(QLatin1String("TLS sets"))) << what;
+    if (!c.altNames.isEmpty() && !c.altNames.contains(c.commonName)) {
+      EXPECT_FALSE(error.contains(c.commonName)) << what;
+    }
+    EXPECT_EQ(dxtest::ReadMaildir(sink.Maildir()).size(), 0);
+  }
+}
+
+// A server that answers STARTTLS with 220 and then breaks the handshake (sends nothing, hangs up, or
+// sends text that is no TLS): the send ends within TimeoutSeconds and says that TLS with the server
+// failed, why, and which settings decide it.
+TEST(MailTransportTest, ATlsHandshakeThatBreaksSaysTlsFailedWhyAndWhichSettingsDecide)
+{
+  const struct {
+    TMailSink::TMode mode;
+    const char *why;
+  } cases[] = {
+      {TMailSink::TMode::SilentTls, "the server did not answer within 2 seconds."},
+      {TMailSink::TMode::ClosingTls, "the server closed the connection"},
+      {TMailSink::TMode::GarbageTls, "An unexpected TLS packet was received."},
+  };
+  for (const auto &c : cases) {
+    const TMailSink sink(c.mode);
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(sink.Port());
+    const QStringList login{"SmtpUser=agent", "PasswordCommand=/usr/bin/printf s3cret-Pw"};
+    for (const QStringList &settings : {QStringList{"TLS=required"}, QStringList{"TLS=auto"}, login}) {
+      const QString error = ErrorOf([&] {
+        SubmitMail(Profile(QStringList{"SmtpUrl=" + sink.Url(), "TimeoutSeconds=2"} + settings),
+                   Message({"ann@example.com"}));
+      });
+      const std::string what = settings.join(u' ').toStdString() + ": " + error.toStdString();
+      EXPECT_TRUE(error.startsWith("TLS with the mail server " + server + " failed: ")) << what;
+      EXPECT_TRUE(error.contains(QLatin1String(c.why))) << what;
+      EXPECT_TRUE(error.contains("TLS in the [Mail] section of " + MailProfilePath() + " sets")) << what;
+      EXPECT_TRUE(error.contains(QLatin1String("CAFile there names the certificates to trust"))) << what;
+      EXPECT_EQ(error.contains(QLatin1String("password of SmtpUser agent was not sent")), settings == login)
+          << what;
+      EXPECT_FALSE(error.contains(QLatin1String("s3cret-Pw"))) << what;
+    }
+  }
+}
+
 // The type of each attachment follows its file name's extension, in any case; a name that tells no
 // document or picture type goes as plain bytes.
 TEST(MailTransportTest, AttachmentsGoWithTheTypeTheirExtensionNames)
