@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 // Qt's mask digits are the reverse of the Windows ones (9 required, 0 optional) and Qt has no "!".
@@ -14,16 +16,29 @@ const QString kPhoneMask = QStringLiteral("(000) 999 - 9999; ");
 const QString kZipRequirement = QStringLiteral("five digits are required");
 const QString kPhoneRequirement = QStringLiteral("seven digits are required");
 
-// A Qt input mask as shown: for each character, whether the user fills a place there (false for a
-// literal character), and the character shown in an empty place.
+// What one character of a Qt input mask is: a literal character, or a place the user fills, which
+// the mask requires or leaves optional (Qt's lower-case letters, "0" and "#").
+enum class TMaskChar { Literal, Required, Optional };
+
+// A Qt input mask as shown: what each character shown is, and the character shown in an empty place.
 struct TMaskLayout {
-  QList<bool> places;
+  QList<TMaskChar> chars;
   QChar blank = u' ';
 };
 
+TMaskChar KindOfMaskChar(QChar c)
+{
+  static const QString required = QStringLiteral("ANX9DHB");
+  static const QString optional = QStringLiteral("anx0dhb#");
+  if (required.contains(c))
+    return TMaskChar::Required;
+  if (optional.contains(c))
+    return TMaskChar::Optional;
+  return TMaskChar::Literal;
+}
+
 TMaskLayout ParseMask(const QString &mask)
 {
-  static const QString placeholders = QStringLiteral("AaNnXx9D0dHhBb#");
   static const QString modifiers = QStringLiteral("<>![]{}");
   TMaskLayout layout;
   const qsizetype end = mask.indexOf(u';');
@@ -33,13 +48,29 @@ TMaskLayout ParseMask(const QString &mask)
   for (qsizetype i = 0; i < pattern.size(); ++i) {
     const QChar c = pattern.at(i);
     if (c == u'\\' && i + 1 < pattern.size()) {
-      layout.places << false;
+      layout.chars << TMaskChar::Literal;
       ++i;
     } else if (!modifiers.contains(c)) {
-      layout.places << placeholders.contains(c);
+      layout.chars << KindOfMaskChar(c);
     }
   }
   return layout;
+}
+
+// Where the stored text ends: an optional part at the end of the mask that the user left empty, or
+// its empty end, goes with the literal characters before it ("03801-____" is "03801", "03801-12__"
+// is "03801-12"); the text ends after the last place that is filled or required.
+qsizetype StoredLength(const QString &shown, const TMaskLayout &layout)
+{
+  const qsizetype size = std::min(shown.size(), layout.chars.size());
+  bool optionalTail = false;
+  for (qsizetype i = size - 1; i >= 0; --i) {
+    const TMaskChar kind = layout.chars.at(i);
+    if (kind == TMaskChar::Required || (kind == TMaskChar::Optional && shown.at(i) != layout.blank))
+      return optionalTail ? i + 1 : shown.size();
+    optionalTail = optionalTail || kind == TMaskChar::Optional;
+  }
+  return shown.size();
 }
 
 } // namespace
@@ -48,19 +79,20 @@ QString StoredMaskedText(const QLineEdit &box)
 {
   if (box.inputMask().isEmpty())
     return box.text();
-  // text() drops the empty places; the stored form keeps each as a blank.
+  // text() drops the empty places; the stored form keeps each as a blank, up to its end.
   const TMaskLayout layout = ParseMask(box.inputMask());
-  QString shown = box.displayText();
+  const QString shown = box.displayText();
+  QString stored = shown.left(StoredLength(shown, layout));
   bool anyFilled = false;
-  for (qsizetype i = 0; i < shown.size() && i < layout.places.size(); ++i) {
-    if (!layout.places.at(i))
+  for (qsizetype i = 0; i < stored.size() && i < layout.chars.size(); ++i) {
+    if (layout.chars.at(i) == TMaskChar::Literal)
       continue;
-    if (shown.at(i) == layout.blank)
-      shown[i] = u' ';
+    if (stored.at(i) == layout.blank)
+      stored[i] = u' ';
     else
       anyFilled = true;
   }
-  return anyFilled ? shown : QString();
+  return anyFilled ? stored : QString();
 }
 
 TAgencyInfoFrame::TAgencyInfoFrame(QWidget *parent) : QWidget(parent)

@@ -16,9 +16,8 @@ struct TIncompleteBox {
 
 // The edit boxes of one agency-information record: name, two address lines, city, state, zip code,
 // phone, fax, e-mail and the agency code, which is the record's ProducerID (its AgencyCode is not
-// shown). Zip code, phone and fax are masked boxes; their text is stored with the mask's literal
-// characters and a blank in each empty place ("(   ) 555 - 1234", "02134-    "), and a masked box
-// with no place filled is stored as empty text.
+// shown). Zip code, phone and fax are masked boxes; their text is stored as StoredMaskedText gives
+// it ("(   ) 555 - 1234", "02134", "02134-1234").
 class TAgencyInfoFrame : public QWidget {
   Q_OBJECT
 public:
@@ -67,5 +66,8 @@ private:
 };
 
 // The text of a masked box as stored: its shown text with a blank in each empty place, or empty text
-// when no place is filled. A box without a mask gives its text.
+// when no place is filled. An optional part at the end of the mask ends the text where its filled
+// places end: left empty it is dropped with the literal characters before it ("02134-____" is
+// "02134"), partly filled it keeps what was typed ("02134-12__" is "02134-12"). Empty places before
+// the end stay blanks ("(   ) 555 - 1234"). A box without a mask gives its text.
 QString StoredMaskedText(const QLineEdit &box);

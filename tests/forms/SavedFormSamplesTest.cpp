@@ -8,6 +8,7 @@
 #include "forms/FormDataIO.h"
 #include "forms/FormMapRecord.h"
 #include "forms/FormPage.h"
+#include "forms/Requirements.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -99,6 +100,88 @@ TEST(SavedFormSamples, EveryFieldTheRequiredFieldsDialogNamesIsDescribed)
           << field->Name().toStdString() << " has no description";
   }
   EXPECT_GT(rulesSeen, 0) << "the sample forms' rules were read";
+}
+
+// A form's rules and required fields are only checked when "config.ini" switches the check on for it:
+// every sample form that has any must have it switched on, or its rules never run.
+TEST(SavedFormSamples, EveryFormWithRulesOrRequiredFieldsHasThemChecked)
+{
+  SampleData sample;
+  sample.formList.Load<TFormMapRecord>();
+  ASSERT_GT(sample.formList.RecordCount(), 0);
+  for (int i = 0; i < sample.formList.RecordCount(); ++i) {
+    const auto &record = static_cast<const TFormMapRecord &>(*sample.formList.GetItems(i));
+    SCOPED_TRACE(record.FormName().toStdString());
+    TQVLDextrel viewer;
+    viewer.SetDataPath(kData + "DefFiles");
+    viewer.LoadForm(record.FileName());
+    bool checks = !viewer.Logic().empty();
+    for (int page = 1; page <= viewer.PageCount(); ++page)
+      for (const TFormField *field : viewer.GetPages(page).Fields())
+        checks = checks || field->Required();
+    EXPECT_TRUE(!checks || viewer.EnforceRequirements()) << "config.ini leaves the check off";
+  }
+}
+
+// Each sample saved form goes out as it is; with the fields of one of its rules emptied, the output
+// stops at the "Required Fields" dialog, which names those fields as a person reads them.
+TEST(SavedFormSamples, EachRuleOfASampleStopsItsOutputWithReadableNames)
+{
+  const QString atLeastOne = QStringLiteral("At least one of the following fields must have a value:");
+  const QString ifAnyThenAll = QStringLiteral(
+      "If any of the following fields have a value you must complete the other fields in the list:");
+  const struct {
+    const char *saved;
+    QStringList emptied;
+    QString message;
+    QStringList named;
+  } cases[] = {
+      {"Blue Heron Certificate.afd",
+       {"CovGL", "CovAL", "CovUM", "CovWC"},
+       atLeastOne,
+       {"Commercial general liability", "Automobile liability", "Umbrella liability",
+        "Workers compensation"}},
+      {"Blue Heron Certificate.afd",
+       {"PolicyGL"},
+       ifAnyThenAll,
+       {"General liability insurer letter", "General liability policy number",
+        "General liability policy effective date", "General liability policy expiration date"}},
+      {"Castellano Policy Change.afd",
+       {"ChgAddress", "ChgMortgagee", "ChgCoverage", "ChgDeductible", "ChgOther"},
+       atLeastOne,
+       {"Change of mailing address", "Add or change mortgagee", "Change dwelling limit (Coverage A)",
+        "Change all-peril deductible", "Other change"}},
+      {"Castellano Policy Change.afd",
+       {"MortgageeName"},
+       ifAnyThenAll,
+       {"Add or change mortgagee", "Mortgagee name and loan number"}},
+      {"Okonkwo Auto Application.afd",
+       {"HomePhone", "WorkPhone", "Email"},
+       atLeastOne,
+       {"Home phone", "Work phone", "E-mail address"}},
+      {"Okonkwo Auto Application.afd",
+       {"PriorPolicy"},
+       ifAnyThenAll,
+       {"Prior carrier", "Prior policy number", "Prior expiration date"}},
+      {"Okonkwo Auto Application.afd",
+       {"Pay_Full", "Pay_Quarterly", "Pay_Monthly"},
+       atLeastOne,
+       {"Payment plan: paid in full", "Payment plan: quarterly", "Payment plan: monthly"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.saved + (" without " + c.emptied.join(u' ').toStdString()));
+    SampleData sample;
+    TFormDataIO::CreateIOStream(kData + "Saved Forms/" + c.saved, sample.formList)->LoadData(sample.viewer);
+    TScopedRequirementsHandler dialog({TRequirementsAnswer::Close});
+    EXPECT_TRUE(sample.viewer.OKToPrint()) << "the sample itself goes out";
+    ASSERT_TRUE(dialog.Requests().isEmpty());
+    for (const QString &name : c.emptied)
+      sample.viewer.SetFieldValue(name, QString());
+    EXPECT_FALSE(sample.viewer.OKToPrint());
+    ASSERT_EQ(dialog.Requests().size(), 1);
+    EXPECT_EQ(dialog.Requests()[0].message, c.message);
+    EXPECT_EQ(dialog.Requests()[0].items, c.named);
+  }
 }
 
 // The folders that forms are saved into come with the sample data folder, so that no dialog starts

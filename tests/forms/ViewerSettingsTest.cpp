@@ -21,7 +21,7 @@ TEST(ViewerSettings, SampleConfigAndDefaults)
   TQVLDextrel viewer;
   viewer.SetDataPath(SampleForms());
   viewer.LoadForm("DX201");
-  EXPECT_FALSE(viewer.UseCircleFields());
+  EXPECT_TRUE(viewer.UseCircleFields());
   EXPECT_TRUE(viewer.UsesEStamp());
   EXPECT_EQ(viewer.EStampByLineField(), "ProducerName");
   int page = 0, x = 0, y = 0;

@@ -117,8 +117,9 @@ TEST_F(AgencyProfileTest, MaskedBoxesStoreTheirLiteralsAndABlankInEachEmptyPlace
                {"txtFax", 0, "   5550148", "(   ) 555 - 0148"},
                {"txtPhone", 0, "617555", "(617) 555 -     "},
                {"txtFax", 0, "", ""},
-               {"editZip", 0, "02134", "02134-    "},
+               {"editZip", 0, "02134", "02134"},
                {"editZip", 0, "021341234", "02134-1234"},
+               {"editZip", 0, "0213412", "02134-12"},
                {"editZip", 0, "", ""}};
   for (const auto &c : cases) {
     Type(frame, c.box, c.typed, c.cursor);
@@ -147,8 +148,39 @@ TEST_F(AgencyProfileTest, OkWritesTheBoxes)
   EXPECT_EQ(Stored("Name"), QStringLiteral("Quay Mutual"));
   EXPECT_EQ(Stored("Phone"), QStringLiteral("(617) 555 - 1234"));
   EXPECT_EQ(Stored("Fax"), QString());
-  EXPECT_TRUE(dxtest::ReadFileBytes(AgencyFile()).contains("\r\nZip=02134-    \r\n"));
+  EXPECT_TRUE(dxtest::ReadFileBytes(AgencyFile()).contains("\r\nZip=02134\r\n"));
   EXPECT_EQ(Stored("Attn"), QStringLiteral("14 Quay Street"));
+}
+
+// A zip code without its optional four digits is stored as the five digits alone, so that it prints
+// without a dangling hyphen; with them it keeps the hyphen. Either reads back into the box.
+TEST_F(AgencyProfileTest, AZipWithoutItsLastFourDigitsIsStoredWithoutTheHyphen)
+{
+  const struct {
+    QString typed;
+    QString stored;
+    QString shownAgain;
+  } cases[] = {{"03801", "03801", "03801-____"}, {"038011234", "03801-1234", "03801-1234"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    fDialogs.AddDialog(Acting([&](QDialog &dialog) {
+      Type(dialog, "editZip", c.typed);
+      Click(dialog, "btnOK");
+    }));
+    ASSERT_TRUE(ShowAgencyProfile(&fProfile, nullptr));
+    EXPECT_EQ(Stored("Zip"), c.stored);
+    EXPECT_EQ(fProfile.Zip(), c.stored);
+
+    TAgencyInformationStorage reread{QStringLiteral("qvldextr.ini"), QString()};
+    reread.LoadAppSettings();
+    EXPECT_EQ(reread.Zip(), c.stored);
+    fDialogs.AddDialog(Acting([&](QDialog &dialog) {
+      EXPECT_EQ(Child<QLineEdit>(dialog, "editZip")->displayText(), c.shownAgain);
+      Click(dialog, "btnOK");
+    }));
+    ASSERT_TRUE(ShowAgencyProfile(&reread, nullptr));
+    EXPECT_EQ(Stored("Zip"), c.stored);
+  }
 }
 
 // A masked box whose required places are only partly filled refuses OK with a message naming it and
@@ -165,7 +197,7 @@ TEST_F(AgencyProfileTest, OkRefusesAPartlyFilledMaskedBox)
     QString stored;
   } cases[] = {
       {"editZip", "Zip", 0, "021", "021__-____", "Zip is not complete: five digits are required", ""},
-      {"editZip", "Zip", 0, "0213412", "02134-12__", "", "02134-12  "},
+      {"editZip", "Zip", 0, "0213412", "02134-12__", "", "02134-12"},
       {"txtPhone", "Phone", 0, "617555", "(617) 555 -     ",
        "Phone is not complete: seven digits are required", ""},
       {"txtPhone", "Phone", 6, "5551234", "(   ) 555 - 1234", "", "(   ) 555 - 1234"},

@@ -4,6 +4,7 @@
 
 #include "FormPdfFixture.h"
 #include "PdfReaders.h"
+#include "ProgramTestSupport.h"
 #include "TestEnv.h"
 #include "common/Messages.h"
 #include "forms/FormField.h"
@@ -43,6 +44,8 @@ protected:
     return viewer;
   }
 
+  // Each test's own private temporary folder: what one test leaves there cannot reach the next.
+  dxtest::TScopedProgramFolder fTemp{dxp::Folder::Temp, dxtest::MakeTempFolder(QStringLiteral("temp"))};
   QString fForms = CopyOfSampleForms();
   QString fOut = dxtest::MakeTempFolder(QStringLiteral("out"));
   QString fTarget = fOut + QStringLiteral("form.pdf");
