@@ -43,9 +43,9 @@ private:
 };
 
 // A file replaced whole by bytes written in pieces, for writers that stream (a PDF, a copy). The bytes
-// go to a TTemporaryBeside the file that SaveTargetOf(path) names; Commit syncs it and renames it over
-// that file. A replacement dropped without a successful Commit removes its temporary and leaves the
-// old file as it was, so a failure never leaves a half-written file.
+// go to a temporary (TTemporaryBeside) beside the file that SaveTargetOf(path) names; Commit syncs it
+// and renames it over that file. A replacement dropped without a successful Commit removes its temporary and
+// leaves the old file as it was, so a failure never leaves a half-written file.
 class TFileReplacement final : public QIODevice {
 public:
   // Follows the links of path as SaveTargetOf does, raising Exception as it does (a link planted in a
