@@ -1,8 +1,10 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/Folders.h"
 #include "platform/SystemError.h"
 #include "platform/TextFile.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -69,12 +71,29 @@ QByteArray FolderPathOf(const QByteArray &target)
 
 // A folder we may write but not list is held by a handle that only names it: stale temporaries are
 // then not looked for, and the folder is not synced.
-int OpenFolderNotFollowingALink(const QByteArray &folder)
+int OpenFolder(const QByteArray &folder, int follow)
 {
-  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | follow | O_CLOEXEC);
   if (fd >= 0 || errno != EACCES)
     return fd;
-  return ::open(folder.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return ::open(folder.constData(), O_PATH | O_DIRECTORY | follow | O_CLOEXEC);
+}
+
+// A link at the folder's place is followed only where the user keeps it, in a folder no one else can
+// write: one in a shared folder may have been swapped in since the save's path was checked.
+int OpenFolderNotFollowingAPlantedLink(const QByteArray &folder)
+{
+  const int fd = OpenFolder(folder, O_NOFOLLOW);
+  if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR) ||
+      OthersCanWriteFolder(QFile::decodeName(FolderPathOf(folder))))
+    return fd;
+  const int error = errno;
+  struct stat st {};
+  if (::lstat(folder.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    errno = error;
+    return -1;
+  }
+  return OpenFolder(folder, 0);
 }
 
 QByteArray RandomSuffix()
@@ -147,7 +166,7 @@ TTemporaryBeside::TTemporaryBeside(const QByteArray &target) : fName(target.mid(
     errno = EISDIR;
     return;
   }
-  fFolder = OpenFolderNotFollowingALink(FolderPathOf(target));
+  fFolder = OpenFolderNotFollowingAPlantedLink(FolderPathOf(target));
   if (fFolder < 0)
     return;
   const QByteArray prefix = '.' + fName.left(kTempNameRoom) + kTempMarker;

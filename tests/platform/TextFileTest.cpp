@@ -371,6 +371,19 @@ TEST(TextFile, AFolderSwappedForALinkDuringASaveLeadsNothingElsewhere)
             QByteArray("the user's data"));
 }
 
+// A link the user keeps in a folder of their own, standing for the folder a file is saved in, is
+// followed: the file is saved in the folder it leads to, and no temporary is left behind.
+TEST(TextFile, AFolderLinkOfOursIsFollowed)
+{
+  const QString mine = dxtest::MakeTempFolder(QStringLiteral("mine"));
+  ASSERT_TRUE(QDir(mine).mkdir(QStringLiteral("real")));
+  ASSERT_TRUE(QFile::link(mine + QStringLiteral("real"), mine + QStringLiteral("linked")));
+  WriteFileAtomically(mine + QStringLiteral("linked/saved.txt"), "new");
+  EXPECT_EQ(dxtest::ReadFileBytes(mine + QStringLiteral("real/saved.txt")), QByteArray("new"));
+  EXPECT_EQ(QDir(mine + QStringLiteral("real")).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"saved.txt"}));
+}
+
 // A link the user made in a folder of their own keeps working, wherever it leads.
 TEST(TextFile, ALinkOfOursMayLeadIntoASharedFolder)
 {
