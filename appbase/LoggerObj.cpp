@@ -6,14 +6,15 @@
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "platform/Folders.h"
+#include "platform/SystemError.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -90,15 +91,23 @@ bool IsControl(QChar c)
   return c.unicode() < 0x20 || c.unicode() == 0x7f;
 }
 
-// Text from outside (arguments, file and form names) must not break a line or start one of its own.
+bool IsEscaped(QChar c)
+{
+  return IsControl(c) || c == u'\\';
+}
+
+// Text from outside (arguments, file and form names) must not break a line or start one of its own;
+// a backslash is doubled, so that a name holding the text "\n" does not read as an escaped line break.
 QString OneLine(const QString &text)
 {
-  if (std::none_of(text.cbegin(), text.cend(), IsControl))
+  if (std::none_of(text.cbegin(), text.cend(), IsEscaped))
     return text;
   QString line;
   line.reserve(text.size() + 8);
   for (const QChar c : text) {
-    if (!IsControl(c))
+    if (c == u'\\')
+      line += QStringLiteral("\\\\");
+    else if (!IsControl(c))
       line += c;
     else if (c == u'\r')
       line += QStringLiteral("\\r");
@@ -109,6 +118,36 @@ QString OneLine(const QString &text)
   }
   return line;
 }
+
+// Writes all of bytes; false with errno set when the system takes only part of them.
+bool WriteWhole(int fd, QByteArrayView bytes)
+{
+  while (!bytes.isEmpty()) {
+    const ssize_t written = ::write(fd, bytes.data(), size_t(bytes.size()));
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written < 0)
+      return false;
+    if (written == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    bytes = bytes.sliced(written);
+  }
+  return true;
+}
+
+// A descriptor closed when the scope ends, whether the append succeeds or raises.
+class TClosedAtEnd {
+public:
+  explicit TClosedAtEnd(int fd) : fFd(fd) {}
+  ~TClosedAtEnd() { ::close(fFd); }
+  TClosedAtEnd(const TClosedAtEnd &) = delete;
+  TClosedAtEnd &operator=(const TClosedAtEnd &) = delete;
+
+private:
+  int fFd;
+};
 
 // A log that cannot be created (missing folder, no rights, a read-only file) is given up quietly; a
 // failure after that point is reported.
@@ -287,25 +326,29 @@ bool TLoggerObj::WriteWholeFile()
 }
 
 // Only the lines that no save has written yet go to the end of the file, all of them in one write. A
-// line that a crash cut off at the end of the file is ended first, so the new lines start whole.
+// line that a crash cut off at the end of the file is ended first, so the new lines start whole. A
+// write that fails part way (a disk that fills) is cut off again: the file keeps whole lines only, and
+// the next save writes the same lines once.
 bool TLoggerObj::AppendNewLines()
 {
   if (fLinesOnDisk >= fLogList.size())
     return true;
   const int fd = dxp::OpenToAppend(fFileName);
-  QFile file;
-  if (fd < 0 || !file.open(fd, QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
-                           QFileDevice::AutoCloseHandle)) {
-    if (fd >= 0)
-      ::close(fd);
+  if (fd < 0)
     return false;
-  }
+  const TClosedAtEnd closed(fd);
+  const off_t oldSize = ::lseek(fd, 0, SEEK_END);
   QByteArray bytes;
-  if (file.size() > 0 && file.seek(file.size() - 1) && file.peek(1) != "\n")
+  char last = '\n';
+  if (oldSize > 0 && ::pread(fd, &last, 1, oldSize - 1) == 1 && last != '\n')
     bytes = "\r\n";
   bytes += EncodeLines(fLogList.mid(fLinesOnDisk));
-  if (file.write(bytes) != bytes.size())
-    throw Exception(QStringLiteral("Unable to write to %1: %2").arg(fFileName, file.errorString()));
+  if (!WriteWhole(fd, bytes)) {
+    const QString reason = dxp::LastSystemError();
+    if (oldSize >= 0) [[maybe_unused]]
+      const int ignored = ::ftruncate(fd, oldSize);
+    throw Exception(QStringLiteral("Unable to write to %1: %2").arg(fFileName, reason));
+  }
   return true;
 }
 

@@ -43,8 +43,8 @@ public:
   // line gets the date and time in front when time stamps are on. Nothing happens while the logger is
   // disabled. The line (and the note) stays one line of the file, whatever it holds: CR and LF are
   // written as \r and \n, every other control character (U+0000 to U+001F, TAB included, and DEL) as
-  // \xNN with two upper-case hexadecimal digits; a backslash stays as it is, so these escapes are for
-  // reading, not for undoing.
+  // \xNN with two upper-case hexadecimal digits, and a backslash as \\, so that text holding "\n"
+  // never reads as an escaped line break.
   void AddToLog(const QString &line);
   // Adds lines as they are (no stamps, no block); without append the list is emptied first.
   void AddToLog(const QStringList &lines, bool append);
@@ -53,7 +53,9 @@ public:
   // Writes the file. A file or folder that cannot be created is given up silently and the lines stay in
   // memory for the next save; a failure while writing raises Exception "Unable to write to <file>: " and
   // the system's reason (such as "No space left on device"), and a link at the file in a folder that
-  // other users can write (dxp::SaveTargetOf) raises "Unable to write to <file>: " naming the link.
+  // other users can write (dxp::SaveTargetOf) raises "Unable to write to <file>: " naming the link. In
+  // append mode a failed write leaves the file as long as it was, so nothing is written twice, and a
+  // file there that is not ours alone (dxp::RefuseFileNotOursAlone) raises as well.
   void SaveToDisk();
   // Copies every line into lines, after emptying it unless append.
   void LogToStrings(QStringList &lines, bool append) const;

@@ -35,26 +35,55 @@ int OpenedOrNoAssociation(const QString &target, const QString &workingFolder)
   return OpenWithDesktop(target, workingFolder) ? SE_SUCCESS : SE_ERR_NOASSOC;
 }
 
-bool CopyContents(QFile &in, QIODevice &out)
+// False with whyNot saying which side failed and why, in the system's words.
+bool CopyContents(QFile &in, QIODevice &out, const QString &target, QString &whyNot)
 {
   QByteArray chunk;
   while (!(chunk = in.read(1 << 16)).isEmpty()) {
-    if (out.write(chunk) != chunk.size())
+    if (out.write(chunk) != chunk.size()) {
+      whyNot = QStringLiteral("Unable to write to %1: %2").arg(target, out.errorString());
       return false;
+    }
   }
-  return in.error() == QFileDevice::NoError;
+  if (in.error() == QFileDevice::NoError)
+    return true;
+  whyNot = QStringLiteral("Unable to read %1: %2").arg(in.fileName(), in.errorString());
+  return false;
 }
 
 // A link planted at the target in a folder that other users can write is refused, as every save
 // refuses one: the copy fails instead of writing into the file the link points at.
-bool CopyOver(QFile &in, const QString &target)
+bool CopyOver(QFile &in, const QString &target, QString &whyNot)
 {
   try {
     dxp::TFileReplacement out(target);
-    return out.isOpen() && CopyContents(in, out) && out.Commit();
-  } catch (const Exception &) {
+    if (out.isOpen() && CopyContents(in, out, target, whyNot) && out.Commit())
+      return true;
+    if (whyNot.isEmpty())
+      whyNot = QStringLiteral("Unable to write to %1: %2").arg(target, out.errorString());
+    return false;
+  } catch (const Exception &refusal) {
+    whyNot = refusal.Message();
     return false;
   }
+}
+
+bool CopyFileOver(const QString &source, const QString &target, QString &whyNot)
+{
+  const QFileInfo sourceInfo(dxp::ResolvePathOrSelf(source));
+  if (sourceInfo.exists() && !sourceInfo.isFile()) {
+    whyNot = QStringLiteral("Unable to read %1: it is not a file").arg(source);
+    return false;
+  }
+  const QFileInfo targetInfo(target);
+  if (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())
+    return true;
+  QFile in(sourceInfo.absoluteFilePath());
+  if (!in.open(QIODevice::ReadOnly)) {
+    whyNot = QStringLiteral("Unable to read %1: %2").arg(in.fileName(), in.errorString());
+    return false;
+  }
+  return CopyOver(in, target, whyNot);
 }
 
 QString WildcardOf(const QString &mask)
@@ -114,18 +143,13 @@ QString GetLocalAppDataQVL()
   return folder;
 }
 
-bool CreateCopyOfFile(const QString &source, const QString &target)
+bool CreateCopyOfFile(const QString &source, const QString &target, QString *whyNot)
 {
-  const QFileInfo sourceInfo(dxp::ResolvePathOrSelf(source));
-  if (!sourceInfo.isFile())
-    return false;
-  const QFileInfo targetInfo(target);
-  if (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())
-    return true;
-  QFile in(sourceInfo.absoluteFilePath());
-  if (!in.open(QIODevice::ReadOnly))
-    return false;
-  return CopyOver(in, target);
+  QString reason;
+  const bool copied = CopyFileOver(source, target, reason);
+  if (whyNot != nullptr)
+    *whyNot = reason;
+  return copied;
 }
 
 int FileAttributes(const QString &path)

@@ -44,8 +44,10 @@ QString GetLocalAppDataQVL();
 // Copies a file over an existing target. The target is replaced whole or not at all (the copy is
 // written beside it and renamed), so a failed copy keeps the old target; copying a file onto itself
 // keeps the file and succeeds. False when the source cannot be read or the target cannot be written,
-// or is a link planted in a folder that other users can write (dxp::SaveTargetOf).
-bool CreateCopyOfFile(const QString &source, const QString &target);
+// or is a link planted in a folder that other users can write (dxp::SaveTargetOf); whyNot, when
+// given, then says which and why: "Unable to read <source>: " or "Unable to write to <target>: "
+// followed by the system's reason ("No space left on device") or the refused link named.
+bool CreateCopyOfFile(const QString &source, const QString &target, QString *whyNot = nullptr);
 
 // Attribute bits of a directory entry, and the filter that takes every entry.
 constexpr int faReadOnly = 0x01;

@@ -12,10 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,73 +99,10 @@ bool IsSpecialFile(const QByteArray &path)
   return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
-// The new file takes the permissions (and, for the superuser, the owner) of the one it replaces. The
-// target's links are followed already: one found there now was planted since, and lends nothing.
-void CopyAttributes(int fd, const QByteArray &target)
-{
-  struct stat st {};
-  if (::lstat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    return;
-  }
-  ::fchmod(fd, st.st_mode & 07777);
-  if (::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0)) [[maybe_unused]]
-    const int ignored = ::fchown(fd, st.st_uid, st.st_gid);
-}
-
-// Temporaries of a save lie beside the target as ".<name>.dxtmp-XXXXXX" and are locked while they are
-// written: one that nobody holds was left by a save that was killed, and the next save of the same
-// target removes it.
-constexpr char kTempMarker[] = ".dxtmp-";
-constexpr qsizetype kTempNameRoom = 200; // keeps the temporary's name within NAME_MAX
-constexpr qsizetype kTempRandomLength = 6;
-
 QByteArray FolderOf(const QByteArray &target)
 {
   const qsizetype slash = target.lastIndexOf('/');
   return slash < 0 ? QByteArray("./") : target.left(slash + 1);
-}
-
-QByteArray TempPrefixOf(const QByteArray &target)
-{
-  const qsizetype slash = target.lastIndexOf('/');
-  return '.' + target.mid(slash + 1).left(kTempNameRoom) + kTempMarker;
-}
-
-bool SameFile(const struct stat &a, const struct stat &b)
-{
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Removes the temporary at path when no save holds it.
-void RemoveWhenStale(const QByteArray &path)
-{
-  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  struct stat held {};
-  struct stat named {};
-  if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      ::lstat(path.constData(), &named) == 0 && SameFile(held, named))
-    ::unlink(path.constData());
-  ::close(fd);
-}
-
-void RemoveStaleTemporaries(const QByteArray &target)
-{
-  const QByteArray folder = FolderOf(target);
-  const QByteArray prefix = TempPrefixOf(target);
-  DIR *dir = ::opendir(folder.constData());
-  if (dir == nullptr)
-    return;
-  while (const dirent *entry = ::readdir(dir)) {
-    const QByteArrayView name(entry->d_name);
-    if (name.size() == prefix.size() + kTempRandomLength && name.startsWith(prefix))
-      RemoveWhenStale(folder + name.toByteArray());
-  }
-  ::closedir(dir);
 }
 
 [[noreturn]] void RaiseWriteError(const QString &path)
@@ -246,33 +180,42 @@ QByteArray SaveTargetOf(const QString &path)
   return current;
 }
 
+void RefuseFileNotOursAlone(int fd, const QString &path, const QByteArray &target)
+{
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !OthersCanWriteFolder(QFile::decodeName(FolderOf(target))))
+    return;
+  QString why;
+  if (st.st_nlink > 1)
+    why = QStringLiteral("a hard link in a folder that other users can write");
+  else if (st.st_uid != ::geteuid())
+    why = QStringLiteral("a file that belongs to another user, in a folder that other users can write");
+  else
+    return;
+  const QString file = QFile::decodeName(target);
+  if (file == path)
+    throw Exception(QStringLiteral("Unable to write to %1: it is %2.").arg(path, why));
+  throw Exception(QStringLiteral("Unable to write to %1: it leads to %2, %3.").arg(path, file, why));
+}
+
 int OpenToAppend(const QString &path)
 {
   if (path.isEmpty() || path.contains(QChar(u'\0'))) {
     errno = EINVAL;
     return -1;
   }
-  return ::open(SaveTargetOf(path).constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-}
-
-int CreateLockedTemporaryBeside(const QByteArray &target, QByteArray &tempPath)
-{
-  RemoveStaleTemporaries(target);
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    tempPath = FolderOf(target) + TempPrefixOf(target) + QByteArray(kTempRandomLength, 'X');
-    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-    if (fd < 0)
-      return -1;
-    struct stat st {};
-    // Another writer may have taken it for stale before it was locked: then it is gone, try again.
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
-      CopyAttributes(fd, target);
-      return fd;
-    }
+  const QByteArray target = SaveTargetOf(path);
+  const int fd = ::open(target.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    return -1;
+  try {
+    RefuseFileNotOursAlone(fd, path, target);
+  } catch (const Exception &) {
     ::close(fd);
+    throw;
   }
-  errno = EEXIST;
-  return -1;
+  return fd;
 }
 
 TextFileContent DecodeTextBytes(QByteArrayView bytes)

@@ -47,14 +47,16 @@ void WriteFileAtomically(const QString &path, QByteArrayView bytes);
 QByteArray SaveTargetOf(const QString &path);
 
 // Opens an existing file to add to its end, its links followed as SaveTargetOf does (and raising as
-// it does). Returns the descriptor, or -1 (errno tells why).
+// it does, and as RefuseFileNotOursAlone does). Returns the descriptor, or -1 (errno tells why).
 int OpenToAppend(const QString &path);
 
-// A new temporary file beside target, named ".<name>.dxtmp-XXXXXX", locked (flock) for as long as the
-// descriptor is open, with the permissions (and, for the superuser, the owner) of target. Temporaries
-// of the same target that nobody holds, left by a process that was killed, are removed first. Returns
-// the descriptor, or -1 (errno tells why). For callers that write their own replacement and rename it
-// over target.
-int CreateLockedTemporaryBeside(const QByteArray &target, QByteArray &tempPath);
+// For writers that change an existing file where it lies: the file open at fd, which path's links led
+// to target (as SaveTargetOf gives it), is refused when it lies in a folder that other users can write
+// (OthersCanWriteFolder) and is not ours alone. One with more than one link may be a hard link planted
+// there to a file of ours elsewhere; one of another owner is not ours to write. Raises Exception
+// "Unable to write to <path>: it is a hard link in a folder that other users can write." (or "... a
+// file that belongs to another user, ..."), naming target too when it differs from path. The open
+// file itself is judged, never a name that may lead elsewhere by now.
+void RefuseFileNotOursAlone(int fd, const QString &path, const QByteArray &target);
 
 } // namespace dxp

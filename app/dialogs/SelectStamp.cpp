@@ -217,8 +217,8 @@ void TfrmSelectStamp::ImportStamp()
     return;
   }
   const QString target = dxp::ResolvePathForWriting(fPath + name + kStampExtension);
-  if (!CreateCopyOfFile(source, target))
-    ErrorMessage(QStringLiteral("The stamp %1 could not be copied to %2.").arg(source, target));
+  if (QString whyNot; !CreateCopyOfFile(source, target, &whyNot))
+    ErrorMessage(QStringLiteral("The stamp %1 could not be copied to %2. %3").arg(source, target, whyNot));
   RefreshStamps(StampNameOf(QFileInfo(target).fileName()));
 }
 
@@ -271,8 +271,9 @@ void TfrmSelectStamp::RenameStampTo(const QString &oldName, const QString &newNa
       kept = newName;
     else
       ErrorMessage(QStringLiteral("The stamp file %1 could not be renamed to %2.").arg(source, wanted));
-  } else if (!CreateCopyOfFile(source, target) || !QFileInfo::exists(target)) {
-    ErrorMessage(QStringLiteral("The stamp %1 could not be copied to %2.").arg(source, target));
+  } else if (QString whyNot; !CreateCopyOfFile(source, target, &whyNot) || !QFileInfo::exists(target)) {
+    ErrorMessage(
+        QStringLiteral("The stamp %1 could not be copied to %2. %3").arg(source, target, whyNot).trimmed());
   } else {
     kept = StampNameOf(QFileInfo(target).fileName());
     if (!QFile::remove(source))

@@ -73,8 +73,9 @@ dxp::PdfForm OpenPDF(const QString &path)
 
 void CopyToTarget(const QString &source, const QString &target)
 {
-  if (!CreateCopyOfFile(source, target))
-    throw Exception(QStringLiteral("Unable to write the PDF file \"%1\".").arg(target));
+  QString whyNot;
+  if (!CreateCopyOfFile(source, target, &whyNot))
+    throw Exception(QStringLiteral("Unable to write the PDF file \"%1\". %2").arg(target, whyNot));
 }
 
 bool CopyBlankForm(TQVLDextrel &viewer, const QString &target)

@@ -188,6 +188,9 @@ bool OpenLocked(Table::Members &t, struct stat &info)
   if (::fstat(t.fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     t.Fail(eOpen, QStringLiteral("it is not a file."));
   }
+  if (!t.readOnly) {
+    t.RefuseNotOursAlone(t.fd.Get(), t.path, file, eOpen);
+  }
   const short lockType = t.exclusive && !t.readOnly ? F_WRLCK : F_RDLCK;
   if (!LockWithRetries(t.fd.Get(), lockType, kOpenByte, 1, engine.lockAttempts, engine.lockDelay)) {
     t.Fail(eOpen, t.exclusive

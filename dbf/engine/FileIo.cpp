@@ -155,21 +155,6 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
   }
 }
 
-UniqueFd CreateTemporaryBeside(const QByteArray &target, QByteArray &tempPath)
-{
-  return UniqueFd(dxp::CreateLockedTemporaryBeside(target, tempPath));
-}
-
-void SyncFolderOf(const QByteArray &target)
-{
-  const qsizetype slash = target.lastIndexOf('/');
-  const QByteArray folderPath = slash < 0 ? QByteArray("./") : target.left(slash + 1);
-  const UniqueFd folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Valid()) {
-    ::fsync(folder.Get()); // some file systems cannot sync a folder; the rename is done all the same
-  }
-}
-
 bool TryLock(int fd, short type, int64_t start, int64_t length)
 {
   struct flock lock {};

@@ -58,11 +58,6 @@ bool FileExists(const QString &path);
 // Writes bytes to a new file beside path and renames it over path (dxp::WriteFileAtomically); false
 // with errno set on failure.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
-// Rewriting a table: a new locked temporary beside the file a rename must replace, named
-// ".<name>.dxtmp-XXXXXX" with the permissions of the old file (stale ones removed first; invalid with
-// errno set on failure), and forcing a rename in the folder to disk.
-UniqueFd CreateTemporaryBeside(const QByteArray &target, QByteArray &tempPath);
-void SyncFolderOf(const QByteArray &target);
 
 // Locks on the .dbf file: open-file-description locks, so that two opens in one process contend
 // as two processes do and closing another descriptor never drops them. The regions lie far past
@@ -249,6 +244,10 @@ struct Table::Members {
   // can write may have been planted there to turn our writes into a file of their choosing: it
   // raises code, naming the link.
   QByteArray WriteTarget(const QString &file, int code) const;
+  // The file open at descriptor for writing, reached from file through target (WriteTarget), lies in
+  // a folder that other users can write and has another name there (a hard link, perhaps planted to a
+  // table of ours elsewhere) or another owner: raises code, naming it (dxp::RefuseFileNotOursAlone).
+  void RefuseNotOursAlone(int descriptor, const QString &file, const QByteArray &target, int code) const;
   void RequireOpen() const;
   void RequireWritable() const;
   void RequireCurrent() const;

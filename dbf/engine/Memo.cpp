@@ -89,6 +89,9 @@ void Table::Members::OpenMemo()
   if (!memo.fd.Valid()) {
     Fail(eMemo, QStringLiteral("its memo file %1 cannot be opened: %2").arg(memo.path, std::strerror(errno)));
   }
+  if (!readOnly) {
+    RefuseNotOursAlone(memo.fd.Get(), memo.path, file, eOpen);
+  }
   char header[32];
   if (FileSize(memo.fd.Get()) < kDefaultBlock || !ReadAt(memo.fd.Get(), header, sizeof header, 0)) {
     Fail(eCorrupt, QStringLiteral("its memo file %1 is too short.").arg(memo.path));

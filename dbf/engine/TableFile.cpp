@@ -1,6 +1,7 @@
 // The table file: header and field descriptors, records, the change stamp other processes watch.
 #include "dbf/engine/Internal.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/SystemError.h"
 #include "platform/TextFile.h"
 
@@ -66,6 +67,16 @@ QByteArray Table::Members::WriteTarget(const QString &file, int code) const
 {
   try {
     return dxp::SaveTargetOf(file);
+  } catch (const Exception &refusal) {
+    Fail(code, refusal.Message());
+  }
+}
+
+void Table::Members::RefuseNotOursAlone(int descriptor, const QString &file, const QByteArray &target,
+                                        int code) const
+{
+  try {
+    dxp::RefuseFileNotOursAlone(descriptor, file, target);
   } catch (const Exception &refusal) {
     Fail(code, refusal.Message());
   }
@@ -397,25 +408,23 @@ void Table::Members::ReplaceTableFile(const QByteArray &newRecords)
   PutLe32(header + 16, newStamp);
   bytes.append(newRecords);
   bytes.append(char(0x1A));
-  const QByteArray target = WriteTarget(path, eWrite);
-  QByteArray tempPath;
-  UniqueFd temp = CreateTemporaryBeside(target, tempPath);
+  // Made, renamed and (on failure) removed in the folder whose path WriteTarget checked.
+  dxp::TTemporaryBeside temp(WriteTarget(path, eWrite));
   if (!temp.Valid()) {
     Fail(eWrite, QStringLiteral("no new file can be made beside it: %1").arg(dxp::LastSystemError()));
   }
+  const int tempFd = temp.Descriptor();
   // The new file holds our locks before its name is the table's, so that nobody comes between.
-  const bool locked = TryLock(temp.Get(), exclusive ? F_WRLCK : F_RDLCK, kOpenByte, 1) &&
-                      (!lockedAll || TryLock(temp.Get(), F_WRLCK, kAppendByte, kAllRecordsLength + 1));
-  const bool renamed = locked && WriteAt(temp.Get(), bytes.constData(), size_t(bytes.size()), 0) &&
-                       ::fsync(temp.Get()) == 0 && ::rename(tempPath.constData(), target.constData()) == 0;
+  const bool locked = TryLock(tempFd, exclusive ? F_WRLCK : F_RDLCK, kOpenByte, 1) &&
+                      (!lockedAll || TryLock(tempFd, F_WRLCK, kAppendByte, kAllRecordsLength + 1));
+  const bool renamed = locked && WriteAt(tempFd, bytes.constData(), size_t(bytes.size()), 0) &&
+                       ::fsync(tempFd) == 0 && temp.RenameOverTarget();
   if (!renamed) {
-    const QString error = dxp::LastSystemError();
-    ::unlink(tempPath.constData());
-    Fail(eWrite, QStringLiteral("the table cannot be rewritten: %1").arg(error));
+    Fail(eWrite, QStringLiteral("the table cannot be rewritten: %1").arg(dxp::LastSystemError()));
   }
   // Before anything builds on the new file, its name must survive a power loss.
-  SyncFolderOf(target);
-  fd = std::move(temp); // the old file goes with its locks; no one else has it open
+  temp.SyncFolder();
+  fd = UniqueFd(temp.ReleaseDescriptor()); // the old file goes with its locks; no one else has it open
   headerMap.Map(fd.Get(), 32);
   count = newCount;
   stamp = newStamp;

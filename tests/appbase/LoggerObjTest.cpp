@@ -1,6 +1,7 @@
 #include "appbase/LoggerObj.h"
 #include "AppbaseTestSupport.h"
 #include "DxVersion.h"
+#include "FileSizeLimit.h"
 #include "TestEnv.h"
 #include "platform/Exception.h"
 
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -320,8 +322,74 @@ TEST_F(LoggerTest, AFullDiskIsNamedAsTheReason)
   logger.SetDenyDiskWrite(true);
 }
 
+// A disk that fills while lines are added to the log: the message says why, and the file is cut back
+// to what it held, so no line is left cut off and the next save writes each line once.
+TEST_F(LoggerTest, AnAppendThatDoesNotFitLeavesTheFileAsItWas)
+{
+  const QString file = logFolder + QStringLiteral("filling.log");
+  const QByteArray before = "old line\r\n";
+  WriteFileBytes(file, before);
+  TLoggerObj logger;
+  logger.SetFileName(file);
+  logger.SetAppend(true);
+  logger.SetTimeStamp(false);
+  logger.AddToLog(QStringLiteral("first new line"));
+  logger.AddToLog(QStringLiteral("second new line"));
+  {
+    const dxtest::FileSizeLimit limit(before.size() + 20); // within the second new line
+    try {
+      logger.SaveToDisk();
+      ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to %1: File too large").arg(file));
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(file), before);
+  logger.SaveToDisk();
+  EXPECT_EQ(ReadFileBytes(file), before + "first new line\r\nsecond new line\r\n");
+}
+
+// Adding to a log that is another name (a hard link) of a file elsewhere, or another user's file, in a
+// folder that other users can write is refused, naming it: our lines go into no file of their choosing.
+TEST_F(LoggerTest, AppendingToAHardLinkOrAnotherUsersLogInASharedFolderIsRefused)
+{
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
+  const QString victim = logFolder + QStringLiteral("own.txt");
+  WriteFileBytes(victim, "own\r\n");
+  for (const bool hardLink : {true, false}) {
+    const QString file = MakeSharedFolder() + QStringLiteral("Dextrel.log");
+    if (hardLink) {
+      if (const int error = PlantHardLink(victim, file); error != 0)
+        GTEST_SKIP() << "no hard link can be planted: " << std::strerror(error);
+    } else {
+      WriteFileBytes(file, "theirs\r\n");
+      if (::chown(QFile::encodeName(file).constData(), kOtherUser, kOtherUser) != 0)
+        GTEST_SKIP() << "no file can be given to another user: " << std::strerror(errno);
+    }
+    const QByteArray held = ReadFileBytes(file);
+    TLoggerObj logger;
+    logger.SetFileName(file);
+    logger.SetAppend(true);
+    logger.AddToLog(QStringLiteral("entry"));
+    try {
+      logger.SaveToDisk();
+      ADD_FAILURE() << "hard link=" << hardLink << ": written";
+    } catch (const Exception &e) {
+      EXPECT_TRUE(
+          e.Message().startsWith(QStringLiteral("Unable to write to ") + file) &&
+          e.Message().contains(hardLink ? QLatin1String("a hard link in a folder that other users can write")
+                                        : QLatin1String("belongs to another user")))
+          << e.what();
+    }
+    logger.SetEnabled(false); // nothing more to try when it goes
+    EXPECT_EQ(ReadFileBytes(file), held) << "hard link=" << hardLink;
+    EXPECT_EQ(ReadFileBytes(victim), QByteArray("own\r\n")) << "hard link=" << hardLink;
+  }
+}
+
 // Text from outside (arguments, file and form names) cannot make a line of its own, with a time stamp
-// that looks real: every control character is written escaped, so each entry stays one line.
+// that looks real: every control character is written escaped, so each entry stays one line; a
+// backslash is doubled, so a name holding the text "\n" never reads as an escaped line break.
 TEST_F(LoggerTest, AnEntryIsAlwaysOneLine)
 {
   struct Case {
@@ -337,7 +405,10 @@ TEST_F(LoggerTest, AnEntryIsAlwaysOneLine)
       {QStringLiteral("nul\0end"), QStringLiteral(R"(nul\x00end)")},
       {QStringLiteral("esc\x1b[31mred"), QStringLiteral(R"(esc\x1B[31mred)")},
       {QStringLiteral("del\x7f|\x1f"), QStringLiteral(R"(del\x7F|\x1F)")},
-      {QStringLiteral(R"(C:\new\rates.afd)"), QStringLiteral(R"(C:\new\rates.afd)")},
+      {QStringLiteral(R"(C:\new\rates.afd)"), QStringLiteral(R"(C:\\new\\rates.afd)")},
+      {QStringLiteral(R"(name\n2026-12-12 08:00:00.000 Forged)"),
+       QStringLiteral(R"(name\\n2026-12-12 08:00:00.000 Forged)")},
+      {QStringLiteral("a\\\nb"), QStringLiteral(R"(a\\\nb)")},
   };
   const QString file = logFolder + QStringLiteral("Dextrel.log");
   {

@@ -104,6 +104,43 @@ TEST(CreateCopyOfFile, CopiesReplacesAndReportsFailure)
   EXPECT_EQ(dxtest::ReadFileBytes(source), "BM new picture");
 }
 
+// A copy that fails says which file failed and why: the system's words, or the refused link named.
+TEST(CreateCopyOfFile, AFailedCopySaysWhy)
+{
+  const QString folder = dxtest::MakeTempFolder();
+  const QString source = folder + "stamp.bmp";
+  const QString target = folder + "copy.bmp";
+  dxtest::WriteFileBytes(source, QByteArray("BM new picture"));
+  QDir(folder).mkdir("taken.bmp");
+  struct Case {
+    QString source;
+    QString target;
+    QString says;
+  };
+  const Case cases[] = {
+      {folder + "missing.bmp", target, "Unable to read " + folder + "missing.bmp: No such file or directory"},
+      {folder + "taken.bmp", target, "Unable to read " + folder + "taken.bmp: it is not a file"},
+      {source, folder + "no/such/x.bmp",
+       "Unable to write to " + folder + "no/such/x.bmp: No such file or directory"},
+      {source, folder + "taken.bmp", "Unable to write to " + folder + "taken.bmp: Is a directory"},
+  };
+  for (const Case &c : cases) {
+    QString reason;
+    EXPECT_FALSE(CreateCopyOfFile(c.source, c.target, &reason)) << c.says.toStdString();
+    EXPECT_EQ(reason, c.says);
+  }
+  QString reason = "left over";
+  EXPECT_TRUE(CreateCopyOfFile(source, target, &reason));
+  EXPECT_EQ(reason, QString());
+
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
+  const QString planted = dxtest::MakeSharedFolder() + "Stamp.bmp";
+  ASSERT_EQ(dxtest::PlantLink(target, planted), 0);
+  EXPECT_FALSE(CreateCopyOfFile(source, planted, &reason));
+  EXPECT_EQ(reason,
+            "Unable to write to " + planted + ": it is a link in a folder that other users can write.");
+}
+
 // A stamp imported into a folder that other users can write, or a file copied there: a link planted
 // at the target, or standing for a folder on the way to it, is refused, and the file it points at
 // stays as it was.

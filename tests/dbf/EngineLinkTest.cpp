@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -180,6 +181,65 @@ TEST(EngineLinks, ALinkPlantedWhileTheTableIsOpenIsNotWrittenThrough)
     }
     EXPECT_TRUE(QFileInfo(QFile::decodeName(link)).isSymLink()) << c.name;
     EXPECT_TRUE(Contents(victim) == before) << c.name << ": the linked files changed";
+  }
+}
+
+// In a folder that other users can write, a table or memo file with a second name may be a hard link
+// planted there to a table of ours elsewhere, and one that belongs to another user is not ours to
+// write: neither is opened for writing, each refused naming it, and the files stay as they were.
+TEST(EngineLinks, AHardLinkOrAnotherUsersFileInAFolderOthersCanWriteIsNotWritten)
+{
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
+  const QString victim = MakePrivateTable();
+  struct Case {
+    const char *name;
+    const char *planted; // the extension of the file that is not ours alone
+    bool hardLink;       // a hard link to the victim's file; otherwise a file given to the other user
+    const char *refusal;
+  };
+  const Case cases[] = {
+      {"hard link to a table", ".dbf", true, "a hard link in a folder that other users can write"},
+      {"hard link to a memo file", ".dbt", true, "a hard link in a folder that other users can write"},
+      {"another user's table", ".dbf", false, "belongs to another user"},
+      {"another user's memo file", ".dbt", false, "belongs to another user"},
+  };
+  const QString shared = dxtest::MakeSharedFolder();
+  int number = 0;
+  for (const Case &c : cases) {
+    const QString base = shared + QStringLiteral("h%1").arg(++number);
+    const QString planted = FileOf(base, c.planted);
+    const QString staging = dxtest::MakeTempFolder(QStringLiteral("staging")) + QStringLiteral("t");
+    MakeTable(staging, QStringLiteral("shared"));
+    for (const char *extension : kExtensions) {
+      if (FileOf(base, extension) != planted || !c.hardLink) {
+        ASSERT_TRUE(QFile::copy(FileOf(staging, extension), FileOf(base, extension))) << c.name;
+      }
+    }
+    if (c.hardLink) {
+      if (const int error = dxtest::PlantHardLink(FileOf(victim, c.planted), planted); error != 0) {
+        GTEST_SKIP() << "no hard link can be planted: " << std::strerror(error);
+      }
+    } else if (::chown(QFile::encodeName(planted).constData(), dxtest::kOtherUser, dxtest::kOtherUser) != 0) {
+      GTEST_SKIP() << "no file can be given to another user: " << std::strerror(errno);
+    }
+    const QByteArray victimBefore = Contents(victim);
+    const QByteArray plantedBefore = dxtest::ReadFileBytes(planted);
+    dxdbf::Engine engine;
+    engine.SetSafety(false);
+    engine.SetAccessMode(dxdbf::amExclusive);
+    try {
+      ChangeEverything(*engine.Open(FileOf(base, ".dbf")));
+      ADD_FAILURE() << c.name << ": opened for writing";
+    } catch (const dxdbf::DbfError &error) {
+      const QString &message = error.Message();
+      EXPECT_TRUE(message.startsWith(QStringLiteral("Table ") + FileOf(base, ".dbf") + QLatin1Char(':')) &&
+                  message.contains(planted) && message.contains(QLatin1String(c.refusal)))
+          << c.name << ": " << error.what();
+    }
+    EXPECT_TRUE(Contents(victim) == victimBefore) << c.name << ": the victim's table changed";
+    EXPECT_TRUE(dxtest::ReadFileBytes(planted) == plantedBefore) << c.name << ": the file changed";
+    engine.SetReadOnly(true);
+    EXPECT_EQ(engine.Open(FileOf(base, ".dbf"))->RecordCount(), 1) << c.name;
   }
 }
 

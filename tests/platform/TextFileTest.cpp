@@ -329,6 +329,61 @@ TEST(TextFile, ALinkPlantedInAFolderOthersCanWriteIsRefusedNamingIt)
   }
 }
 
+// Whoever can write the folder above a save's folder can swap that folder for a link while the save
+// is being written. The temporary is made, renamed and removed in the folder whose path was checked:
+// nothing of the save reaches the folder the link leads to, and no temporary is left behind.
+TEST(TextFile, AFolderSwappedForALinkDuringASaveLeadsNothingElsewhere)
+{
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
+  const QString shared = dxtest::MakeSharedFolder();
+  const QByteArray folder = QFile::encodeName(shared + QStringLiteral("forms"));
+  const QByteArray moved = QFile::encodeName(shared + QStringLiteral("forms-moved"));
+  const QByteArray elsewhere = QFile::encodeName(shared + QStringLiteral("elsewhere"));
+  ASSERT_EQ(InAnotherProcess([&] {
+              return ::mkdir(folder.constData(), 0777) == 0 && ::chmod(folder.constData(), 0777) == 0 &&
+                             ::mkdir(elsewhere.constData(), 0777) == 0 &&
+                             ::chmod(elsewhere.constData(), 0777) == 0
+                         ? 0
+                         : errno;
+            }),
+            0);
+  const QString path = QFile::decodeName(folder) + QStringLiteral("/form.afd");
+  {
+    TFileReplacement replacement(path);
+    ASSERT_TRUE(replacement.isOpen()) << replacement.errorString().toStdString();
+    replacement.write("the user's data");
+    ASSERT_EQ(InAnotherProcess([&] {
+                return ::rename(folder.constData(), moved.constData()) == 0 &&
+                               ::symlink(elsewhere.constData(), folder.constData()) == 0
+                           ? 0
+                           : errno;
+              }),
+              0);
+    EXPECT_TRUE(replacement.Commit()) << replacement.errorString().toStdString();
+  }
+  const auto entries = [](const QByteArray &in) {
+    return QDir(QFile::decodeName(in))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  };
+  EXPECT_EQ(entries(elsewhere), QStringList()) << "the save went where the link leads";
+  EXPECT_EQ(entries(moved), QStringList({"form.afd"})) << "a temporary was left behind";
+  EXPECT_EQ(dxtest::ReadFileBytes(QFile::decodeName(moved) + QStringLiteral("/form.afd")),
+            QByteArray("the user's data"));
+}
+
+// A link the user keeps in a folder of their own, standing for the folder a file is saved in, is
+// followed: the file is saved in the folder it leads to, and no temporary is left behind.
+TEST(TextFile, AFolderLinkOfOursIsFollowed)
+{
+  const QString mine = dxtest::MakeTempFolder(QStringLiteral("mine"));
+  ASSERT_TRUE(QDir(mine).mkdir(QStringLiteral("real")));
+  ASSERT_TRUE(QFile::link(mine + QStringLiteral("real"), mine + QStringLiteral("linked")));
+  WriteFileAtomically(mine + QStringLiteral("linked/saved.txt"), "new");
+  EXPECT_EQ(dxtest::ReadFileBytes(mine + QStringLiteral("real/saved.txt")), QByteArray("new"));
+  EXPECT_EQ(QDir(mine + QStringLiteral("real")).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"saved.txt"}));
+}
+
 // A link the user made in a folder of their own keeps working, wherever it leads.
 TEST(TextFile, ALinkOfOursMayLeadIntoASharedFolder)
 {
@@ -351,15 +406,12 @@ TEST(TextFile, ATemporaryTakesNothingFromALinkAtItsTarget)
   ASSERT_EQ(::chmod(theirs.constData(), 0646), 0);
   [[maybe_unused]] const int given = ::chown(theirs.constData(), kOtherUser, kOtherUser);
   ASSERT_TRUE(QFile::link(folder + QStringLiteral("theirs.txt"), folder + QStringLiteral("target.txt")));
-  QByteArray temp;
-  const int fd = CreateLockedTemporaryBeside(QFile::encodeName(folder + QStringLiteral("target.txt")), temp);
-  ASSERT_GE(fd, 0);
+  const TTemporaryBeside temp(QFile::encodeName(folder + QStringLiteral("target.txt")));
+  ASSERT_TRUE(temp.Valid());
   struct stat st {};
-  ASSERT_EQ(::fstat(fd, &st), 0);
+  ASSERT_EQ(::fstat(temp.Descriptor(), &st), 0);
   EXPECT_EQ(st.st_uid, ::geteuid());
   EXPECT_NE(st.st_mode & 07777, 0646u);
-  ::close(fd);
-  ::unlink(temp.constData());
 }
 
 TEST(TextFile, ReplacingAFileKeepsItsPermissions)

@@ -49,6 +49,21 @@ inline int PlantLink(const QString &pointsAt, const QString &at)
   return InAnotherProcess([&] { return ::symlink(target.constData(), link.constData()) == 0 ? 0 : errno; });
 }
 
+// A hard link to existing planted at at, by the other user where the kernel lets them link a file of
+// ours (fs.protected_hardlinks is 0). Where it does not and we are root, we make the link ourselves,
+// standing in for such a machine: the file then has the same second name. 0 when it was made, else why
+// not (errno).
+inline int PlantHardLink(const QString &existing, const QString &at)
+{
+  const QByteArray from = QFile::encodeName(existing);
+  const QByteArray link = QFile::encodeName(at);
+  const int planted =
+      InAnotherProcess([&] { return ::link(from.constData(), link.constData()) == 0 ? 0 : errno; });
+  if ((planted != EPERM && planted != EACCES) || ::geteuid() != 0)
+    return planted;
+  return ::link(from.constData(), link.constData()) == 0 ? 0 : errno;
+}
+
 // The folders shared with the other user lie in a folder of this run below /tmp, which they can pass
 // through: the test home lies in TMPDIR, and a TMPDIR of the user's own (mktemp -d) is closed to
 // everyone else. Removed, with everything in it, when the test program ends.

@@ -3,6 +3,7 @@
 #include "app/pdfoutput/FormPDF.h"
 
 #include "FormPdfFixture.h"
+#include "OtherUser.h"
 #include "PdfReaders.h"
 #include "ProgramTestSupport.h"
 #include "TestEnv.h"
@@ -193,6 +194,28 @@ TEST_F(FormPDFTest, AllBlankFormAsksFirst)
       EXPECT_EQ(dxtest::ReadFileBytes(fTarget), dxtest::ReadFileBytes(fForms + QStringLiteral("rmv3.pdf")));
     }
   }
+}
+
+// A PDF written into a folder that other users can write, where a link was planted at its name: the
+// copy is refused, and the message says why, naming the link.
+TEST_F(FormPDFTest, ACopyRefusedSaysWhy)
+{
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
+  const QString victim = fOut + QStringLiteral("victim.pdf");
+  dxtest::WriteFileBytes(victim, "old");
+  const QString target = dxtest::MakeSharedFolder() + QStringLiteral("form.pdf");
+  ASSERT_EQ(dxtest::PlantLink(victim, target), 0);
+  auto viewer = LoadForm(fForms, QStringLiteral("DX201"));
+  TScopedMessageHandler messages({mrYes});
+  try {
+    CreatePDF(*viewer, target);
+    ADD_FAILURE() << "written";
+  } catch (const Exception &e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Unable to write the PDF file \"%1\".").arg(target)) &&
+                e.Message().contains(QLatin1String("a link in a folder that other users can write")))
+        << e.what();
+  }
+  EXPECT_EQ(dxtest::ReadFileBytes(victim), QByteArray("old"));
 }
 
 TEST_F(FormPDFTest, FieldLinesByPDFName)
