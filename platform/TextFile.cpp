@@ -132,6 +132,12 @@ QByteArray FolderOf(const QByteArray &target)
           .arg(path, linkName));
 }
 
+bool IsStickyFolder(const QByteArray &folder)
+{
+  struct stat st {};
+  return ::stat(folder.constData(), &st) != 0 || (st.st_mode & S_ISVTX) != 0;
+}
+
 bool IsLink(const QByteArray &path)
 {
   struct stat st {};
@@ -186,10 +192,12 @@ void RefuseFileNotOursAlone(int fd, const QString &path, const QByteArray &targe
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       !OthersCanWriteFolder(QFile::decodeName(FolderOf(target))))
     return;
+  // Where others may replace each other's files, a file of another user's is a table or log they share
+  // with us; only a sticky folder keeps them from replacing ours, so there one of theirs was planted.
   QString why;
   if (st.st_nlink > 1)
     why = QStringLiteral("a hard link in a folder that other users can write");
-  else if (st.st_uid != ::geteuid())
+  else if (st.st_uid != ::geteuid() && IsStickyFolder(FolderOf(target)))
     why = QStringLiteral("a file that belongs to another user, in a folder that other users can write");
   else
     return;

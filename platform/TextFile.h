@@ -53,7 +53,8 @@ int OpenToAppend(const QString &path);
 // For writers that change an existing file where it lies: the file open at fd, which path's links led
 // to target (as SaveTargetOf gives it), is refused when it lies in a folder that other users can write
 // (OthersCanWriteFolder) and is not ours alone. One with more than one link may be a hard link planted
-// there to a file of ours elsewhere; one of another owner is not ours to write. Raises Exception
+// there to a file of ours elsewhere; one of another owner in a sticky folder (where others cannot replace
+// our files, so a file of theirs there was planted) is not ours to write. Raises Exception
 // "Unable to write to <path>: it is a hard link in a folder that other users can write." (or "... a
 // file that belongs to another user, ..."), naming target too when it differs from path. The open
 // file itself is judged, never a name that may lead elsewhere by now.

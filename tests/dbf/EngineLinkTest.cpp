@@ -243,6 +243,35 @@ TEST(EngineLinks, AHardLinkOrAnotherUsersFileInAFolderOthersCanWriteIsNotWritten
   }
 }
 
+// Agents share the tables of a data folder they may all write: where they can replace each other's files
+// anyway, a table another of them made is theirs and ours to change, and stays theirs.
+TEST(EngineLinks, AnotherUsersTableInASharedFolderThatIsNotStickyIsWritten)
+{
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
+  const QString shared = dxtest::MakeFolderToShare();
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+  const QString base = shared + QStringLiteral("agents");
+  MakeTable(base, QStringLiteral("shared"));
+  for (const char *extension : {".dbf", ".dbt"}) {
+    if (::chown(QFile::encodeName(FileOf(base, extension)).constData(), dxtest::kOtherUser,
+                dxtest::kOtherUser) != 0) {
+      GTEST_SKIP() << "no file can be given to another user: " << std::strerror(errno);
+    }
+  }
+  {
+    dxdbf::Engine engine;
+    engine.SetAccessMode(dxdbf::amExclusive);
+    const auto table = engine.Open(FileOf(base, ".dbf"));
+    table->AppendBlank();
+    table->FieldByName(u"NAME")->Assign(QStringLiteral("added"));
+    table->FieldByName(u"NOTES")->MemoAssign(QStringLiteral("added notes"));
+  }
+  dxdbf::Engine engine;
+  engine.SetReadOnly(true);
+  EXPECT_EQ(engine.Open(FileOf(base, ".dbf"))->RecordCount(), 2);
+  EXPECT_EQ(QFileInfo(FileOf(base, ".dbf")).ownerId(), dxtest::kOtherUser);
+}
+
 // Links the user keeps in a folder of their own are followed for every change, and stay links.
 TEST(EngineLinks, LinksInTheUsersOwnFolderAreFollowed)
 {
