@@ -3,7 +3,6 @@
 #include "forms/FormField.h"
 #include "forms/QVLDextrelControl.h"
 
-#include "common/StringSupport.h"
 #include "platform/AsciiText.h"
 #include "platform/CanvasFonts.h"
 
@@ -172,19 +171,8 @@ void TFormFieldEdit::Change()
     if (atMax && trimmed.size() > maxChars)
       setText(trimmed.left(maxChars));
     if (changed) {
-      switch (fField->CaseType()) {
-      case ctUppercase:
-        setText(dxp::AsciiUpper(text()));
-        break;
-      case ctLowercase:
-        setText(dxp::AsciiLower(text()));
-        break;
-      case ctSentenceCase:
-        setText(SentenceCase(text()));
-        break;
-      case ctNone:
-        break;
-      }
+      if (fField->CaseType() != ctNone)
+        setText(InFieldCase(text(), fField->CaseType()));
       setCursorPosition(std::min(caret, int(text().size())));
     }
     dxp::Canvas &canvas = fControl.PreparedCanvas();

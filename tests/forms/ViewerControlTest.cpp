@@ -395,6 +395,38 @@ TEST(ViewerControl, KeysAndClicksToggleOptions)
   EXPECT_FALSE(w.viewer->Editor().isVisible());
 }
 
+// A field's case applies to every letter, accented ones too, one character for one: "ß" has no
+// one-letter capital and stays.
+TEST(ViewerControl, CaseTypesApplyToAccentedLetters)
+{
+  Window w;
+  w.LoadSample("DX101");
+  struct Case {
+    const char *field;
+    const char *typed;
+    const char *value;
+  };
+  const Case cases[] = {
+      {"AgencyCity", "Zoë Crédit", "ZOË CRÉDIT"},
+      {"AgencyCity", "straße", "STRAßE"},
+      {"AgencyCity", "éLAN", "ÉLAN"},
+      {"Email", "Zoë Crédit", "zoë crédit"},
+      {"Email", "STRAßE", "straße"},
+      {"Email", "éLAN", "élan"},
+      {"Occupation", "zOË CRÉDIT", "Zoë crédit"},
+      {"Occupation", "straße", "Straße"},
+      {"Occupation", "éLAN", "Élan"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.field);
+    w.viewer->SetFocusToField(w.Field(c.field));
+    w.viewer->Editor().selectAll();
+    for (const QChar character : QString::fromUtf8(c.typed))
+      QTest::sendKeyEvent(QTest::Click, w.Focus(), Qt::Key_unknown, QString(character), Qt::NoModifier);
+    EXPECT_EQ(w.Value(c.field), QString::fromUtf8(c.value)) << c.typed;
+  }
+}
+
 // After a click ticks a box the editor lies over it, so the next click on the box reaches the editor:
 // there it toggles the field as a click on the form does and reports the change. A box the editor
 // reached by Tab takes the first click the same way; in a text field a click only places the caret.
