@@ -6,11 +6,13 @@
 #include "common/ShellLaunch.h"
 #include "forms/LayoutGraphics.h"
 #include "forms/OutputDevicePDF.h"
+#include "forms/Requirements.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -306,6 +308,44 @@ TEST_F(FormOutputTest, AFlattenedFormPrintsThroughItsPdfReader)
                         "option to Print from within ADOBE"});
   EXPECT_EQ(fOpened, QStringList{target});
   EXPECT_TRUE(fDialogs.PrintRequests().isEmpty());
+}
+
+// Ctrl+P on a form without a payment plan: the Required Fields warning, closed with Close, puts the
+// editor on the first plan on page 2, and the keyboard goes with it: Space, Tab, Page Up and Page Down
+// work there at once, as they do on a field reached by Tab.
+TEST_F(FormOutputTest, TheRequiredFieldsJumpLeavesTheKeyboardOnTheField)
+{
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  TQVLDextrelControl &viewer = *form.Viewer1();
+  viewer.GetFieldByName("Pay_Quarterly")->SetText(QString());
+  Type(form, "InsurerName", "ACME");
+  const TScopedRequirementsHandler requirements({TRequirementsAnswer::Close});
+  const auto focus = [] { return QApplication::focusWidget(); };
+  const auto current = [&viewer] {
+    return viewer.CurrentField() ? viewer.CurrentField()->Name() : QString();
+  };
+  ASSERT_NE(focus(), nullptr);
+  QTest::keyClick(focus(), Qt::Key_P, Qt::ControlModifier);
+  Settle();
+  ASSERT_EQ(requirements.Requests().size(), 1);
+  EXPECT_TRUE(fDialogs.PrintRequests().isEmpty());
+  ASSERT_EQ(current(), "Pay_Full");
+  ASSERT_EQ(viewer.Page(), 2);
+  EXPECT_EQ(focus(), &viewer.Editor());
+
+  QTest::keyClick(focus(), Qt::Key_Space);
+  EXPECT_EQ(viewer.GetFieldByName("Pay_Full")->Text(), "X");
+  QTest::keyClick(focus(), Qt::Key_Tab);
+  EXPECT_EQ(current(), "Pay_Quarterly");
+  QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(current(), "Pay_Full");
+  const int scrolled = viewer.verticalScrollBar()->value();
+  QTest::keyClick(focus(), Qt::Key_PageDown);
+  EXPECT_TRUE(viewer.verticalScrollBar()->value() > scrolled || current() != "Pay_Full")
+      << "Page Down moved down the page";
+  for (int i = 0; i < 20 && viewer.Page() == 2 && focus(); ++i)
+    QTest::keyClick(focus(), Qt::Key_PageUp);
+  EXPECT_EQ(viewer.Page(), 1) << "Page Up went back to the first page";
 }
 
 } // namespace
