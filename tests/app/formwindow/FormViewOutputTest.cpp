@@ -1,6 +1,7 @@
 // The form window's output commands: the print dialog and the letterhead shift, the e-stamp rules, the
 // PDF, flattened-print and e-mail roads with a stand-in PDF writer and e-mail sender.
 #include "FormWindowTestSupport.h"
+#include "StandInOpener.h"
 
 #include "common/ShellHelpers.h"
 #include "common/ShellLaunch.h"
@@ -278,6 +279,46 @@ TEST_F(FormOutputTest, ThePdfIsHandedToASlowOpenerAndNeverRun)
     EXPECT_EQ(dxtest::ReadFileBytes(opener + ".seen"), QFile::encodeName(target));
     EXPECT_FALSE(QFileInfo::exists(target + ".ran"));
   }
+}
+
+// The opener gives up while the question on quitting with a changed form is open: its report waits until
+// the question is answered, so the answer meant for the question goes to the question; it comes once then.
+TEST_F(FormOutputTest, AFailedOpenerWaitsForTheQuestionOpenAtThatTime)
+{
+  const dxtest::TStandInOpener opener;
+  TFormViewForm::SetFileOpener({});
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  const QString target = dxtest::MakeTempFolder("pdf") + "auto.pdf";
+  fDialogs.AddFile(target);
+  fMessages.AddAnswer(mrYes);
+  form.InitiatePDF();
+  ASSERT_TRUE(dxtest::PumpUntil([&opener] { return opener.HasSeen(); }));
+
+  // The question stays open while the opener fails, as a user takes a while to answer it.
+  QStringList boxesWhileAsked;
+  const TMessageHandler script = SetMessageHandler({});
+  SetMessageHandler([&](const TMessageRequest &request) {
+    if (request.buttons == TMsgDlgButtons::mbYesNoCancel) {
+      opener.LetEnd(3);
+      EXPECT_TRUE(dxtest::PumpUntil([] { return RunningOpenerCount() == 0; }));
+      dxtest::PumpAWhile();
+      boxesWhileAsked = fMessages.Texts();
+    }
+    return script(request);
+  });
+  const auto restoreScript = qScopeGuard([&script] { SetMessageHandler(script); });
+  form.SetModified(true);
+  form.SetSaveStatus(TFormViewForm::TSaveStatus::ssNotSaved);
+  fMessages.AddAnswer(mrNo);
+  fFrame->close();
+  EXPECT_TRUE(dxtest::PumpUntil([this] { return fMessages.Texts().size() > 2; }));
+  dxtest::PumpAWhile();
+  EXPECT_EQ(boxesWhileAsked, QStringList{"Show the PDF that was just created?"});
+  EXPECT_EQ(fMessages.Texts(),
+            (QStringList{"Show the PDF that was just created?",
+                         "This Personal Auto Application has been modified.\r\n\r\nDo you wish to save your "
+                         "changes now?",
+                         "No program opened the file " + target + "."}));
 }
 
 TEST_F(FormOutputTest, EmailSendsThePdfOfTheTitleFromThePrivateTemporaryFolder)
