@@ -119,24 +119,6 @@ QString OneLine(const QString &text)
   return line;
 }
 
-// Writes all of bytes; false with errno set when the system takes only part of them.
-bool WriteWhole(int fd, QByteArrayView bytes)
-{
-  while (!bytes.isEmpty()) {
-    const ssize_t written = ::write(fd, bytes.data(), size_t(bytes.size()));
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written < 0)
-      return false;
-    if (written == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    bytes = bytes.sliced(written);
-  }
-  return true;
-}
-
 // A descriptor closed when the scope ends, whether the append succeeds or raises.
 class TClosedAtEnd {
 public:
@@ -343,7 +325,7 @@ bool TLoggerObj::AppendNewLines()
   if (oldSize > 0 && ::pread(fd, &last, 1, oldSize - 1) == 1 && last != '\n')
     bytes = "\r\n";
   bytes += EncodeLines(fLogList.mid(fLinesOnDisk));
-  if (!WriteWhole(fd, bytes)) {
+  if (!dxp::WriteAll(fd, bytes)) {
     const QString reason = dxp::LastSystemError();
     if (oldSize >= 0) [[maybe_unused]]
       const int ignored = ::ftruncate(fd, oldSize);

@@ -31,31 +31,6 @@ constexpr qsizetype kTempNameRoom = 200; // keeps the temporary's name within NA
 constexpr qsizetype kTempRandomLength = 6;
 constexpr int kTempNameAttempts = 100;
 
-// A pipe, socket or device: replacing it would remove it.
-bool IsSpecialFile(const QByteArray &path)
-{
-  struct stat st {};
-  return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
-
-bool WriteAll(int fd, const char *data, qint64 size)
-{
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written < 0)
-      return false;
-    if (written == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    data += written;
-    size -= written;
-  }
-  return true;
-}
-
 // The target's folder without a trailing slash: a slash there would make the system follow a link at
 // the folder's place even when told not to.
 QByteArray FolderPathOf(const QByteArray &target)
@@ -252,7 +227,7 @@ bool TFileReplacement::Fail()
 
 bool TFileReplacement::FlushBuffer()
 {
-  const bool written = WriteAll(fTemp->Descriptor(), fBuffer.constData(), fBuffer.size());
+  const bool written = WriteAll(fTemp->Descriptor(), fBuffer);
   fBuffer.clear();
   return written || Fail();
 }
@@ -269,7 +244,7 @@ qint64 TFileReplacement::writeData(const char *data, qint64 size)
   if (fBuffer.size() + size > kBufferSize && !FlushBuffer())
     return -1;
   if (size >= kBufferSize)
-    return WriteAll(fTemp->Descriptor(), data, size) || Fail() ? size : -1;
+    return WriteAll(fTemp->Descriptor(), QByteArrayView(data, size)) || Fail() ? size : -1;
   fBuffer.append(data, size);
   return size;
 }

@@ -92,13 +92,6 @@ template <typename Text, typename Append> bool SplitLines(Text text, Append appe
   return start == n && n > 0;
 }
 
-// A pipe, socket or device: reading it may never end and replacing it would remove it.
-bool IsSpecialFile(const QByteArray &path)
-{
-  struct stat st {};
-  return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
-
 QByteArray FolderOf(const QByteArray &target)
 {
   const qsizetype slash = target.lastIndexOf('/');
@@ -170,6 +163,29 @@ void RefuseFolderLinksPlanted(const QString &path, const QByteArray &current)
 }
 
 } // namespace
+
+bool IsSpecialFile(const QByteArray &path)
+{
+  struct stat st {};
+  return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+bool WriteAll(int fd, QByteArrayView bytes)
+{
+  while (!bytes.isEmpty()) {
+    const ssize_t written = ::write(fd, bytes.data(), size_t(bytes.size()));
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written < 0)
+      return false;
+    if (written == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    bytes = bytes.sliced(written);
+  }
+  return true;
+}
 
 QByteArray SaveTargetOf(const QString &path)
 {

@@ -46,6 +46,13 @@ void WriteFileAtomically(const QString &path, QByteArrayView bytes);
 // long raises "Unable to write to <file>".
 QByteArray SaveTargetOf(const QString &path);
 
+// A pipe, socket or device: reading it may never end and replacing it would remove it.
+bool IsSpecialFile(const QByteArray &path);
+
+// Writes all of bytes to fd, going on after a short write (the system takes what fits on a nearly full
+// disk and says nothing); false with errno set when it stops.
+bool WriteAll(int fd, QByteArrayView bytes);
+
 // Opens an existing file to add to its end, its links followed as SaveTargetOf does (and raising as
 // it does, and as RefuseFileNotOursAlone does). Returns the descriptor, or -1 (errno tells why).
 int OpenToAppend(const QString &path);
