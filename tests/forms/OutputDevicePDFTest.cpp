@@ -120,7 +120,9 @@ TEST(QVLOutputPDF, BadTargetsAndInstructionsLeaveTheOldTarget)
   const Case cases[] = {
       {{"--pdf", target, "--instructions", folder + "missing.pdf"}, folder + "missing.pdf", {}},
       {{"--pdf", target, "--instructions", folder + "notes.txt"}, folder + "notes.txt", {}},
-      {{"--pdf", target, "--instructions", folder + "bomb.pdf"}, folder + "bomb.pdf", "too large or too complex"},
+      {{"--pdf", target, "--instructions", folder + "bomb.pdf"},
+       folder + "bomb.pdf",
+       "too large or too complex"},
       {{"--pdf", folder + "no/such/folder.pdf"}, folder + "no/such/folder.pdf", {}},
   };
   for (const Case &c : cases) {
