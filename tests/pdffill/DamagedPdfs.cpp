@@ -327,23 +327,18 @@ std::string NestedFilters(const std::string &rows)
   return Stream(kXRefEntries + " /Filter [" + filters + " ]", DeflateWithBlanks(rows, 0));
 }
 
-// Catalog, page tree and page with a table; behind them white space and object 4, then kManySections
-// tables each leading by /XRefStm to the one before and by /Prev into the white space, at an offset of
-// its own.
+// Catalog, page tree and page; behind them white space and object 4, then kManySections empty tables
+// each leading by /XRefStm to the one before and by /Prev into the white space, at an offset of its own.
 std::string ScatteredSections()
 {
-  std::string out = "%PDF-1.4\n";
-  std::string entries = "0000000000 65535 f \n";
-  for (const auto &[number, text] : std::vector<Object>{{1, kCatalog}, {2, kPageTree}, {3, kPage}}) {
-    entries += Offset(out.size()) + " 00000 n \n";
-    out += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
-  }
+  std::string out = File({{1, kCatalog}, {2, kPageTree}, {3, kPage}}, false, "");
+  out.resize(out.rfind("trailer"));
   const size_t blanks = out.size();
   out += std::string(kSectionBlanks, ' ') + "4 0 obj\n<< >>\nendobj\n";
   size_t previous = 0;
   for (size_t section = 0; section < kManySections; ++section) {
     const size_t table = out.size();
-    out += "xref\n0 4\n" + entries + "trailer\n<< /Size 5 /Root 1 0 R /Prev " +
+    out += "xref\n0 0\ntrailer\n<< /Size 5 /Root 1 0 R /Prev " +
            std::to_string(blanks + section * (kSectionBlanks / kManySections)) +
            (previous ? " /XRefStm " + std::to_string(previous) : std::string()) + " >>\n";
     previous = table;
@@ -352,7 +347,7 @@ std::string ScatteredSections()
 }
 
 // Catalog, page tree and page in a cross-reference stream, object 4, stored plainly under a dictionary of
-// many entries and behind white space, and kManySections tables chained by /Prev, each naming the stream
+// many entries and behind white space, and kXRefStmTables tables chained by /Prev, each naming the stream
 // by /XRefStm at an offset of its own in that white space.
 std::string ManyTablesOneXRefStream()
 {
@@ -363,14 +358,14 @@ std::string ManyTablesOneXRefStream()
     out += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
   }
   const size_t blanks = out.size();
-  out += std::string(kManySections, ' ');
+  out += std::string(kXRefStmTables, ' ');
   const size_t xrefStream = out.size();
   std::string padding;
   for (int key = 0; key < kStreamKeys; ++key)
     padding += " /K" + std::to_string(key) + " " + std::to_string(key);
   out += "4 0 obj\n" + Stream(kXRefEntries + padding, CrossReferenceRows(offsets, xrefStream)) + "\nendobj\n";
   size_t previous = 0;
-  for (size_t section = 0; section < kManySections; ++section) {
+  for (size_t section = 0; section < kXRefStmTables; ++section) {
     const size_t table = out.size();
     out += "xref\n0 0\ntrailer\n<< /Size 5 /Root 1 0 R /XRefStm " + std::to_string(blanks + section) +
            (previous ? " /Prev " + std::to_string(previous) : std::string()) + " >>\n";

@@ -21,12 +21,12 @@ constexpr size_t kManyRows = 3000000;
 constexpr size_t kHugeColumns = 400000000;
 // The filters of NestedFilters, each of which takes qpdf a buffer of its own.
 constexpr size_t kNestedFilters = 9000;
-// The sections of ScatteredSections and ManyTablesOneXRefStream, and the white space behind the offsets
-// of ScatteredSections.
+// The sections of ScatteredSections, and the white space behind their offsets.
 constexpr size_t kManySections = 4000;
 constexpr size_t kSectionBlanks = 256 << 10;
-// The entries of the dictionary of the stream of ManyTablesOneXRefStream.
-constexpr int kStreamKeys = 2000;
+// The tables of ManyTablesOneXRefStream, and the entries of the dictionary of its stream.
+constexpr size_t kXRefStmTables = 1000;
+constexpr int kStreamKeys = 8000;
 
 enum class DamagedPdf {
   // The page inherits /Resources that are a stream; it holds one text field "Name" with an appearance.
@@ -63,7 +63,7 @@ enum class DamagedPdf {
   // A file that qpdf rebuilds quickly, whose kManySections cross-reference tables lead by /Prev to offsets
   // of their own in kSectionBlanks of white space.
   ScatteredSections,
-  // kManySections cross-reference tables naming one cross-reference stream, of a dictionary of
+  // kXRefStmTables cross-reference tables naming one cross-reference stream, of a dictionary of
   // kStreamKeys entries, by /XRefStm at offsets of their own in the white space before it.
   ManyTablesOneXRefStream,
   // A cross-reference stream under a predictor of kHugeColumns columns.
