@@ -318,23 +318,33 @@ std::string HugePredictorColumns(const std::string &rows)
                 DeflateWithBlanks(rows, 0));
 }
 
-// The stream deflated once under kNestedFilters filters.
-std::string NestedFilters(const std::string &rows)
+// The filters of an appearance stored under kNestedFilters filters.
+std::string NestedFilters()
 {
   std::string filters;
   for (size_t i = 0; i < kNestedFilters; ++i)
     filters += " /FlateDecode";
-  return Stream(kXRefEntries + " /Filter [" + filters + " ]", DeflateWithBlanks(rows, 0));
+  return " /Filter [" + filters + " ]";
 }
 
-// Catalog, page tree and page; behind them white space and object 4, then kManySections empty tables
+// kManyEntries entries of a dictionary, slow to parse.
+std::string ManyEntries()
+{
+  std::string entries;
+  for (int key = 0; key < kManyEntries; ++key)
+    entries += " /K" + std::to_string(key) + " " + std::to_string(key);
+  return entries;
+}
+
+// Catalog, page tree and page; behind them white space and object 4, a dictionary of kManyEntries
+// entries, then kManySections empty tables
 // each leading by /XRefStm to the one before and by /Prev into the white space, at an offset of its own.
 std::string ScatteredSections()
 {
   std::string out = File({{1, kCatalog}, {2, kPageTree}, {3, kPage}}, false, "");
   out.resize(out.rfind("trailer"));
   const size_t blanks = out.size();
-  out += std::string(kSectionBlanks, ' ') + "4 0 obj\n<< >>\nendobj\n";
+  out += std::string(kSectionBlanks, ' ') + "4 0 obj\n<<" + ManyEntries() + " >>\nendobj\n";
   size_t previous = 0;
   for (size_t section = 0; section < kManySections; ++section) {
     const size_t table = out.size();
@@ -360,10 +370,8 @@ std::string ManyTablesOneXRefStream()
   const size_t blanks = out.size();
   out += std::string(kXRefStmTables, ' ');
   const size_t xrefStream = out.size();
-  std::string padding;
-  for (int key = 0; key < kStreamKeys; ++key)
-    padding += " /K" + std::to_string(key) + " " + std::to_string(key);
-  out += "4 0 obj\n" + Stream(kXRefEntries + padding, CrossReferenceRows(offsets, xrefStream)) + "\nendobj\n";
+  out += "4 0 obj\n" + Stream(kXRefEntries + ManyEntries(), CrossReferenceRows(offsets, xrefStream)) +
+         "\nendobj\n";
   size_t previous = 0;
   for (size_t section = 0; section < kXRefStmTables; ++section) {
     const size_t table = out.size();
@@ -430,7 +438,7 @@ std::string DamagedPdfBytes(DamagedPdf kind)
   case DamagedPdf::HugePredictorColumns:
     return WithCrossReferenceStream({.stream = HugePredictorColumns});
   case DamagedPdf::NestedFilters:
-    return WithCrossReferenceStream({.stream = NestedFilters});
+    return FieldForm("", "", NestedFilters());
   }
   throw std::logic_error("unknown damaged PDF");
 }

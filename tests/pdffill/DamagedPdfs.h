@@ -23,10 +23,11 @@ constexpr size_t kHugeColumns = 400000000;
 constexpr size_t kNestedFilters = 9000;
 // The sections of ScatteredSections, and the white space behind their offsets.
 constexpr size_t kManySections = 4000;
-constexpr size_t kSectionBlanks = 256 << 10;
-// The tables of ManyTablesOneXRefStream, and the entries of the dictionary of its stream.
+constexpr size_t kSectionBlanks = 64 << 10;
+// The tables of ManyTablesOneXRefStream.
 constexpr size_t kXRefStmTables = 1000;
-constexpr int kStreamKeys = 8000;
+// The entries of the dictionaries that the tables of both lead to.
+constexpr int kManyEntries = 6000;
 
 enum class DamagedPdf {
   // The page inherits /Resources that are a stream; it holds one text field "Name" with an appearance.
@@ -61,14 +62,14 @@ enum class DamagedPdf {
   // start of the stream's data.
   WrongLengthWithEndstreamInside,
   // A file that qpdf rebuilds quickly, whose kManySections cross-reference tables lead by /Prev to offsets
-  // of their own in kSectionBlanks of white space.
+  // of their own in kSectionBlanks of white space before a dictionary of kManyEntries entries.
   ScatteredSections,
   // kXRefStmTables cross-reference tables naming one cross-reference stream, of a dictionary of
-  // kStreamKeys entries, by /XRefStm at offsets of their own in the white space before it.
+  // kManyEntries entries, by /XRefStm at offsets of their own in the white space before it.
   ManyTablesOneXRefStream,
   // A cross-reference stream under a predictor of kHugeColumns columns.
   HugePredictorColumns,
-  // A cross-reference stream under kNestedFilters filters.
+  // One text field "Name" whose empty appearance is stored under kNestedFilters filters.
   NestedFilters,
 };
 
