@@ -19,10 +19,13 @@
 
 namespace {
 
-void Say(std::string_view line)
+// Says that the check finished, and ends the process there.
+[[noreturn]] void Finish(const std::string &problem)
 {
-  const std::string text = std::string(line) + "\n";
-  [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+  const std::string line =
+      (problem.empty() ? std::string("finished") : "finished; the PDF library reports: " + problem) + "\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line.data(), line.size());
+  ::_exit(dxp::kPdfCheckFinished);
 }
 
 // Any allocation beyond the limit ends the check: qpdf turns some failures into warnings and goes on,
@@ -96,7 +99,6 @@ int main(int argc, char **argv)
   ::close_range(3, ~0u, 0);
   std::set_new_handler(OutOfMemory);
   std::string storage;
-  const std::string problem = dxp::PdfProbe(Input(storage));
-  Say(problem.empty() ? "finished" : "finished; the PDF library reports: " + problem);
+  dxp::PdfProbe(Input(storage), Finish);
   return dxp::kPdfCheckFinished;
 }

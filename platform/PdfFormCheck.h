@@ -38,7 +38,8 @@ void PdfCheckInProcessOfItsOwn(const std::string &description, const std::string
 
 // What the check program does with the bytes, in its own process: what the layer does with a file that it
 // reads, fills and saves. An error of the PDF library is no concern of the check (the layer reports it
-// when it reads the file): it comes back as text, empty when there was none.
-std::string PdfProbe(std::string_view bytes);
+// when it reads the file): finish gets it as text, empty when there was none, while the document is still
+// in memory, so a finish that ends the process spares freeing its objects one by one.
+void PdfProbe(std::string_view bytes, void (*finish)(const std::string &problem));
 
 } // namespace dxp

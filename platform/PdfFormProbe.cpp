@@ -39,19 +39,20 @@ void WriteToNowhere(PdfForm::Members &members)
 
 } // namespace
 
-std::string PdfProbe(std::string_view bytes)
+void PdfProbe(std::string_view bytes, void (*finish)(const std::string &problem))
 {
   PdfForm::Members members;
   members.description = "checked";
   members.decodeLimit = PdfDecodeLimit(bytes.size());
+  std::string problem;
   try {
     members.Read(bytes);
     UnpackEveryStream(members);
     WriteToNowhere(members);
   } catch (const std::exception &error) {
-    return PdfLibraryProblem(error);
+    problem = PdfLibraryProblem(error);
   }
-  return {};
+  finish(problem);
 }
 
 } // namespace dxp
