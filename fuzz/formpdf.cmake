@@ -10,6 +10,6 @@ dx_add_fuzzer(fuzz_pdfstamp
   # 150 MB for inputs under a megabyte; a PDF that passed may take as much again when the layer reads it
   # in this process, so only an allocation beyond the check's limit means a PDF got through.
   # A PDF the check refuses by its processor limit costs 2 s each time it is opened (twice an input), and
-  # up to three times that by the wall clock on a busy machine (measured: 26 s for four openings).
+  # up to three times that by the wall clock on a busy machine.
   DEPENDS dxpdfcheck
   LIMITS -rss_limit_mb=2048 -malloc_limit_mb=150 -timeout=30)
