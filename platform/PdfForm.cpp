@@ -1,5 +1,6 @@
 #include "platform/PdfFormMembers.h"
 
+#include "platform/PdfFormCheck.h"
 #include "platform/PdfFormLines.h"
 
 #include <qpdf/QPDFExc.hh>
@@ -143,16 +144,31 @@ PdfForm::PdfForm(PdfForm &&) noexcept = default;
 PdfForm &PdfForm::operator=(PdfForm &&) noexcept = default;
 PdfForm::~PdfForm() = default;
 
-PdfForm PdfForm::Open(const std::string &fileName)
+std::string PdfReadFile(const std::string &fileName)
 {
-  // Read whole: qpdf then finds each object without a seek and a read of its own.
+  // Read whole: qpdf then finds each object without a seek and a read of its own, and the check and the
+  // layer read the very same bytes.
   std::ifstream in(fileName, std::ios::binary);
   std::string bytes;
   if (in)
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in.is_open() || in.bad())
     throw PdfFormError("Unable to read the PDF file \"" + fileName + "\": " + std::strerror(errno));
-  return Load(fileName, std::move(bytes));
+  return bytes;
+}
+
+void PdfForm::Members::Read(std::string_view data)
+{
+  pdf = std::make_unique<QPDF>();
+  pdf->setSuppressWarnings(true);
+  pdf->processMemoryFile(description.c_str(), data.data(), data.size());
+  loadedPages = static_cast<int>(pdf->getAllPages().size());
+  ReadFields();
+}
+
+PdfForm PdfForm::Open(const std::string &fileName)
+{
+  return Load(fileName, PdfReadFile(fileName));
 }
 
 PdfForm PdfForm::FromBytes(std::string_view bytes, const std::string &description)
@@ -162,20 +178,18 @@ PdfForm PdfForm::FromBytes(std::string_view bytes, const std::string &descriptio
 
 PdfForm PdfForm::Load(const std::string &description, std::string bytes)
 {
+  PdfCheckInProcessOfItsOwn(description, bytes);
+  return LoadWithoutCheck(description, std::move(bytes));
+}
+
+PdfForm PdfForm::LoadWithoutCheck(const std::string &description, std::string bytes)
+{
   auto members = std::make_unique<Members>();
   members->description = description;
   members->bytes = std::move(bytes);
   members->decodeLimit = members->decodeBudget = PdfDecodeLimit(members->bytes.size());
-  members->pdf = std::make_unique<QPDF>();
-  members->pdf->setSuppressWarnings(true);
   try {
-    members->CheckCrossReferenceStreams();
-    members->pdf->processMemoryFile(description.c_str(), members->bytes.data(), members->bytes.size());
-    members->CheckObjectStreams();
-    members->loadedPages = static_cast<int>(members->pdf->getAllPages().size());
-    members->ReadFields();
-  } catch (const PdfFormError &) {
-    throw;
+    members->Read(members->bytes);
   } catch (const QPDFExc &error) {
     if (error.getErrorCode() == qpdf_e_password)
       throw PdfFormError("The PDF file \"" + description + "\" is password-protected");

@@ -54,9 +54,14 @@ enum class PdfFieldKind { Text, CheckBox, RadioGroup, ComboBox, ListBox, PushBut
 // drawn left-aligned at the size of the field's /DA, or 11 points when that says 0).
 //
 // Damaged data raises PdfFormError naming the file from every function; no error of the PDF library
-// passes through. Streams are saved as they are stored; the few the layer must unpack (cross-reference
-// and object streams on reading, the old appearances of filled fields) may unpack together to 1 MB plus
-// 32 times the size of the file, and beyond that reading or saving raises PdfFormError.
+// passes through. Before the layer reads a file, the PDF library reads the same bytes in a process of its
+// own under limits of memory and time that follow the file's size (150 MB and 2 s of processor time up to
+// a megabyte, at most 1 GB and 20 s; PdfFormCheck.h): opens it, reads every object and stream and writes
+// it as a save would. A file it cannot finish within them is refused with PdfFormError, and so is every
+// file when that process cannot be started (its program, dxpdfcheck, lies beside the program or library
+// that holds the layer). Streams are saved as they are stored; the old appearances of filled fields, which
+// the layer unpacks itself, may unpack together to 1 MB plus 32 times the size of the file, and beyond
+// that saving raises PdfFormError.
 class PdfForm {
 public:
   // Reads a PDF file. Raises PdfFormError naming the file when it cannot be read, is not a PDF or
@@ -127,7 +132,10 @@ public:
 
 private:
   explicit PdfForm(std::unique_ptr<Members> members);
+  // Reads the bytes once the check has read them within its limits (PdfCheckInProcessOfItsOwn).
   static PdfForm Load(const std::string &description, std::string bytes);
+  // Reads the bytes without the check: only for the layer's own output.
+  static PdfForm LoadWithoutCheck(const std::string &description, std::string bytes);
   const Field &FieldAt(int field) const;
   Field &FieldAt(int field);
   std::unique_ptr<Members> m;

@@ -2,7 +2,10 @@
 
 // The inside of PdfForm, shared by its source files:
 //   PdfForm.cpp            reading the document and its field tree, values, flags
-//   PdfFormBudget.cpp      the decode budget: what qpdf unpacks by itself is unpacked within it first
+//   PdfFormBudget.cpp      the decode budget of the streams the layer unpacks itself
+//   PdfFormCheck.cpp       the check of a file's bytes by qpdf in a process of its own under limits,
+//                          before the layer reads them
+//   PdfFormProbe.cpp       what that process does with the bytes: what the layer will do with them
 //   PdfFormAppearance.cpp  appearances of filled text fields and the cross symbol of radio groups
 //   PdfFormFlatten.cpp     flattening a page range
 //   PdfFormSave.cpp        writing through a temporary file read back before it replaces the target,
@@ -17,6 +20,7 @@
 
 #include <cstddef>
 #include <set>
+#include <string_view>
 
 namespace dxp {
 
@@ -42,14 +46,17 @@ private:
   std::unique_ptr<State> fState;
 };
 
-// What the streams the layer unpacks (object streams on reading, the old appearances of filled fields)
-// may unpack to together, for a file of fileSize bytes. Real forms unpack to a few times their size,
+// What the streams the layer unpacks itself (the old appearances of filled fields) may unpack to together,
+// for a file of fileSize bytes. Real forms unpack to a few times their size,
 // while a few hundred bytes compressed twice unpack to hundreds of megabytes; and qpdf spends a second or
 // more on each megabyte of objects it parses or of content it tokenizes.
 constexpr size_t PdfDecodeLimit(size_t fileSize)
 {
   return (size_t(1) << 20) + 32 * fileSize;
 }
+
+// The whole file, read once; raises PdfFormError naming the file when it cannot be read.
+std::string PdfReadFile(const std::string &fileName);
 
 // The text of an error of the PDF library, without the file name qpdf puts in front.
 std::string PdfLibraryProblem(const std::exception &error);
@@ -69,18 +76,18 @@ struct PdfForm::Members {
   size_t decodeLimit = 0;
   size_t decodeBudget = 0;
 
+  // Opens the document in data (the file's bytes, which must live as long as the document), counts its
+  // pages and reads its field tree.
+  void Read(std::string_view data);
   void ReadFields();
-  // Unpacks, within the budget, the cross-reference streams qpdf unpacks while it opens the file: called
-  // before qpdf sees the bytes.
-  void CheckCrossReferenceStreams();
-  // Unpacks every object stream once within the budget before qpdf reads objects out of them.
-  void CheckObjectStreams();
   // Undoes the stream's filters but the lossy ones, as qpdf does for the streams it unpacks itself, writing
   // the data to data when it is not null; false when the stream cannot be decoded. Takes what it unpacks
-  // from budget, and fails naming the file (and object, or the stream as described) when that runs out.
-  bool Decode(QPDFObjectHandle stream, std::string *data, size_t &budget, const std::string &object = {});
+  // from budget, and fails naming the file and object when that runs out.
+  bool Decode(QPDFObjectHandle stream, std::string *data, size_t &budget);
   // Fails for a file whose streams unpack beyond the limit, stopped at the object described.
   [[noreturn]] void FailUnpacking(const std::string &object) const;
+  // Makes the document ready for the writer, as every save does.
+  void PrepareToWrite();
   // Raises PdfFormError unless the file written for target reads back with all the loaded pages.
   void CheckWritten(const std::string &written, const std::string &target) const;
   void RefreshAppearances();

@@ -133,8 +133,10 @@ QPDFObjectHandle PdfForm::Members::FlateStream(const std::string &content, QPDFO
 void PdfForm::Members::CheckWritten(const std::string &written, const std::string &target) const
 {
   int pages = -1;
+  // The file is qpdf's own writing of a document that passed the check when it was read: reading it
+  // back unpacks nothing the check has not bounded already, so it goes without another check.
   try {
-    pages = PdfForm::Open(written).PageCount();
+    pages = PdfForm::LoadWithoutCheck(written, PdfReadFile(written)).PageCount();
   } catch (const PdfFormError &) {
   }
   if (pages >= loadedPages)
@@ -145,21 +147,26 @@ void PdfForm::Members::CheckWritten(const std::string &written, const std::strin
   FailDamaged("written to \"" + target + "\", it " + outcome);
 }
 
+void PdfForm::Members::PrepareToWrite()
+{
+  // The writer gives /Size its value only when the trailer has the key. A trailer rebuilt from a
+  // damaged file may lack it, and a written file without it is rebuilt again when read, where data
+  // inside a stream can pass for the document's own objects.
+  QPDFObjectHandle trailer = pdf->getTrailer();
+  if (!trailer.hasKey("/Size"))
+    trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(0));
+  // Streams go out as they are stored: unpacking one may cost without bound, and the streams the
+  // layer made are deflated already.
+  for (QPDFObjectHandle object : pdf->getAllObjects())
+    if (object.isStream())
+      object.setFilterOnWrite(false);
+}
+
 void PdfForm::Save(const std::string &fileName)
 {
   m->Guard([&] {
     m->RefreshAppearances();
-    // The writer gives /Size its value only when the trailer has the key. A trailer rebuilt from a
-    // damaged file may lack it, and a written file without it is rebuilt again when read, where data
-    // inside a stream can pass for the document's own objects.
-    QPDFObjectHandle trailer = m->pdf->getTrailer();
-    if (!trailer.hasKey("/Size"))
-      trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(0));
-    // Streams go out as they are stored: unpacking one may cost without bound, and the streams the
-    // layer made are deflated already.
-    for (QPDFObjectHandle object : m->pdf->getAllObjects())
-      if (object.isStream())
-        object.setFilterOnWrite(false);
+    m->PrepareToWrite();
   });
   TemporaryBeside temporary(fileName);
   FILE *stream = temporary.Stream();

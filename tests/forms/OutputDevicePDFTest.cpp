@@ -109,7 +109,7 @@ TEST(QVLOutputPDF, BadTargetsAndInstructionsLeaveTheOldTarget)
   const QString target = folder + "old.pdf";
   dxtest::WriteFileBytes(target, "old contents");
   dxtest::WriteFileBytes(folder + "notes.txt", "not a pdf");
-  // A few hundred bytes whose cross-reference stream unpacks to megabytes: refused before qpdf unpacks it.
+  // A few hundred bytes whose cross-reference stream unpacks to far more than the check allows: refused.
   const std::string bomb = dxtest::DamagedPdfBytes(dxtest::DamagedPdf::CrossReferenceStreamCompressedTwice);
   dxtest::WriteFileBytes(folder + "bomb.pdf", QByteArray::fromStdString(bomb));
   struct Case {
@@ -120,7 +120,9 @@ TEST(QVLOutputPDF, BadTargetsAndInstructionsLeaveTheOldTarget)
   const Case cases[] = {
       {{"--pdf", target, "--instructions", folder + "missing.pdf"}, folder + "missing.pdf", {}},
       {{"--pdf", target, "--instructions", folder + "notes.txt"}, folder + "notes.txt", {}},
-      {{"--pdf", target, "--instructions", folder + "bomb.pdf"}, folder + "bomb.pdf", "unpack to more than"},
+      {{"--pdf", target, "--instructions", folder + "bomb.pdf"},
+       folder + "bomb.pdf",
+       "too large or too complex"},
       {{"--pdf", folder + "no/such/folder.pdf"}, folder + "no/such/folder.pdf", {}},
   };
   for (const Case &c : cases) {

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -18,38 +19,98 @@ const std::string kCatalog = "<< /Type /Catalog /Pages 2 0 R >>";
 const std::string kPageTree = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
 const std::string kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
 
-// Deflates start followed by megabytes of blanks, a megabyte at a time.
-std::string DeflateWithBlanks(const std::string &start, size_t megabytes)
-{
-  z_stream stream{};
-  if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
-    throw std::runtime_error("deflateInit failed");
-  std::string out;
-  const auto feed = [&](const std::string &data, int flush) {
+// Writes zlib data part by part: parts deflated, parts stored as they are (their bytes stand in the data
+// as they are), and megabytes of blanks. Each part ends with a full flush, after which the compressor
+// starts afresh: every megabyte of blanks then compresses to the same bytes, made once and repeated, so a
+// bomb of gigabytes costs nothing to make.
+class ZlibWriter {
+public:
+  ZlibWriter() : fOut("\x78\xda")
+  {
+    if (deflateInit2(&fStream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw std::runtime_error("deflateInit2 failed");
+  }
+  ~ZlibWriter() { deflateEnd(&fStream); }
+  ZlibWriter(const ZlibWriter &) = delete;
+  ZlibWriter &operator=(const ZlibWriter &) = delete;
+
+  ZlibWriter &Deflate(const std::string &data)
+  {
+    fOut += Feed(data, Z_FULL_FLUSH);
+    Check(data);
+    return *this;
+  }
+  // A stored block: its bytes are the data's own.
+  ZlibWriter &Store(const std::string &data)
+  {
+    const auto length = static_cast<unsigned>(data.size());
+    if (length > 0xffff)
+      throw std::logic_error("a stored block holds at most 65535 bytes");
+    fOut += '\0';
+    for (const unsigned half : {length, ~length & 0xffff}) {
+      fOut += static_cast<char>(half & 0xff);
+      fOut += static_cast<char>((half >> 8) & 0xff);
+    }
+    fOut += data;
+    Check(data);
+    return *this;
+  }
+  ZlibWriter &Blanks(size_t megabytes)
+  {
+    const std::string blanks(size_t(1) << 20, ' ');
+    const std::string compressed = megabytes ? Feed(blanks, Z_FULL_FLUSH) : std::string();
+    const uLong sum =
+        adler32(1, reinterpret_cast<const Bytef *>(blanks.data()), static_cast<uInt>(blanks.size()));
+    for (size_t megabyte = 0; megabyte < megabytes; ++megabyte) {
+      fOut += compressed;
+      fSum = adler32_combine(fSum, sum, static_cast<z_off_t>(blanks.size()));
+    }
+    return *this;
+  }
+  std::string Finish()
+  {
+    fOut += Feed(std::string(), Z_FINISH);
+    for (int shift = 24; shift >= 0; shift -= 8)
+      fOut += static_cast<char>((fSum >> shift) & 0xff);
+    return fOut;
+  }
+
+private:
+  std::string Feed(const std::string &data, int flush)
+  {
+    std::string out;
     char buffer[1 << 16];
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
+    fStream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    fStream.avail_in = static_cast<uInt>(data.size());
     int result = Z_OK;
     do {
-      stream.next_out = reinterpret_cast<Bytef *>(buffer);
-      stream.avail_out = sizeof buffer;
-      result = deflate(&stream, flush);
-      out.append(buffer, sizeof buffer - stream.avail_out);
-    } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-  };
-  feed(start, Z_NO_FLUSH);
-  const std::string blanks(size_t(1) << 20, ' ');
-  for (size_t megabyte = 0; megabyte < megabytes; ++megabyte)
-    feed(blanks, Z_NO_FLUSH);
-  feed(std::string(), Z_FINISH);
-  deflateEnd(&stream);
-  return out;
+      fStream.next_out = reinterpret_cast<Bytef *>(buffer);
+      fStream.avail_out = sizeof buffer;
+      result = deflate(&fStream, flush);
+      out.append(buffer, sizeof buffer - fStream.avail_out);
+    } while (fStream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    return out;
+  }
+  void Check(const std::string &data)
+  {
+    fSum = adler32(fSum, reinterpret_cast<const Bytef *>(data.data()), static_cast<uInt>(data.size()));
+  }
+
+  z_stream fStream{};
+  std::string fOut;
+  uLong fSum = adler32(0, nullptr, 0);
+};
+
+// Deflates start followed by megabytes of blanks.
+std::string DeflateWithBlanks(const std::string &start, size_t megabytes)
+{
+  return ZlibWriter().Deflate(start).Blanks(megabytes).Finish();
 }
 
-// start and kUnpackedBombSize blanks, deflated twice.
-std::string CompressedTwice(const std::string &start)
+// start and megabytes of blanks, deflated twice.
+std::string CompressedTwice(const std::string &start, size_t megabytes = kUnpackedBombSize >> 20)
 {
-  return DeflateWithBlanks(DeflateWithBlanks(start, kUnpackedBombSize >> 20), 0);
+  return DeflateWithBlanks(DeflateWithBlanks(start, megabytes), 0);
 }
 
 std::string Stream(const std::string &entries, const std::string &data)
@@ -161,7 +222,7 @@ std::string ObjectStreamCompressedTwice()
   out += "4 0 obj\n" +
          Stream("/Type /ObjStm /N 3 /First " + std::to_string(header.size()) +
                     " /Filter [/FlateDecode /FlateDecode]",
-                CompressedTwice(header + body)) +
+                CompressedTwice(header + body, kCheckBombSize >> 20)) +
          "\nendobj\n";
   const size_t xrefStream = out.size();
   const std::string table =
@@ -170,39 +231,155 @@ std::string ObjectStreamCompressedTwice()
   return out + "startxref\n" + std::to_string(xrefStream) + "\n%%EOF\n";
 }
 
-// Catalog, page tree and page (objects 1 to 3) found through a cross-reference stream, object 4, whose
-// rows are followed by kUnpackedBombSize blanks, compressed twice. With update set, the file ends in an
-// update that changes nothing: a cross-reference table whose trailer leads back to the stream by /Prev.
-// With manyRows set instead, the stream is compressed once and its rows go on with kManyRows free ones.
-std::string CrossReferenceStreamCompressedTwice(bool update, bool manyRows = false)
+// The rows of the cross-reference stream of a file whose catalog, page tree and page (objects 1 to 3)
+// start at offsets, and whose stream is object 4 at xrefStream.
+std::string CrossReferenceRows(const std::vector<size_t> &offsets, size_t xrefStream)
 {
-  std::string out = "%PDF-1.5\n";
   std::vector<XRefRow> rows = {{0, 0, 255}};
+  for (const size_t offset : offsets)
+    rows.push_back({1, offset, 0});
+  rows.push_back({1, xrefStream, 0});
+  return XRefRows(rows);
+}
+
+// How a file around a cross-reference stream is written.
+struct XRefFile {
+  // The file's first bytes, the header included.
+  std::string header = "%PDF-1.5\n";
+  // The cross-reference stream, object 4, from the rows it lists: dictionary and data.
+  std::function<std::string(const std::string &rows)> stream;
+  // What follows "startxref": the offset of the stream as a number.
+  std::function<std::string(size_t offset)> startxref = [](size_t offset) { return std::to_string(offset); };
+};
+
+// Catalog, page tree and page (objects 1 to 3) found through a cross-reference stream, object 4.
+std::string WithCrossReferenceStream(const XRefFile &file)
+{
+  std::string out = file.header;
+  std::vector<size_t> offsets;
   for (const auto &[number, text] : std::vector<Object>{{1, kCatalog}, {2, kPageTree}, {3, kPage}}) {
-    rows.push_back({1, out.size(), 0});
+    offsets.push_back(out.size());
     out += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
   }
   const size_t xrefStream = out.size();
-  rows.push_back({1, xrefStream, 0});
-  if (manyRows) {
-    rows.resize(rows.size() + kManyRows, {0, 0, 0});
-    out += "4 0 obj\n" +
-           Stream("/Type /XRef /Size " + std::to_string(rows.size()) +
-                      " /W [1 4 2] /Root 1 0 R /Filter /FlateDecode",
-                  DeflateWithBlanks(XRefRows(rows), 0)) +
-           "\nendobj\n";
-  } else {
-    out += "4 0 obj\n" +
-           Stream("/Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R /Filter [/FlateDecode /FlateDecode]",
-                  CompressedTwice(XRefRows(rows))) +
-           "\nendobj\n";
-  }
-  if (!update)
-    return out + "startxref\n" + std::to_string(xrefStream) + "\n%%EOF\n";
+  out += "4 0 obj\n" + file.stream(CrossReferenceRows(offsets, xrefStream)) + "\nendobj\n";
+  return out + "startxref\n" + file.startxref(xrefStream) + "\n%%EOF\n";
+}
+
+const std::string kXRefEntries = "/Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R";
+
+// The stream's rows followed by kCheckBombSize blanks, compressed twice.
+std::string XRefStreamCompressedTwice(const std::string &rows)
+{
+  return Stream(kXRefEntries + " /Filter [/FlateDecode /FlateDecode]",
+                CompressedTwice(rows, kCheckBombSize >> 20));
+}
+
+// The same, with an update after it that changes nothing: a cross-reference table whose trailer leads back
+// to the stream by /Prev.
+std::string EarlierCrossReferenceStreamCompressedTwice()
+{
+  const std::string before = WithCrossReferenceStream({.stream = XRefStreamCompressedTwice});
+  const size_t xrefStream = before.find("4 0 obj");
+  std::string out = before.substr(0, before.rfind("startxref"));
   const size_t table = out.size();
   out += "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 5 /Root 1 0 R /Prev " +
          std::to_string(xrefStream) + " >>\n";
   return out + "startxref\n" + std::to_string(table) + "\n%%EOF\n";
+}
+
+// The stream compressed once, its rows going on with kManyRows free ones.
+std::string ManyCrossReferenceRows(const std::string &rows)
+{
+  std::string table = rows;
+  table += XRefRows(std::vector<XRefRow>(kManyRows, {0, 0, 0}));
+  return Stream("/Type /XRef /Size " + std::to_string(5 + kManyRows) +
+                    " /W [1 4 2] /Root 1 0 R /Filter /FlateDecode",
+                DeflateWithBlanks(table, 0));
+}
+
+// The stream's data compressed twice, with the word "endstreamX" near its start stored as it is, and a
+// /Length beyond the end of the file.
+std::string WrongLengthWithEndstreamInside(const std::string &rows)
+{
+  const std::string word = " endstreamX ";
+  const std::string inner = ZlibWriter().Deflate(rows).Store(word).Blanks(kCheckBombSize >> 20).Finish();
+  const size_t split = inner.find(word) + word.size();
+  const std::string outer = ZlibWriter().Store(inner.substr(0, split)).Deflate(inner.substr(split)).Finish();
+  return "<< " + kXRefEntries + " /Filter [/FlateDecode /FlateDecode] /Length 999999999 >>\nstream\n" +
+         outer + "\nendstream";
+}
+
+// The stream deflated once, its predictor rows /Columns wide.
+std::string HugePredictorColumns(const std::string &rows)
+{
+  return Stream(kXRefEntries + " /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns " +
+                    std::to_string(kHugeColumns) + " >>",
+                DeflateWithBlanks(rows, 0));
+}
+
+// The filters of an appearance stored under kNestedFilters filters.
+std::string NestedFilters()
+{
+  std::string filters;
+  for (size_t i = 0; i < kNestedFilters; ++i)
+    filters += " /FlateDecode";
+  return " /Filter [" + filters + " ]";
+}
+
+// kManyEntries entries of a dictionary, slow to parse.
+std::string ManyEntries()
+{
+  std::string entries;
+  for (int key = 0; key < kManyEntries; ++key)
+    entries += " /K" + std::to_string(key) + " " + std::to_string(key);
+  return entries;
+}
+
+// Catalog, page tree and page; behind them white space and object 4, a dictionary of kManyEntries
+// entries, then kManySections empty tables
+// each leading by /XRefStm to the one before and by /Prev into the white space, at an offset of its own.
+std::string ScatteredSections()
+{
+  std::string out = File({{1, kCatalog}, {2, kPageTree}, {3, kPage}}, false, "");
+  out.resize(out.rfind("trailer"));
+  const size_t blanks = out.size();
+  out += std::string(kSectionBlanks, ' ') + "4 0 obj\n<<" + ManyEntries() + " >>\nendobj\n";
+  size_t previous = 0;
+  for (size_t section = 0; section < kManySections; ++section) {
+    const size_t table = out.size();
+    out += "xref\n0 0\ntrailer\n<< /Size 5 /Root 1 0 R /Prev " +
+           std::to_string(blanks + section * (kSectionBlanks / kManySections)) +
+           (previous ? " /XRefStm " + std::to_string(previous) : std::string()) + " >>\n";
+    previous = table;
+  }
+  return out + "startxref\n" + std::to_string(previous) + "\n%%EOF\n";
+}
+
+// Catalog, page tree and page in a cross-reference stream, object 4, stored plainly under a dictionary of
+// many entries and behind white space, and kXRefStmTables tables chained by /Prev, each naming the stream
+// by /XRefStm at an offset of its own in that white space.
+std::string ManyTablesOneXRefStream()
+{
+  std::string out = "%PDF-1.5\n";
+  std::vector<size_t> offsets;
+  for (const auto &[number, text] : std::vector<Object>{{1, kCatalog}, {2, kPageTree}, {3, kPage}}) {
+    offsets.push_back(out.size());
+    out += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
+  }
+  const size_t blanks = out.size();
+  out += std::string(kXRefStmTables, ' ');
+  const size_t xrefStream = out.size();
+  out += "4 0 obj\n" + Stream(kXRefEntries + ManyEntries(), CrossReferenceRows(offsets, xrefStream)) +
+         "\nendobj\n";
+  size_t previous = 0;
+  for (size_t section = 0; section < kXRefStmTables; ++section) {
+    const size_t table = out.size();
+    out += "xref\n0 0\ntrailer\n<< /Size 5 /Root 1 0 R /XRefStm " + std::to_string(blanks + section) +
+           (previous ? " /Prev " + std::to_string(previous) : std::string()) + " >>\n";
+    previous = table;
+  }
+  return out + "startxref\n" + std::to_string(previous) + "\n%%EOF\n";
 }
 
 } // namespace
@@ -233,11 +410,35 @@ std::string DamagedPdfBytes(DamagedPdf kind)
   case DamagedPdf::ObjectStreamCompressedTwice:
     return ObjectStreamCompressedTwice();
   case DamagedPdf::CrossReferenceStreamCompressedTwice:
-    return CrossReferenceStreamCompressedTwice(false);
+    return WithCrossReferenceStream({.stream = XRefStreamCompressedTwice});
   case DamagedPdf::EarlierCrossReferenceStreamCompressedTwice:
-    return CrossReferenceStreamCompressedTwice(true);
+    return EarlierCrossReferenceStreamCompressedTwice();
   case DamagedPdf::ManyCrossReferenceRows:
-    return CrossReferenceStreamCompressedTwice(false, true);
+    return WithCrossReferenceStream({.stream = ManyCrossReferenceRows});
+  case DamagedPdf::SignedStartXRef:
+    return WithCrossReferenceStream({.stream = XRefStreamCompressedTwice,
+                                     .startxref = [](size_t at) { return "+" + std::to_string(at); }});
+  case DamagedPdf::CommentAfterStartXRef:
+    return WithCrossReferenceStream({.stream = XRefStreamCompressedTwice, .startxref = [](size_t at) {
+                                       return "% where\n" + std::to_string(at);
+                                     }});
+  case DamagedPdf::ZeroPaddedStartXRef:
+    return WithCrossReferenceStream({.stream = XRefStreamCompressedTwice, .startxref = [](size_t at) {
+                                       return std::string(19, '0') + std::to_string(at);
+                                     }});
+  case DamagedPdf::LongVersionAfterJunk:
+    return "junk\n" +
+           WithCrossReferenceStream({.header = "%PDF-10.0\n", .stream = XRefStreamCompressedTwice});
+  case DamagedPdf::WrongLengthWithEndstreamInside:
+    return WithCrossReferenceStream({.stream = WrongLengthWithEndstreamInside});
+  case DamagedPdf::ScatteredSections:
+    return ScatteredSections();
+  case DamagedPdf::ManyTablesOneXRefStream:
+    return ManyTablesOneXRefStream();
+  case DamagedPdf::HugePredictorColumns:
+    return WithCrossReferenceStream({.stream = HugePredictorColumns});
+  case DamagedPdf::NestedFilters:
+    return FieldForm("", "", NestedFilters());
   }
   throw std::logic_error("unknown damaged PDF");
 }

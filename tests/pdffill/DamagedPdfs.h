@@ -11,8 +11,23 @@ namespace dxtest {
 // What the streams of the "compressed twice" kinds unpack to, besides a few bytes of their own: far more
 // than the layer unpacks for a file of their size.
 constexpr size_t kUnpackedBombSize = size_t(16) << 20;
-// The free rows of ManyCrossReferenceRows.
-constexpr size_t kManyRows = 100000;
+// What the cross-reference and object streams of the other bombs unpack to: far more than qpdf may take
+// for a file of their size while the file is checked.
+constexpr size_t kCheckBombSize = size_t(512) << 20;
+// The free rows of ManyCrossReferenceRows: qpdf's table of objects takes far more for them than the check
+// allows.
+constexpr size_t kManyRows = 3000000;
+// The width of the predictor rows of HugePredictorColumns.
+constexpr size_t kHugeColumns = 400000000;
+// The filters of NestedFilters, each of which takes qpdf a buffer of its own.
+constexpr size_t kNestedFilters = 9000;
+// The sections of ScatteredSections, and the white space behind their offsets.
+constexpr size_t kManySections = 4000;
+constexpr size_t kSectionBlanks = 64 << 10;
+// The tables of ManyTablesOneXRefStream.
+constexpr size_t kXRefStmTables = 1000;
+// The entries of the dictionaries that the tables of both lead to.
+constexpr int kManyEntries = 6000;
 
 enum class DamagedPdf {
   // The page inherits /Resources that are a stream; it holds one text field "Name" with an appearance.
@@ -27,17 +42,35 @@ enum class DamagedPdf {
   ContentCompressedTwice,
   // One text field "Name" whose appearance is compressed twice, unpacking to kUnpackedBombSize bytes.
   AppearanceCompressedTwice,
-  // Catalog, page tree and page in an object stream compressed twice, unpacking to kUnpackedBombSize
-  // bytes.
+  // Catalog, page tree and page in an object stream compressed twice, unpacking to kCheckBombSize bytes.
   ObjectStreamCompressedTwice,
   // Catalog, page tree and page found through a cross-reference stream compressed twice, its rows followed
-  // by kUnpackedBombSize blanks.
+  // by kCheckBombSize blanks.
   CrossReferenceStreamCompressedTwice,
   // The same file with an update after it: a cross-reference table that leads back to the stream.
   EarlierCrossReferenceStreamCompressedTwice,
   // The same file with its cross-reference stream compressed once, its rows going on with kManyRows free
   // ones: few bytes unpacked, but a row for each of far more objects than a file of its size can hold.
   ManyCrossReferenceRows,
+  // The file of CrossReferenceStreamCompressedTwice with the number after "startxref" written with a sign
+  // ("+186"), after a comment, or after 19 zeros; or behind a line of junk with the header "%PDF-10.0".
+  SignedStartXRef,
+  CommentAfterStartXRef,
+  ZeroPaddedStartXRef,
+  LongVersionAfterJunk,
+  // The same file with a /Length beyond the end of the file, and the word "endstreamX" stored near the
+  // start of the stream's data.
+  WrongLengthWithEndstreamInside,
+  // A file that qpdf rebuilds quickly, whose kManySections cross-reference tables lead by /Prev to offsets
+  // of their own in kSectionBlanks of white space before a dictionary of kManyEntries entries.
+  ScatteredSections,
+  // kXRefStmTables cross-reference tables naming one cross-reference stream, of a dictionary of
+  // kManyEntries entries, by /XRefStm at offsets of their own in the white space before it.
+  ManyTablesOneXRefStream,
+  // A cross-reference stream under a predictor of kHugeColumns columns.
+  HugePredictorColumns,
+  // One text field "Name" whose empty appearance is stored under kNestedFilters filters.
+  NestedFilters,
 };
 
 std::string DamagedPdfBytes(DamagedPdf kind);

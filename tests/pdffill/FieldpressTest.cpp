@@ -14,6 +14,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 using namespace dxtest;
 
@@ -162,6 +163,30 @@ TEST_F(FieldpressTest, ErrorsReachTheCallerNamingTheFileOrFieldAndKeepTheOldOutp
     EXPECT_EQ(ReadFileBytes(fOutput), QByteArray("old output"));
   }
   EXPECT_EQ(FilesLeft(), QStringList({QStringLiteral("input.pdf"), QStringLiteral("out.pdf")}));
+}
+
+TEST_F(FieldpressTest, ACopyOfTheLibraryWithoutTheCheckProgramBesideItRefusesEveryFile)
+{
+  // The library looks for the program that checks PDF files beside itself, nowhere else.
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void *>(&StuffPDFFields), &info), 0);
+  const QString alone = MakeTempFolder(QStringLiteral("alone"));
+  const QString copy = alone + QStringLiteral("libfieldpress.so.1");
+  ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(info.dli_fname), copy));
+  void *library = dlopen(copy.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using Stuff = int (*)(const char *, const char *, const char *const *, size_t);
+  using LastError = const char *(*)();
+  const auto stuff = reinterpret_cast<Stuff>(dlsym(library, "StuffPDFFields"));
+  const auto lastError = reinterpret_cast<LastError>(dlsym(library, "FieldpressLastError"));
+  ASSERT_TRUE(stuff && lastError);
+  const char *lines[] = {"0=x"};
+  EXPECT_EQ(stuff(fInput.toUtf8().constData(), fOutput.toUtf8().constData(), lines, 1), FIELDPRESS_ERROR);
+  EXPECT_EQ(std::string(lastError()), "Unable to read the PDF file \"" + fInput.toStdString() +
+                                          "\": the program that checks PDF files, \"" + alone.toStdString() +
+                                          "dxpdfcheck\", cannot be started: No such file or directory");
+  dlclose(library);
+  EXPECT_FALSE(QFile::exists(fOutput));
 }
 
 TEST_F(FieldpressTest, MissingInputAndUnwritableOutputGoToTheHandlerAndTheWrapper)

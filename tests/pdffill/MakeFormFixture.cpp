@@ -23,6 +23,15 @@ const std::map<std::string, dxtest::DamagedPdf> kDamaged = {
     {"xref-stream-compressed-twice", dxtest::DamagedPdf::CrossReferenceStreamCompressedTwice},
     {"earlier-xref-stream-compressed-twice", dxtest::DamagedPdf::EarlierCrossReferenceStreamCompressedTwice},
     {"many-xref-rows", dxtest::DamagedPdf::ManyCrossReferenceRows},
+    {"signed-startxref", dxtest::DamagedPdf::SignedStartXRef},
+    {"comment-after-startxref", dxtest::DamagedPdf::CommentAfterStartXRef},
+    {"zero-padded-startxref", dxtest::DamagedPdf::ZeroPaddedStartXRef},
+    {"long-version-after-junk", dxtest::DamagedPdf::LongVersionAfterJunk},
+    {"wrong-length-endstream-inside", dxtest::DamagedPdf::WrongLengthWithEndstreamInside},
+    {"scattered-sections", dxtest::DamagedPdf::ScatteredSections},
+    {"many-tables-one-xref-stream", dxtest::DamagedPdf::ManyTablesOneXRefStream},
+    {"huge-predictor-columns", dxtest::DamagedPdf::HugePredictorColumns},
+    {"nested-filters", dxtest::DamagedPdf::NestedFilters},
 };
 
 void WriteBytes(const char *path, const std::string &bytes)

@@ -1,4 +1,5 @@
 #include "platform/PdfForm.h"
+#include "platform/PdfFormCheck.h"
 #include "platform/PdfFormLines.h"
 
 #include "DamagedPdfs.h"
@@ -13,7 +14,12 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <csignal>
+#include <fstream>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 
 using dxp::PdfFieldKind;
 using dxp::PdfForm;
@@ -29,6 +35,9 @@ std::string Std(const QString &text)
 }
 
 const dxp::PdfRgbImage kPicture{2, 1, std::string(6, '\x7f')};
+
+// Why the check refuses a file under a megabyte that it cannot read within its limits.
+const std::string kTooMuch = "too large or too complex to read within 150 MB and 2 s";
 
 // The damaged PDF written into the folder as name; its path.
 QString WriteDamaged(const QString &folder, DamagedPdf kind,
@@ -239,20 +248,23 @@ TEST(PdfFormTest, StreamsAreSavedAsStoredAndUnpackedWithinALimit)
   EXPECT_TRUE(std::string(reinterpret_cast<const char *>(raw->getBuffer()), raw->getSize()) ==
               TwiceCompressedSpaces());
 
-  // The streams the layer must unpack stop at the limit, with an error naming the file.
+  // What qpdf unpacks by itself stops at the check's limit; what the layer unpacks, at its own. Either
+  // way with an error naming the file.
   const struct {
     const char *title;
     DamagedPdf kind;
     std::function<void(const QString &input)> act;
+    std::string problem;
   } cases[] = {
       {"an object stream, on reading", DamagedPdf::ObjectStreamCompressedTwice,
-       [](const QString &input) { PdfForm::Open(Std(input)); }},
+       [](const QString &input) { PdfForm::Open(Std(input)); }, kTooMuch},
       {"the old appearance of a filled field, on saving", DamagedPdf::AppearanceCompressedTwice,
        [&](const QString &input) {
          PdfForm form = PdfForm::Open(Std(input));
          form.SetText(0, "Filled");
          form.Save(Std(target));
-       }},
+       },
+       "its compressed streams unpack to more than "},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.title);
@@ -262,10 +274,9 @@ TEST(PdfFormTest, StreamsAreSavedAsStoredAndUnpackedWithinALimit)
       c.act(input);
       ADD_FAILURE() << "no exception";
     } catch (const PdfFormError &error) {
-      EXPECT_EQ(std::string(error.what())
-                    .find("Unable to read the PDF file \"" + Std(input) +
-                          "\": its compressed streams unpack to more than "),
-                0u)
+      EXPECT_EQ(
+          std::string(error.what()).find("Unable to read the PDF file \"" + Std(input) + "\": " + c.problem),
+          0u)
           << error.what();
     }
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old target"));
@@ -274,29 +285,31 @@ TEST(PdfFormTest, StreamsAreSavedAsStoredAndUnpackedWithinALimit)
   }
 }
 
-TEST(PdfFormTest, CrossReferenceStreamsUnpackWithinTheLimitBeforeTheFileIsRead)
+TEST(PdfFormTest, WhatQpdfUnpacksByItselfIsBoundedByTheCheckBeforeTheFileIsRead)
 {
   const QString folder = MakeTempFolder();
-  // Files of a few hundred bytes whose cross-reference stream qpdf would unpack to megabytes while
-  // opening them, before anything else is read, or to a table of more objects than the file can hold.
+  // Files of a few hundred bytes to a few hundred kilobytes that qpdf would take gigabytes or minutes to
+  // open, however their way to it is dressed: refused by the check's memory or processor limit.
   for (const DamagedPdf kind :
        {DamagedPdf::CrossReferenceStreamCompressedTwice,
-        DamagedPdf::EarlierCrossReferenceStreamCompressedTwice, DamagedPdf::ManyCrossReferenceRows}) {
+        DamagedPdf::EarlierCrossReferenceStreamCompressedTwice, DamagedPdf::ManyCrossReferenceRows,
+        DamagedPdf::SignedStartXRef, DamagedPdf::CommentAfterStartXRef, DamagedPdf::ZeroPaddedStartXRef,
+        DamagedPdf::LongVersionAfterJunk, DamagedPdf::WrongLengthWithEndstreamInside,
+        DamagedPdf::ManyTablesOneXRefStream, DamagedPdf::HugePredictorColumns, DamagedPdf::NestedFilters}) {
     const std::string bytes = DamagedPdfBytes(kind);
-    SCOPED_TRACE(bytes.size());
+    SCOPED_TRACE(static_cast<int>(kind));
+    ASSERT_LT(bytes.size(), size_t(1) << 20);
     const QString input = WriteDamaged(folder, kind);
-    const std::string limit = std::to_string(((size_t(1) << 20) + 32 * bytes.size()) >> 10) + " KB";
     try {
       PdfForm::Open(Std(input));
       ADD_FAILURE() << "no exception";
     } catch (const PdfFormError &error) {
-      EXPECT_EQ(std::string(error.what())
-                    .find("Unable to read the PDF file \"" + Std(input) +
-                          "\": its compressed streams unpack to more than " + limit + " (stopped at "),
-                0u)
-          << error.what();
+      EXPECT_EQ(std::string(error.what()), "Unable to read the PDF file \"" + Std(input) + "\": " + kTooMuch);
     }
   }
+
+  // Offsets of many sections into white space: qpdf rebuilds the file's table of objects at once.
+  EXPECT_EQ(PdfForm::Open(Std(WriteDamaged(folder, DamagedPdf::ScatteredSections))).PageCount(), 1);
 
   // The sample form written with a cross-reference stream and object streams, as most writers do now.
   const std::string original = Std(SampleForm());
@@ -310,6 +323,87 @@ TEST(PdfFormTest, CrossReferenceStreamsUnpackWithinTheLimitBeforeTheFileIsRead)
   EXPECT_EQ(form.PageCount(), 3);
   EXPECT_EQ(form.FieldCount(), 12);
   EXPECT_EQ(form.FieldValue(1), "P-0001");
+}
+
+TEST(PdfFormTest, TheCheckReadsTheBytesTheLayerReadsAndNothingElse)
+{
+  // A named pipe gives its bytes once: a check that read the file again, not the bytes read, would wait
+  // for a writer that never comes until the wall clock stopped it.
+  const QString folder = MakeTempFolder();
+  const std::string pipe = Std(folder + "form.pdf");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const QByteArray bytes = ReadFileBytes(SampleForm());
+  std::thread writer([&] {
+    std::ofstream out(pipe, std::ios::binary);
+    out.write(bytes.constData(), bytes.size());
+  });
+  const PdfForm form = PdfForm::Open(pipe);
+  writer.join();
+  EXPECT_EQ(form.PageCount(), 3);
+  EXPECT_EQ(form.FieldCount(), 12);
+}
+
+TEST(PdfFormTest, TheCheckLeavesTheHostsSignalsLimitsAndDescriptorsAsTheyWere)
+{
+  const int signals[] = {SIGUSR1, SIGPIPE, SIGCHLD, SIGXCPU, SIGINT, SIGTERM};
+  const int limits[] = {RLIMIT_AS, RLIMIT_DATA, RLIMIT_CPU, RLIMIT_CORE, RLIMIT_NOFILE};
+  struct sigaction handler {};
+  handler.sa_handler = [](int) {};
+  struct sigaction original {};
+  ASSERT_EQ(sigaction(SIGUSR1, &handler, &original), 0);
+  sigset_t blocked;
+  sigset_t originalMask;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR2);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &originalMask), 0);
+  const auto state = [&] {
+    std::string text;
+    for (const int signal : signals) {
+      struct sigaction action {};
+      sigaction(signal, nullptr, &action);
+      text += std::to_string(reinterpret_cast<uintptr_t>(action.sa_handler)) + "/" +
+              std::to_string(action.sa_flags) + " ";
+    }
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    for (int signal = 1; signal < 32; ++signal)
+      text += sigismember(&mask, signal) ? "b" : "-";
+    for (const int resource : limits) {
+      rlimit limit{};
+      getrlimit(resource, &limit);
+      text += " " + std::to_string(limit.rlim_cur) + "/" + std::to_string(limit.rlim_max);
+    }
+    return text + " " + std::to_string(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
+  };
+  const std::string before = state();
+  const QString folder = MakeTempFolder();
+  EXPECT_EQ(PdfForm::Open(Std(SampleForm())).PageCount(), 3);
+  EXPECT_THROW(PdfForm::Open(Std(WriteDamaged(folder, DamagedPdf::NestedFilters))), PdfFormError);
+  EXPECT_THROW(PdfForm::Open(Std(WriteDamaged(folder, DamagedPdf::ManyTablesOneXRefStream))), PdfFormError);
+  EXPECT_EQ(state(), before);
+  pthread_sigmask(SIG_SETMASK, &originalMask, nullptr);
+  sigaction(SIGUSR1, &original, nullptr);
+}
+
+TEST(PdfFormTest, TheChecksLimitsFollowTheFilesSizeUpToACeiling)
+{
+  const struct {
+    size_t size;
+    size_t megabytes;
+    int seconds;
+  } cases[] = {
+      {0, 150, 2},
+      {size_t(1) << 20, 150, 2},
+      {size_t(11) << 20, 230, 7},
+      {size_t(1) << 30, 1024, 20},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.size);
+    const dxp::PdfCheckLimits limits = dxp::PdfCheckLimitsFor(c.size);
+    EXPECT_EQ(limits.memoryMegabytes, c.megabytes);
+    EXPECT_EQ(limits.cpuSeconds, c.seconds);
+    EXPECT_EQ(limits.wallSeconds, 3 * c.seconds);
+  }
 }
 
 TEST(PdfFormLinesTest, NamesValuesAndNumbersAsTheSystemReadsThem)
