@@ -28,18 +28,14 @@ dx_pdfform_library(dx_pdfform qpdf::libqpdf)
 # the layer reads it (PdfFormCheck.h). It is built from the layer's own sources, a second time and without
 # sanitizers, and it lies beside every module that holds the layer, where the layer looks for it: the
 # program and libfieldpress in bin, the test programs in testbin, the benchmarks in bench.
-# It starts for every file read, so qpdf, its jpeg and zlib and the C++ library are linked in where their
-# archives are installed: loading and relocating them costs more than a small form's whole check.
+# It starts for every file read, so qpdf, its jpeg and zlib and the C++ library are linked in from their
+# archives: loading and relocating them costs more than a small form's whole check.
 include(${PROJECT_SOURCE_DIR}/cmake/DxWithoutSanitizers.cmake)
-find_library(DX_QPDF_ARCHIVE libqpdf.a)
-find_library(DX_JPEG_ARCHIVE libjpeg.a)
-find_library(DX_ZLIB_ARCHIVE libz.a)
-find_library(DX_GNUTLS gnutls)
-if(DX_QPDF_ARCHIVE AND DX_JPEG_ARCHIVE AND DX_ZLIB_ARCHIVE AND DX_GNUTLS)
-  dx_pdfform_library(dx_pdfform_plain "${DX_QPDF_ARCHIVE};${DX_JPEG_ARCHIVE};${DX_ZLIB_ARCHIVE};${DX_GNUTLS}")
-else()
-  dx_pdfform_library(dx_pdfform_plain qpdf::libqpdf)
-endif()
+find_library(DX_QPDF_ARCHIVE libqpdf.a REQUIRED)
+find_library(DX_JPEG_ARCHIVE libjpeg.a REQUIRED)
+find_library(DX_ZLIB_ARCHIVE libz.a REQUIRED)
+find_library(DX_GNUTLS gnutls REQUIRED)
+dx_pdfform_library(dx_pdfform_plain "${DX_QPDF_ARCHIVE};${DX_JPEG_ARCHIVE};${DX_ZLIB_ARCHIVE};${DX_GNUTLS}")
 dx_without_sanitizers(dx_pdfform_plain)
 add_executable(dxpdfcheck ${CMAKE_CURRENT_LIST_DIR}/PdfCheckMain.cpp)
 target_link_libraries(dxpdfcheck PRIVATE dx_pdfform_plain)
