@@ -70,10 +70,10 @@ const QPoint kMessageSend(39, 14);
 
 // In the "Open Form" dialog, at the size it comes up with on this screen: the middle of the first row of
 // the folder list and of the file list, the height of their rows, and the "Form Preview" group.
-const QPoint kFirstFolderRow(60, 20);
-const QPoint kFirstFileRow(300, 40);
-constexpr int kListRowHeight = 20;
-const QRect kFormPreview(10, 300, 620, 170);
+const QPoint kFirstFolderRow(60, 46);
+const QPoint kFirstFileRow(400, 38);
+constexpr int kListRowHeight = 14;
+const QRect kFormPreview(10, 325, 620, 157);
 const QString kCertificateFile = QStringLiteral("Blue Heron Certificate.afd");
 // A saved personal auto application that the walk puts into a folder of its own in the data folder.
 const QString kUserFolder = QStringLiteral("User");
@@ -1135,6 +1135,7 @@ TEST_F(ScreenWalk, QuitAnsweredNoWhileAnOpenerFailsEndsTheProgramAtOnce)
   for (const QDeadlineTimer deadline(kWindowMs); !QFile::exists(target) && !deadline.hasExpired();)
     QThread::msleep(100);
   ASSERT_TRUE(QFile::exists(target)) << "Yes started no opener";
+  EXPECT_EQ(QString::fromUtf8(dxtest::ReadFileBytes(target)), pdf);
 
   Keys(W().frame, {QStringLiteral("alt+F4")});
   const QString question = WaitForDialog(QStringLiteral("Confirm"));
