@@ -840,7 +840,6 @@ TEST_F(ScreenWalk, OpenFormPreviewsTheHighlightedFileAfterAFolderChange)
 {
   const QString data = W().home + QStringLiteral("Data");
   const QString certificates = data + QStringLiteral("/Saved Forms");
-  const QString user = data + u'/' + kUserFolder;
   ASSERT_TRUE(QFile::exists(certificates + u'/' + kCertificateFile))
       << "no sample saved form " << kCertificateFile.toStdString();
   WriteUserForm(W().home);
@@ -1152,8 +1151,7 @@ TEST_F(ScreenWalk, QuitAnsweredNoWhileAnOpenerFailsEndsTheProgramAtOnce)
   Keys({}, {QStringLiteral("alt+n")});
   const bool ended = W().program.waitForFinished(kWindowMs);
   EXPECT_TRUE(ended) << "the key for No did not end the program"
-                     << (boxOverTheQuestion ? ": the opener's box came over the question and took the key"
-                                            : "");
+                     << (boxOverTheQuestion ? ": the opener's box had come over the question" : "");
   // Whatever is left open is answered, so that the program ends all the same.
   for (int round = 0; round < 5 && !ended && ProgramRunning(); ++round) {
     if (const QString box = WaitForDialog(QStringLiteral("Error"), 0); !box.isEmpty())
