@@ -57,6 +57,27 @@ bool IsAlpha(QChar c)
   return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
 }
 
+QString InFieldCase(const QString &text, TCaseType caseType)
+{
+  QString result = text;
+  switch (caseType) {
+  case ctUppercase:
+    for (QChar &c : result)
+      c = c.toUpper();
+    break;
+  case ctLowercase:
+  case ctSentenceCase:
+    for (QChar &c : result)
+      c = c.toLower();
+    if (caseType == ctSentenceCase && !result.isEmpty())
+      result[0] = result.at(0).toUpper();
+    break;
+  case ctNone:
+    break;
+  }
+  return result;
+}
+
 void TFormField::SetName(const QString &value)
 {
   fName = value;

@@ -3,12 +3,16 @@
 #include "forms/FormField.h"
 #include "forms/QVLDextrelControl.h"
 
-#include "common/StringSupport.h"
 #include "platform/AsciiText.h"
 #include "platform/CanvasFonts.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QScopedValueRollback>
 
 #include <cmath>
@@ -29,6 +33,34 @@ QString ShownText(const TFormField &field)
 bool IsForwardedKey(int key)
 {
   return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_F2 || key == Qt::Key_F8;
+}
+
+// Ctrl and Meta make a key a command (Ctrl+V pastes), whatever text the event carries: a keyboard on
+// X11 gives Ctrl+V the text 0x16, a test's key click gives it "v".
+bool IsCommandKey(const QKeyEvent &event)
+{
+  return event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+}
+
+// Space or a letter typed as such (Shift held or not); with Alt too the key is a command.
+bool IsTypedLetterOrSpace(const QKeyEvent &event)
+{
+  const int key = event.key();
+  const bool letterOrSpace = key == Qt::Key_Space || (key >= Qt::Key_A && key <= Qt::Key_Z);
+  return letterOrSpace && !IsCommandKey(event) && !(event.modifiers() & Qt::AltModifier);
+}
+
+// A control character (below 32, or DEL, which X11 gives the Delete key) is a key, never text.
+bool IsControlCharacter(QChar c)
+{
+  return c.unicode() < 32 || c.unicode() == 127;
+}
+
+bool IsTypedText(const QKeyEvent &event)
+{
+  const QString typed = event.text();
+  return !typed.isEmpty() && !IsCommandKey(event) &&
+         std::none_of(typed.begin(), typed.end(), IsControlCharacter);
 }
 
 } // namespace
@@ -102,9 +134,11 @@ void TFormFieldEdit::Reposition()
   setVisible(fField != nullptr);
 }
 
+// A box or a circle takes no text by any road (paste, drop, undo, input method): its editor is
+// read-only too, while Space, the letters and clicks still toggle it.
 void TFormFieldEdit::FollowReadOnly()
 {
-  setReadOnly(fField && (fField->ReadOnly() || fField->Designing()));
+  setReadOnly(fField && (fField->ReadOnly() || fField->Designing() || StandsInForField()));
 }
 
 void TFormFieldEdit::SetColor(dxp::WinColor value)
@@ -172,19 +206,8 @@ void TFormFieldEdit::Change()
     if (atMax && trimmed.size() > maxChars)
       setText(trimmed.left(maxChars));
     if (changed) {
-      switch (fField->CaseType()) {
-      case ctUppercase:
-        setText(dxp::AsciiUpper(text()));
-        break;
-      case ctLowercase:
-        setText(dxp::AsciiLower(text()));
-        break;
-      case ctSentenceCase:
-        setText(SentenceCase(text()));
-        break;
-      case ctNone:
-        break;
-      }
+      if (fField->CaseType() != ctNone)
+        setText(InFieldCase(text(), fField->CaseType()));
       setCursorPosition(std::min(caret, int(text().size())));
     }
     dxp::Canvas &canvas = fControl.PreparedCanvas();
@@ -216,7 +239,7 @@ bool TFormFieldEdit::ToggleOption()
     return false;
   }
   // A read-only box keeps its value; the key is used up all the same.
-  if (isReadOnly())
+  if (fField->ReadOnly())
     return true;
   setText(text().isEmpty() ? QStringLiteral("X") : QString());
   if (fField->FieldType() == fftRadio && text() == QStringLiteral("X"))
@@ -261,16 +284,17 @@ void TFormFieldEdit::keyPressEvent(QKeyEvent *event)
     fControl.HandleKey(event);
     return;
   }
-  const bool toggles = key == Qt::Key_Space || (key >= Qt::Key_A && key <= Qt::Key_Z);
-  if (toggles && fField && !fField->Designing() && ToggleOption())
+  if (IsTypedLetterOrSpace(*event) && fField && !fField->Designing() && ToggleOption())
     return;
-  const QString typed = event->text();
-  if (typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() <= 127) {
-    if (!fField || isReadOnly() || (IsOption(*fField) && !fField->Designing()))
-      return;
-    const QChar accepted = fField->ProcessCharacter(typed[0]);
-    if (!accepted.isNull())
-      insert(QString(accepted));
+  // A box or a circle has no text to edit: copying, pasting, undoing or selecting leave it alone.
+  if (StandsInForField())
+    return;
+  if (event->matches(QKeySequence::Paste)) {
+    PasteTyped(QClipboard::Clipboard);
+    return;
+  }
+  if (IsTypedText(*event)) {
+    InsertTyped(event->text());
     return;
   }
   QLineEdit::keyPressEvent(event);
@@ -292,15 +316,15 @@ void TFormFieldEdit::focusOutEvent(QFocusEvent *event)
 }
 
 // Over a check box, radio button or circle field the editor stands in for the field: a click on it is
-// a click on the field, never a caret placement or a selection.
-bool TFormFieldEdit::TogglesOnClick() const
+// a click on the field, never a caret placement or a selection, and it holds no text to edit.
+bool TFormFieldEdit::StandsInForField() const
 {
   return fField && !fField->Designing() && (IsOption(*fField) || fField->IsCircleField());
 }
 
 void TFormFieldEdit::mousePressEvent(QMouseEvent *event)
 {
-  if (TogglesOnClick())
+  if (StandsInForField())
     event->accept();
   else
     QLineEdit::mousePressEvent(event);
@@ -309,7 +333,7 @@ void TFormFieldEdit::mousePressEvent(QMouseEvent *event)
 // The second press of a quick double click is a click of its own.
 void TFormFieldEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
-  if (TogglesOnClick())
+  if (StandsInForField())
     event->accept();
   else
     QLineEdit::mouseDoubleClickEvent(event);
@@ -317,7 +341,7 @@ void TFormFieldEdit::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TFormFieldEdit::mouseMoveEvent(QMouseEvent *event)
 {
-  if (TogglesOnClick())
+  if (StandsInForField())
     event->accept();
   else
     QLineEdit::mouseMoveEvent(event);
@@ -325,10 +349,94 @@ void TFormFieldEdit::mouseMoveEvent(QMouseEvent *event)
 
 void TFormFieldEdit::mouseReleaseEvent(QMouseEvent *event)
 {
-  if (!TogglesOnClick())
+  if (StandsInForField()) {
+    if (event->button() == Qt::LeftButton)
+      fControl.ClickField(*fField);
+  } else if (event->button() == Qt::MiddleButton) {
+    PasteTyped(QClipboard::Selection);
+  } else {
     QLineEdit::mouseReleaseEvent(event);
-  else if (event->button() == Qt::LeftButton)
-    fControl.ClickField(*fField);
+  }
   if (fControl.OnClick)
     fControl.OnClick();
+}
+
+// Over a box or a circle the right button does what it does beside the editor; over a text field
+// the edit menu's Paste goes through the typing rules.
+void TFormFieldEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+  if (StandsInForField()) {
+    fControl.contextMenuEvent(event);
+    return;
+  }
+  QMenu *menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // The menu's Paste is the action connected to QLineEdit::paste (by name in older Qt, by pointer in
+  // newer): it is connected to the pasting as typed instead.
+  for (QAction *action : menu->actions())
+    if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+        disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
+      connect(action, &QAction::triggered, this, [this] { PasteTyped(QClipboard::Clipboard); });
+  menu->popup(event->globalPos());
+}
+
+void TFormFieldEdit::dropEvent(QDropEvent *event)
+{
+  const QString typed = TypedText(event->mimeData()->text());
+  if (typed.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  QMimeData accepted;
+  accepted.setText(typed);
+  QDropEvent filtered(event->position(), event->possibleActions(), &accepted, event->buttons(),
+                      event->modifiers(), event->type());
+  filtered.setDropAction(event->dropAction());
+  QLineEdit::dropEvent(&filtered);
+  event->setDropAction(filtered.dropAction());
+  event->setAccepted(filtered.isAccepted());
+}
+
+void TFormFieldEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+  if (event->commitString().isEmpty()) {
+    QLineEdit::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent typed(event->preeditString(), event->attributes());
+  typed.setCommitString(TypedText(event->commitString()), event->replacementStart(),
+                        event->replacementLength());
+  QLineEdit::inputMethodEvent(&typed);
+  event->setAccepted(typed.isAccepted());
+}
+
+// What of a text the field takes as typed: its mask filters the characters 32 to 127 (those from 128
+// up pass), and control characters, which are keys, drop out.
+QString TFormFieldEdit::TypedText(const QString &text) const
+{
+  QString typed;
+  if (!fField || isReadOnly())
+    return typed;
+  for (const QChar c : text) {
+    if (IsControlCharacter(c))
+      continue;
+    const QChar accepted = c.unicode() < 128 ? fField->ProcessCharacter(c) : c;
+    if (!accepted.isNull())
+      typed.append(accepted);
+  }
+  return typed;
+}
+
+// Typing, pasting and dropping all insert here, so the mask, and through Change the length, case,
+// width and auto-tab, apply alike; a text of which the field takes nothing changes nothing.
+void TFormFieldEdit::InsertTyped(const QString &text)
+{
+  const QString typed = TypedText(text);
+  if (!typed.isEmpty())
+    insert(typed);
+}
+
+void TFormFieldEdit::PasteTyped(QClipboard::Mode mode)
+{
+  InsertTyped(QGuiApplication::clipboard()->text(mode));
 }

@@ -2,17 +2,20 @@
 
 #include "platform/Canvas.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 
 class TFormField;
 class TQVLDextrelControl;
 
 // The one in-place editor of the viewer, laid over the field being filled. What is typed goes into
-// the field at once: its maximum length (after trimming), case conversion (the caret stays where it
-// was), character mask (characters 32 to 127) and the field's width in its font; a full field with
-// auto-tab moves on by itself. Space and the letters toggle check boxes and radio buttons; Tab, Enter,
-// Page Up, Page Down, F2, F8 and Ctrl+Tab go to the viewer. In design mode it shows the field's name
-// and cannot be typed in.
+// the field at once: its maximum length (after trimming), case conversion of every letter (the caret
+// stays where it was), character mask (characters 32 to 127) and the field's width in its font; a full
+// field with auto-tab moves on by itself. Text pasted (keys, the edit menu, the middle button), dropped
+// or given by an input method is taken as if typed. Space and the letters typed without Ctrl, Alt or
+// Meta toggle check boxes and radio buttons, which take no text by any road; Tab, Enter, Page Up,
+// Page Down, F2, F8 and Ctrl+Tab go to the viewer. In design mode it shows the field's name and cannot
+// be typed in.
 class TFormFieldEdit : public QLineEdit {
   Q_OBJECT
 
@@ -48,12 +51,18 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+  void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
   void Change();
   bool ToggleOption();
-  bool TogglesOnClick() const;
+  bool StandsInForField() const;
   void SetTextKeepingCaret(const QString &text);
+  QString TypedText(const QString &text) const;
+  void InsertTyped(const QString &text);
+  void PasteTyped(QClipboard::Mode mode);
 
   TQVLDextrelControl &fControl;
   TFormField *fField = nullptr;

@@ -16,10 +16,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -393,6 +395,196 @@ TEST(ViewerControl, KeysAndClicksToggleOptions)
   QTest::mouseClick(w.viewer->viewport(), Qt::LeftButton, {}, p);
   EXPECT_EQ(clicked, images.first());
   EXPECT_FALSE(w.viewer->Editor().isVisible());
+}
+
+// Ctrl, Alt and Meta make a letter a command, whatever text the key carries (a test's key click gives
+// Ctrl+V the text "v", an X11 keyboard 0x16): on a box, a radio button or a circle no command toggles,
+// pastes or edits, nor does the edit menu or a drop; Shift still types a letter.
+TEST(ViewerControl, CommandKeysPastesAndDropsLeaveOptionsAlone)
+{
+  Window w;
+  w.LoadSample("DX101");
+  QGuiApplication::clipboard()->setText("Hello");
+  struct Command {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QChar x11Text;
+  };
+  const Command commands[] = {
+      {Qt::Key_C, Qt::ControlModifier, QChar(0x03)}, {Qt::Key_V, Qt::ControlModifier, QChar(0x16)},
+      {Qt::Key_Z, Qt::ControlModifier, QChar(0x1A)}, {Qt::Key_A, Qt::ControlModifier, QChar(0x01)},
+      {Qt::Key_X, Qt::ControlModifier, QChar(0x18)}, {Qt::Key_Q, Qt::AltModifier, QChar('q')},
+      {Qt::Key_Q, Qt::MetaModifier, QChar('q')},     {Qt::Key_Backspace, Qt::NoModifier, QChar(0x08)},
+      {Qt::Key_Delete, Qt::NoModifier, QChar(0x7F)}, {Qt::Key_Insert, Qt::ShiftModifier, QChar()},
+  };
+  for (const char *name : {"CovLiab", "Txn_New", "Use1_Pleasure"}) {
+    SCOPED_TRACE(name);
+    w.viewer->SetFocusToField(w.Field(name));
+    w.ClickOnScreen(name);
+    const QString set = w.Value(name);
+    ASSERT_EQ(w.Current(), name);
+    ASSERT_NE(set, w.Field(name)->IsCircleField() ? "0" : "");
+    TFormFieldEdit &editor = w.viewer->Editor();
+    const QString shown = editor.text();
+    for (const Command &c : commands) {
+      SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+      QTest::keyClick(w.Focus(), c.key, c.modifiers);
+      EXPECT_EQ(w.Value(name), set) << "as a test types it";
+      QTest::sendKeyEvent(QTest::Click, w.Focus(), c.key, QString(c.x11Text), c.modifiers);
+      EXPECT_EQ(w.Value(name), set) << "as an X11 keyboard gives it";
+      EXPECT_EQ(editor.text(), shown);
+    }
+
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(0, 0), editor.mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(&editor, &menuEvent);
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+      for (const QAction *action : popup->actions())
+        for (const char *editing : {"&Undo", "Cu&t", "&Copy", "&Paste", "Select All"})
+          EXPECT_FALSE(action->text().startsWith(editing)) << action->text().toStdString();
+      popup->close();
+    }
+
+    QMimeData dragged;
+    dragged.setText("Hello");
+    QDragEnterEvent enter(QPoint(0, 0), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&editor, &enter);
+    QDropEvent drop(QPointF(0, 0), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&editor, &drop);
+    EXPECT_EQ(w.Value(name), set) << "a drop";
+    EXPECT_EQ(editor.text(), shown);
+
+    if (!w.Field(name)->IsCircleField()) {
+      QTest::keyClick(w.Focus(), Qt::Key_Q, Qt::ShiftModifier);
+      EXPECT_EQ(w.Value(name), "") << "Shift+Q types a letter";
+    }
+  }
+}
+
+// Text pasted by the keys, the edit menu or the middle button, dropped, or given by an input method
+// goes in as if typed: the mask, the case, the maximum length and auto-tab apply alike.
+TEST(ViewerControl, PastedDroppedAndComposedTextFollowsTheTypingRules)
+{
+  Window w;
+  w.LoadSample("DX101");
+  QClipboard &clipboard = *QGuiApplication::clipboard();
+  const auto editor = [&w]() -> TFormFieldEdit & { return w.viewer->Editor(); };
+  struct Road {
+    const char *name;
+    std::function<void(const QString &)> put;
+  };
+  std::vector<Road> roads = {
+      {"Ctrl+V as a test types it",
+       [&](const QString &text) {
+         clipboard.setText(text);
+         QTest::keyClick(w.Focus(), Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"Ctrl+V as an X11 keyboard gives it",
+       [&](const QString &text) {
+         clipboard.setText(text);
+         QTest::sendKeyEvent(QTest::Click, w.Focus(), Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+       }},
+      {"Shift+Insert",
+       [&](const QString &text) {
+         clipboard.setText(text);
+         QTest::keyClick(w.Focus(), Qt::Key_Insert, Qt::ShiftModifier);
+       }},
+      {"the edit menu's Paste",
+       [&](const QString &text) {
+         clipboard.setText(text);
+         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                     editor().mapToGlobal(QPoint(2, 2)));
+         QApplication::sendEvent(&editor(), &menuEvent);
+         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+         ASSERT_NE(menu, nullptr);
+         const QList<QAction *> actions = menu->actions();
+         const auto paste = std::find_if(actions.begin(), actions.end(), [](const QAction *action) {
+           return action->text().startsWith("&Paste");
+         });
+         ASSERT_NE(paste, actions.end());
+         (*paste)->trigger();
+         menu->close();
+       }},
+      {"a drop",
+       [&](const QString &text) {
+         QMimeData dragged;
+         dragged.setText(text);
+         QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(&editor(), &enter);
+         QDragMoveEvent move(QPoint(2, 2), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(&editor(), &move);
+         QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(&editor(), &drop);
+       }},
+      {"an input method",
+       [&](const QString &text) {
+         QInputMethodEvent composed;
+         composed.setCommitString(text);
+         QApplication::sendEvent(&editor(), &composed);
+       }},
+  };
+  // Only a platform with a selection (X11) pastes it with the middle button.
+  if (clipboard.supportsSelection())
+    roads.push_back({"the middle button", [&](const QString &text) {
+                       clipboard.setText(text, QClipboard::Selection);
+                       QTest::mouseClick(&editor(), Qt::MiddleButton, {}, QPoint(2, 2));
+                     }});
+  struct Case {
+    const char *field;
+    const char *text;
+    const char *value;
+    const char *next; // where the editor is afterwards
+  };
+  const Case cases[] = {
+      {"AgencyZip", "0a1b2", "012", "AgencyZip"},                     // numeric mask
+      {"AgencyCity", "spring\tfield\n", "SPRINGFIELD", "AgencyCity"}, // control characters, upper case
+      {"Occupation", "the DRIVER", "The driver", "Occupation"},       // sentence case
+      {"AgencyState", "m-a", "MA", "AgencyZip"},                      // alphabetic mask, full: auto-tab
+      {"InsurerNAIC", "1,234,567", "1,234", "AgencyAddress"},         // five characters, then auto-tab
+  };
+  for (const Road &road : roads) {
+    SCOPED_TRACE(road.name);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.field);
+      w.viewer->SetFocusToField(w.Field(c.field));
+      editor().clear();
+      ASSERT_EQ(w.Focus(), &editor());
+      road.put(QString::fromUtf8(c.text));
+      EXPECT_EQ(w.Value(c.field), c.value);
+      EXPECT_EQ(w.Current(), c.next);
+    }
+  }
+}
+
+// A field's case applies to every letter, accented ones too, one character for one: "ß" has no
+// one-letter capital and stays.
+TEST(ViewerControl, CaseTypesApplyToAccentedLetters)
+{
+  Window w;
+  w.LoadSample("DX101");
+  struct Case {
+    const char *field;
+    const char *typed;
+    const char *value;
+  };
+  const Case cases[] = {
+      {"AgencyCity", "Zoë Crédit", "ZOË CRÉDIT"},
+      {"AgencyCity", "straße", "STRAßE"},
+      {"AgencyCity", "éLAN", "ÉLAN"},
+      {"Email", "Zoë Crédit", "zoë crédit"},
+      {"Email", "STRAßE", "straße"},
+      {"Email", "éLAN", "élan"},
+      {"Occupation", "zOË CRÉDIT", "Zoë crédit"},
+      {"Occupation", "straße", "Straße"},
+      {"Occupation", "éLAN", "Élan"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.field);
+    w.viewer->SetFocusToField(w.Field(c.field));
+    w.viewer->Editor().selectAll();
+    for (const QChar character : QString::fromUtf8(c.typed))
+      QTest::sendKeyEvent(QTest::Click, w.Focus(), Qt::Key_unknown, QString(character), Qt::NoModifier);
+    EXPECT_EQ(w.Value(c.field), QString::fromUtf8(c.value)) << c.typed;
+  }
 }
 
 // After a click ticks a box the editor lies over it, so the next click on the box reaches the editor:
