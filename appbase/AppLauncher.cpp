@@ -1,9 +1,17 @@
 #include "appbase/AppLauncher.h"
 
 #include "common/General.h"
+#include "common/ShellHelpers.h"
 #include "platform/AsciiText.h"
 #include "platform/Exception.h"
 #include "platform/StoredPath.h"
+
+namespace {
+
+// The shell's "show" command: a program's window appears as it likes.
+constexpr int kShowCommand = 5;
+
+} // namespace
 
 TAppLauncher::~TAppLauncher()
 {
@@ -134,6 +142,7 @@ void TAppLauncher::DoLaunchApplication(const TAppContainer &app) const
   const QString found = dxp::ResolvePath(program);
   if (found.isEmpty())
     throw Exception(QStringLiteral("Application, %1, not found and cannot be launched!").arg(program));
-  if (!StartFileOrProgram(found, app.Parameters).Started)
+  // A document is only handed to the desktop's opener, which tells itself when it opens nothing.
+  if (LaunchProgram(found, app.Parameters, kShowCommand) <= 32)
     throw Exception(QStringLiteral("Application, %1, could not be started!").arg(program));
 }

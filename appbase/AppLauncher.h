@@ -50,7 +50,9 @@ public:
   bool ExeNameExistsInList(const QString &exeName, int &index) const;
 
   // Start an entry. Raise Exception when there is no such entry, its program file does not exist, or
-  // it could not be started.
+  // it could not be started. An entry that is no program is only handed to the desktop's opener, never
+  // run; nothing waits for the opener, whose failure comes later as the box "No program opened the file
+  // <path>." (ShowWindowsFile).
   void LaunchApplication(const QString &description);
   void LaunchApplication(int id);
 

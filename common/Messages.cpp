@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <cstdio>
 #include <utility>
 
@@ -23,12 +24,28 @@ TModalResult WriteToStandardError(const TMessageRequest &request)
   return UnansweredResult(request.buttons);
 }
 
+std::atomic<int> &OpenBoxes()
+{
+  static std::atomic<int> open{0};
+  return open;
+}
+
+// Counts a box as open while its handler runs.
+class TOpenBox {
+public:
+  TOpenBox() { ++OpenBoxes(); }
+  ~TOpenBox() { --OpenBoxes(); }
+  TOpenBox(const TOpenBox &) = delete;
+  TOpenBox &operator=(const TOpenBox &) = delete;
+};
+
 TModalResult Show(const TMessageRequest &request)
 {
   const TMsgDlgButtons buttons = request.buttons;
   const TMessageHandler &handler = CurrentHandler();
   if (!handler)
     return WriteToStandardError(request);
+  const TOpenBox open;
   // A box never raises: a handler failing in any way counts as a box nobody answered.
   try {
     return handler(request);
@@ -49,6 +66,11 @@ QString ErrorText(const std::exception &error)
 TMessageHandler SetMessageHandler(TMessageHandler handler)
 {
   return std::exchange(CurrentHandler(), std::move(handler));
+}
+
+int OpenMessageBoxCount()
+{
+  return OpenBoxes();
 }
 
 TModalResult UnansweredResult(TMsgDlgButtons buttons)

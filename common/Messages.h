@@ -30,6 +30,9 @@ using TMessageHandler = std::function<TModalResult(const TMessageRequest &)>;
 
 // Installs a handler (an empty one restores the fallback) and returns the one it replaces.
 TMessageHandler SetMessageHandler(TMessageHandler handler);
+// How many boxes and questions are showing now: those whose handler has not answered yet (a box shown
+// while another waits for its answer counts on top of it).
+int OpenMessageBoxCount();
 // The answer a box gives when nobody is there to answer: OK for an OK box, No for Yes/No, Cancel
 // for Yes/No/Cancel.
 TModalResult UnansweredResult(TMsgDlgButtons buttons);

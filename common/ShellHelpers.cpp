@@ -23,18 +23,6 @@
 
 namespace {
 
-// A web address or another URL with a scheme of two or more letters ("C:" is a drive, not a scheme).
-bool IsAddress(const QString &file)
-{
-  static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
-  return scheme.match(file).hasMatch();
-}
-
-int OpenedOrNoAssociation(const QString &target, const QString &workingFolder)
-{
-  return OpenWithDesktop(target, workingFolder) ? SE_SUCCESS : SE_ERR_NOASSOC;
-}
-
 bool CopyContents(QFile &in, QIODevice &out)
 {
   QByteArray chunk;
@@ -70,12 +58,15 @@ int ShowWindowsFile(const QString &file, const QString &parameters, const QStrin
   if (file.isEmpty())
     return SE_ERR_FNF;
   const QString path = dxp::ResolvePath(file);
-  if (path.isEmpty())
-    return IsAddress(file) ? OpenedOrNoAssociation(file, workingFolder) : SE_ERR_FNF;
-  const TStartOutcome outcome = StartFileOrProgram(path, parameters, workingFolder);
-  if (outcome.Started)
+  if (path.isEmpty() && !IsAddress(file))
+    return SE_ERR_FNF;
+  if (path.isEmpty() || !IsProgramFile(path)) {
+    // The opener may take seconds to give up: its verdict comes later, as a box.
+    OpenDocumentOrReport(path.isEmpty() ? file : path);
     return SE_SUCCESS;
-  return outcome.IsProgram ? SE_ERR_ACCESSDENIED : SE_ERR_NOASSOC;
+  }
+  const QString program = QFileInfo(path).absoluteFilePath();
+  return StartProcess(program, SplitParameters(parameters), workingFolder) ? SE_SUCCESS : SE_ERR_ACCESSDENIED;
 }
 
 int LaunchProgram(const QString &file, const QString &parameters, int showCmd)

@@ -14,16 +14,15 @@ class QWidget;
 // Results of ShowWindowsFile at or below 32 are failures.
 constexpr int SE_ERR_FNF = 2;
 constexpr int SE_ERR_ACCESSDENIED = 5;
-constexpr int SE_ERR_NOASSOC = 31;
 constexpr int SE_SUCCESS = 42;
 
-// Starts a program file (an executable file that is a program) with the parameters, or opens any other
-// file, folder or web address with the desktop's default application (xdg-open). Parameters are split
-// like a command line but never passed through a shell; the show command is ignored. Gives a value
-// above 32 when the program started or the opener opened the target, SE_ERR_NOASSOC when no program
-// opened it (OpenWithDesktop failed), SE_ERR_ACCESSDENIED for a program that did not start and
-// SE_ERR_FNF for a missing file. It waits a few seconds at most for the opener's verdict. A document
-// the program wrote is opened with OpenDocument instead, which never runs it and never waits.
+// Starts a program file (an executable file that is a program, IsProgramFile) with the parameters in the
+// working folder, or hands any other file, folder or web address to the desktop's opener
+// (OpenDocumentOrReport), which never runs it. Parameters are split like a command line but never passed
+// through a shell; the show command is ignored. Gives a value above 32 when the program started or the
+// target was handed to the opener, SE_ERR_ACCESSDENIED for a program that did not start and SE_ERR_FNF
+// for a missing file. It never waits for the opener: when that opens nothing, the error box "No program
+// opened the file <path>." comes later, once no dialog or box opened since is left open.
 int ShowWindowsFile(const QString &file, const QString &parameters, const QString &workingFolder,
                     int showCmd);
 int LaunchProgram(const QString &file, const QString &parameters, int showCmd);

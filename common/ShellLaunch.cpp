@@ -1,13 +1,17 @@
 #include "common/ShellLaunch.h"
 
+#include "common/Messages.h"
 #include "common/TestSeam.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <memory>
@@ -28,12 +32,6 @@ bool StartDetached(const QString &program, const QStringList &arguments, const Q
 
 const QString kDesktopOpener = QStringLiteral("xdg-open");
 
-// xdg-open ends with an error (its reason on standard error) when no program takes the target. When one
-// does, xdg-open either ends once the program has started or, outside a desktop environment it knows,
-// runs the program itself and ends with it. So it is given this long to fail; still running then, it is
-// showing the target.
-constexpr int kOpenerVerdictMs = 3000;
-
 // The application object, when there is one and this is its thread: only there can an opener still
 // running be handed to it.
 QCoreApplication *ApplicationOfThisThread()
@@ -43,33 +41,62 @@ QCoreApplication *ApplicationOfThisThread()
 }
 
 // The desktop's opener for target, not started yet; its messages go where ours go.
-std::unique_ptr<QProcess> NewDesktopOpener(const QString &target, const QString &workingFolder = QString())
+std::unique_ptr<QProcess> NewDesktopOpener(const QString &target)
 {
   auto opener = std::make_unique<QProcess>();
   opener->setProgram(kDesktopOpener);
   opener->setArguments({target});
-  opener->setWorkingDirectory(workingFolder);
   opener->setProcessChannelMode(QProcess::ForwardedChannels);
   opener->setStandardInputFile(QProcess::nullDevice());
   return opener;
 }
 
-bool RunDesktopOpener(const QString &target, const QString &workingFolder)
+// What the opener is given: a web address as it is, anything else made absolute, so that a name
+// beginning with "-" is never read as one of its options.
+QString OpenerTarget(const QString &document)
 {
-  QObject *const owner = ApplicationOfThisThread();
-  if (!owner)
-    return StartDetached(kDesktopOpener, {target}, workingFolder);
-  std::unique_ptr<QProcess> opener = NewDesktopOpener(target, workingFolder);
-  opener->start();
-  if (!opener->waitForStarted())
-    return false;
-  if (opener->waitForFinished(kOpenerVerdictMs))
-    return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
-  // The program it started keeps it running: the application owns it until it ends.
-  QProcess *const running = opener.release();
-  running->setParent(owner);
-  QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
-  return true;
+  if (IsAddress(document) && !QFileInfo::exists(document))
+    return document;
+  return QFileInfo(document).absoluteFilePath();
+}
+
+// Widgets live on the application's thread only.
+QWidget *ActiveModalWindow()
+{
+  return qobject_cast<QApplication *>(ApplicationOfThisThread()) ? QApplication::activeModalWidget()
+                                                                 : nullptr;
+}
+
+// The modal dialog and the message boxes open when a document was handed over. Its report may come over
+// them (the user asked for the document there) but over nothing opened since.
+struct TModalState {
+  QPointer<QWidget> window;
+  int boxes = 0;
+};
+
+TModalState CurrentModalState()
+{
+  return {ActiveModalWindow(), OpenMessageBoxCount()};
+}
+
+bool NothingOpenedSince(const TModalState &then)
+{
+  QWidget *const window = ActiveModalWindow();
+  return (!window || window == then.window) && OpenMessageBoxCount() <= then.boxes;
+}
+
+// Nothing tells when the last of the dialogs and boxes opened since goes, so the report looks again
+// after a while. It waits on the application: one still waiting when the application ends is dropped.
+constexpr int kReportRetryMs = 100;
+
+void ReportWhenNothingOpenedSince(const TModalState &then, const std::function<void()> &report)
+{
+  if (!ApplicationOfThisThread() || NothingOpenedSince(then)) {
+    report();
+    return;
+  }
+  QTimer::singleShot(kReportRetryMs, QCoreApplication::instance(),
+                     [then, report] { ReportWhenNothingOpenedSince(then, report); });
 }
 
 // Openers left running when the application quit. A QProcess that goes kills its process and waits for
@@ -97,12 +124,13 @@ public:
   {
     QProcess *const opener = NewDesktopOpener(document).release();
     opener->setParent(this);
-    const auto ended = [opener, onFailure = std::move(onFailure)](bool failed) {
+    const auto ended = [opener, onFailure = std::move(onFailure),
+                        handedOver = CurrentModalState()](bool failed) {
       // Heard once: a crash brings an error and a finish.
       opener->disconnect();
       opener->deleteLater();
       if (failed && onFailure)
-        onFailure();
+        ReportWhenNothingOpenedSince(handedOver, onFailure);
     };
     connect(opener, &QProcess::finished, opener, [ended](int exitCode, QProcess::ExitStatus status) {
       ended(status != QProcess::NormalExit || exitCode != 0);
@@ -174,36 +202,37 @@ QStringList SplitParameters(const QString &parameters)
   return QProcess::splitCommand(parameters);
 }
 
-bool OpenWithDesktop(const QString &target, const QString &workingFolder)
+bool IsAddress(const QString &target)
 {
-  if (const TProcessStarter starter = InstalledStarter().Get())
-    return starter(kDesktopOpener, {target}, workingFolder);
-  return RunDesktopOpener(target, workingFolder);
-}
-
-TStartOutcome StartFileOrProgram(const QString &file, const QString &parameters, const QString &workingFolder)
-{
-  const QString path = QFileInfo(file).absoluteFilePath();
-  if (!IsProgramFile(path))
-    return {false, OpenWithDesktop(path, workingFolder)};
-  return {true, StartProcess(path, SplitParameters(parameters), workingFolder)};
+  static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+  return scheme.match(target).hasMatch();
 }
 
 void OpenDocument(const QString &document, std::function<void()> onFailure)
 {
-  // Absolute, so a name beginning with "-" is never read as an option of the opener.
-  const QString path = QFileInfo(document).absoluteFilePath();
+  const QString target = OpenerTarget(document);
   if (const TProcessStarter starter = InstalledStarter().Get()) {
-    if (!starter(kDesktopOpener, {path}, QString()) && onFailure)
+    if (!starter(kDesktopOpener, {target}, QString()) && onFailure)
       onFailure();
     return;
   }
   QCoreApplication *const application = ApplicationOfThisThread();
   if (!application) {
-    StartDetached(kDesktopOpener, {path}, QString());
+    StartDetached(kDesktopOpener, {target}, QString());
     return;
   }
-  TRunningOpeners::Of(*application).Start(path, std::move(onFailure));
+  TRunningOpeners::Of(*application).Start(target, std::move(onFailure));
+}
+
+QString NoProgramOpenedMessage(const QString &document)
+{
+  return QStringLiteral("No program opened the file %1.").arg(document);
+}
+
+void OpenDocumentOrReport(const QString &document)
+{
+  const QString target = OpenerTarget(document);
+  OpenDocument(target, [target] { ErrorMessage(NoProgramOpenedMessage(target)); });
 }
 
 int RunningOpenerCount()

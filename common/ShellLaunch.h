@@ -24,33 +24,25 @@ bool IsProgramFile(const QString &path);
 // syntax reaches the program as plain text.
 QStringList SplitParameters(const QString &parameters);
 
-// How StartFileOrProgram went: whether the file was a program, and whether anything started.
-struct TStartOutcome {
-  bool IsProgram = false;
-  bool Started = false;
-};
+// True for a web address or another URL: a scheme of two letters or more, then ":" ("C:" is a drive).
+bool IsAddress(const QString &target);
 
-// Starts an existing program file with its parameters split into arguments, or opens any other file or a
-// folder with the desktop's default application (xdg-open). The file is made absolute first, so a name
-// beginning with "-" is never read as an option.
-TStartOutcome StartFileOrProgram(const QString &file, const QString &parameters,
-                                 const QString &workingFolder = QString());
-// Opens a file, folder or address with the desktop's default application (xdg-open); false when xdg-open
-// did not start or ended with an error, such as no program for the file's type. It waits for that
-// verdict a few seconds at most: an opener still running then counts as showing the target. Without an
-// application object, or off its thread, xdg-open is only started. An installed starter gets "xdg-open"
-// and the target in its place.
-bool OpenWithDesktop(const QString &target, const QString &workingFolder = QString());
-
-// Hands a document (a file or folder, made absolute) to the desktop's opener, xdg-open with the path as
-// its only argument, and returns at once. The document is never run, even when it is a program or a
-// script: the opener shows it with the program the desktop associates with its type. When the opener
-// ends in failure (it did not start, or it ended with an error such as no program for the type),
-// onFailure is called once on the application's thread, whenever that is. Openers still running when
-// the application quits are left to finish on their own: nothing waits for them or stops them, and their
-// failure is no longer reported. Without an application object, or off its thread, the opener is only
-// started and nothing is reported. An installed starter gets "xdg-open" and the path; its false is the
-// opener's failure, reported at once.
+// Hands a document (a file or folder, made absolute; a web address as it is when no file has that name) to
+// the desktop's opener, xdg-open with the document as its only argument, and returns at once. The
+// document is never run, even when it is a program or a script: the opener shows it with the program the
+// desktop associates with its type. When the opener ends in failure (it did not start, or it ended with
+// an error such as no program for the type), onFailure is called once on the application's thread,
+// whenever that is, but never while a modal dialog or message box is open that was not open when the
+// document was handed over: a report over another question would take the key meant for that question.
+// It waits until those are closed. Openers still running when the application quits are left to finish
+// on their own: nothing waits for them or stops them, and their failure is no longer reported. Without
+// an application object, or off its thread, the opener is only started and nothing is reported. An
+// installed starter gets "xdg-open" and the document; its false is the opener's failure.
 void OpenDocument(const QString &document, std::function<void()> onFailure = {});
+// The words that tell that the opener opened nothing: "No program opened the file <document>."
+QString NoProgramOpenedMessage(const QString &document);
+// OpenDocument, with a failure told in an error box through the message handler, in those words and
+// naming the document as it was handed to the opener.
+void OpenDocumentOrReport(const QString &document);
 // The openers OpenDocument started that have not ended yet and are still watched.
 int RunningOpenerCount();

@@ -9,8 +9,7 @@ add_library(dx_common STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StringSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SortedList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Messages.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/VersionInfo.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ShellLaunch.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/VersionInfo.cpp)
 target_include_directories(dx_common PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(dx_common PUBLIC dx_platform Qt6::Core)
 
@@ -18,6 +17,7 @@ add_library(dx_common_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowHelpers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogSeam.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellHelpers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShellLaunch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CursorStack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextEllipsis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormPlacement.cpp)

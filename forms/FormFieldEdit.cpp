@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {

@@ -5,7 +5,7 @@
 #include "appbase/LoggerObj.h"
 #include "appbase/QVLApp.h"
 #include "common/DialogSeam.h"
-#include "common/ShellHelpers.h"
+#include "common/ShellLaunch.h"
 #include "common/TextEllipsis.h"
 #include "common/WindowHelpers.h"
 
@@ -96,7 +96,7 @@ void TAboutBox::showEvent(QShowEvent *event)
 bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
 {
   if (watched == fLblInstall && event->type() == QEvent::MouseButtonRelease)
-    ShowWindowsFile(fAppInfo.AppPath(), QString(), QString(), 1);
+    OpenDocumentOrReport(fAppInfo.AppPath());
   return QDialog::eventFilter(watched, event);
 }
 

@@ -255,11 +255,17 @@ void TOpenForm::FillFiles()
             [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   fFiles->clear();
   fFiles->addItems(names);
-  // The first file is chosen, so that OK or Return takes it; the preview still waits for a click.
-  if (fFiles->count() > 0) {
-    const QSignalBlocker noPreview(fFiles);
+  // The first file is chosen, so that OK or Return takes it. The preview describes it at once: left as it
+  // was, it would describe a file of the folder just left while another one is chosen.
+  if (fFiles->count() == 0) {
+    ClearPreview();
+    return;
+  }
+  {
+    const QSignalBlocker previewOnce(fFiles);
     fFiles->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
   }
+  SetPreviewInformation();
 }
 
 void TOpenForm::ClearPreview()

@@ -11,8 +11,9 @@ class QPlainTextEdit;
 class TQvlDextrelApp;
 
 // The "Open Form" dialog: the user picks a mounted volume and a folder, selects one or more saved
-// forms (files ending ".afd" in any case) and sees a preview of the file clicked last: the form's title
-// from the form map, the date the file was last saved (MM/dd/yyyy), the applicant and the policy.
+// forms (files ending ".afd" in any case) and sees a preview of the chosen file: the form's title from
+// the form map, the date the file was last saved (MM/dd/yyyy), the applicant and the policy. Each folder
+// comes with its first file chosen and previewed; the preview of a folder without saved forms is empty.
 //
 // The caller sets the folder (SetDirectory), shows the dialog modally, reads SelectedFiles when it was
 // accepted and Directory in any case. A file that cannot be previewed is reported in a message box that
@@ -23,8 +24,8 @@ class TOpenForm : public QDialog {
 public:
   explicit TOpenForm(TQvlDextrelApp *app, QWidget *parent = nullptr);
 
-  // Shows the folder's subfolders and saved forms (listed at once); the drive box shows the volume
-  // that holds it.
+  // Shows the folder's subfolders and saved forms (listed at once, the first one chosen and previewed);
+  // the drive box shows the volume that holds it.
   void SetDirectory(const QString &directory);
   const QString &Directory() const { return fDirectory; }
   // Full paths of the files chosen when the dialog was accepted, in the list's order.

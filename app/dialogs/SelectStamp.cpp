@@ -5,6 +5,7 @@
 #include "common/General.h"
 #include "common/Messages.h"
 #include "common/ShellHelpers.h"
+#include "common/ShellLaunch.h"
 #include "platform/StoredPath.h"
 
 #include <QEvent>
@@ -28,7 +29,6 @@ namespace {
 // The page that explains electronic stamps and which carriers accept them.
 const QString kStampHelpAddress = QStringLiteral("https://www.quillmere.example/dextrel/estamp-help.html");
 const QString kStampExtension = QStringLiteral(".bmp");
-constexpr int kShowNormal = 1;
 constexpr int kFileRole = Qt::UserRole;
 const QSize kPreviewSize(320, 220);
 
@@ -283,8 +283,8 @@ void TfrmSelectStamp::RenameStampTo(const QString &oldName, const QString &newNa
 
 void TfrmSelectStamp::ShowHelp()
 {
-  if (ShowWindowsFile(kStampHelpAddress, QString(), QString(), kShowNormal) <= 32)
-    ErrorMessage(QStringLiteral("Unable to open %1").arg(kStampHelpAddress));
+  OpenDocument(kStampHelpAddress,
+               [] { ErrorMessage(QStringLiteral("Unable to open %1").arg(kStampHelpAddress)); });
 }
 
 void TfrmSelectStamp::showEvent(QShowEvent *event)

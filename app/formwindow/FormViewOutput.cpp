@@ -59,7 +59,7 @@ void TFormViewForm::OpenWithItsProgram(const QString &file) const
 // The opener may take seconds to give up: the window goes on meanwhile, and the box comes when it does.
 void TFormViewForm::OpenWithDesktop(const QString &file)
 {
-  OpenDocument(file, [file] { ErrorMessage(QStringLiteral("No program opened the file %1.").arg(file)); });
+  OpenDocumentOrReport(file);
 }
 
 bool TFormViewForm::WritePdf(const QString &target)

@@ -111,7 +111,7 @@ void FieldsIntoPDF(TQVLDextrel &viewer, const QString &formTitle)
     CreatePDF(viewer, temporary);
     const bool mirrors = AddFormFieldsToPDF(viewer, temporary, output, dialog.Placement(), dialog.StartPage(),
                                             dialog.InsertNames());
-    OpenDocument(output);
+    OpenDocumentOrReport(output);
     QFile::remove(temporary);
     if (mirrors)
       InfoMessage(QStringLiteral(

@@ -113,10 +113,10 @@ bool StuffPDFFieldsInternal(const QString &InputFile, const QString &OutputFile,
     const QString message = QString::fromUtf8(error.what());
     throw Exception(message.contains(InputFile) ? message : InputFile + QStringLiteral(": ") + message);
   }
-  // The written file is only handed to the desktop's opener, never run, and the caller does not wait for
-  // the opener's verdict, which it never reported.
+  // The written file is only handed to the desktop's opener, never run; the caller does not wait for the
+  // opener's verdict, and a failure is told in a box as the routine's other failures are.
   if (OpenAfterSave)
-    OpenDocument(QFileInfo(OutputFile).absoluteFilePath());
+    OpenDocumentOrReport(OutputFile);
   return true;
 }
 

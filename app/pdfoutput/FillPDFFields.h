@@ -15,7 +15,9 @@
 // radio group shows a cross for its selected button and takes the first line named group + "_" + option
 // with a value that is not blank (both upper-cased). Flatten turns the fields of every page into page
 // content. The file is written to a temporary name beside OutputFile and renamed, so an old OutputFile
-// stays whole when anything fails; OpenAfterSave opens the result with the desktop's application.
+// stays whole when anything fails; OpenAfterSave hands the result to the desktop's opener and returns
+// at once; when the opener opens nothing, "No program opened the file <path>." comes later through
+// ErrorMessage.
 //
 // Returns true when OutputFile was written. A missing InputFile or a failed save shows its message
 // through ErrorMessage and returns false. Raises Exception naming the file or the field for an input

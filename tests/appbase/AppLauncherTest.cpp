@@ -1,7 +1,9 @@
 #include "appbase/AppLauncher.h"
 
 #include "AppbaseTestSupport.h"
+#include "StandInOpener.h"
 #include "TestEnv.h"
+#include "common/Messages.h"
 #include "platform/Exception.h"
 
 #include <QDir>
@@ -142,6 +144,26 @@ TEST(AppLauncherTest, RealStartRunsNoShell)
   ASSERT_TRUE(QFileInfo::exists(out));
   EXPECT_EQ(ReadFileBytes(out), QStringLiteral("a;touch\n%1\n$(touch\n%1)\nb c\n").arg(marker).toUtf8());
   EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+// A document in the list is handed to the desktop's opener and nothing waits for it: starting it returns
+// while the opener still works. When the opener opens nothing, the box naming the file comes once.
+TEST(AppLauncherTest, ADocumentGoesToTheOpenerWhoseFailureComesAsABox)
+{
+  const QString root = MakeTempFolder(QStringLiteral("docs"));
+  WriteFileBytes(root + QStringLiteral("Guide.pdf"), "%PDF");
+  const auto launcher = LoadLauncher(root + QStringLiteral("AppLch.Def"), root);
+  launcher->Add(QStringLiteral("Guide"), QStringLiteral("%Relative%\\guide.PDF"), QString(), false);
+  const TStandInOpener opener;
+  const TScopedMessageHandler messages;
+  launcher->LaunchApplication(QStringLiteral("Guide"));
+  ASSERT_TRUE(PumpUntil([&opener] { return opener.HasSeen(); }));
+  EXPECT_EQ(opener.Seen(), root + QStringLiteral("Guide.pdf"));
+  EXPECT_TRUE(messages.Texts().isEmpty()) << "the opener still works";
+  opener.LetEnd(3);
+  EXPECT_TRUE(PumpUntil([&messages] { return !messages.Texts().isEmpty(); }));
+  PumpAWhile();
+  EXPECT_EQ(messages.Texts(), QStringList{"No program opened the file " + root + "Guide.pdf."});
 }
 
 } // namespace

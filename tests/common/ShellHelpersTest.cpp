@@ -1,7 +1,10 @@
 #include "common/ShellHelpers.h"
 
 #include "OtherUser.h"
+#include "StandInOpener.h"
 #include "TestEnv.h"
+#include "common/Messages.h"
+#include "common/ShellLaunch.h"
 #include "platform/Folders.h"
 
 #include <QApplication>
@@ -240,39 +243,51 @@ TEST(ShowWindowsFile, StartsProgramsWithArgumentsAndReportsMissingFiles)
   EXPECT_FALSE(QFileInfo::exists(folder + "x"));
 }
 
-// The desktop's opener has the last word: one that ends with an error (no program for the file's type)
-// opened nothing; one that ends well, or still runs with the program it started, opened the file.
-TEST(ShowWindowsFile, AFileNoProgramOpensIsReported)
+// Anything but a program is handed to the desktop's opener, and nothing waits for it: the call returns
+// while the opener still works. When the opener opens nothing, a box naming the target comes, once.
+TEST(ShowWindowsFile, AnythingButAProgramGoesToTheOpenerWhoseFailureComesAsABox)
 {
-  const QString document = dxtest::MakeTempFolder() + "form.pdf";
+  const QString folder = dxtest::MakeTempFolder("docs");
+  const QString document = folder + "form.pdf";
   dxtest::WriteFileBytes(document, "%PDF-1.4\n");
-  const QString bin = dxtest::MakeTempFolder("bin");
-  const QString opener = bin + "xdg-open";
-  const QByteArray savedPath = qgetenv("PATH");
-  qputenv("PATH", QFile::encodeName(bin));
-  struct Case {
+  const QString address = "https://help.example/estamp.html";
+  const dxtest::TStandInOpener opener;
+  TScopedMessageHandler messages;
+  const struct {
     const char *what;
-    const char *script; // the opener's commands; null: no opener at all
-    int result;
+    QString target;
+    QString handed; // what the opener is given
+    int exitCode;
+    bool failed;
+  } cases[] = {
+      {"a document no program opens", document, document, 3, true},
+      {"a folder no program opens", folder, folder, 3, true},
+      {"a web address no program opens", address, address, 3, true},
+      {"a document opened", document, document, 0, false},
   };
-  const Case cases[] = {
-      {"no program for the type", "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n",
-       SE_ERR_NOASSOC},
-      {"no opener", nullptr, SE_ERR_NOASSOC},
-      {"opened", "printf '%s' \"$1\" > \"$0.seen\"\n", SE_SUCCESS},
-      {"showing it still", "exec /bin/sleep 60\n", SE_SUCCESS},
-  };
-  for (const Case &c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    QFile::remove(opener);
-    if (c.script) {
-      dxtest::WriteFileBytes(opener, QByteArray("#!/bin/sh\n") + c.script);
-      QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    EXPECT_EQ(ShowWindowsFile(document, "", "", 1), c.result);
+    opener.Reset();
+    messages.Reset();
+    EXPECT_EQ(ShowWindowsFile(c.target, "", "", 1), SE_SUCCESS);
+    ASSERT_TRUE(dxtest::PumpUntil([&opener] { return opener.HasSeen(); }));
+    EXPECT_EQ(opener.Seen(), c.handed);
+    EXPECT_TRUE(messages.Texts().isEmpty()) << "the opener still works";
+    opener.LetEnd(c.exitCode);
+    EXPECT_TRUE(dxtest::PumpUntil([] { return RunningOpenerCount() == 0; }));
+    dxtest::PumpAWhile();
+    EXPECT_EQ(messages.Texts(),
+              c.failed ? QStringList{"No program opened the file " + c.handed + "."} : QStringList{});
   }
-  qputenv("PATH", savedPath);
-  EXPECT_EQ(dxtest::ReadFileBytes(opener + ".seen"), QFile::encodeName(document));
+
+  SCOPED_TRACE("no opener at all");
+  messages.Reset();
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(dxtest::MakeTempFolder("empty")));
+  EXPECT_EQ(ShowWindowsFile(document, "", "", 1), SE_SUCCESS);
+  EXPECT_TRUE(dxtest::PumpUntil([&messages] { return !messages.Texts().isEmpty(); }));
+  qputenv("PATH", path);
+  EXPECT_EQ(messages.Texts(), QStringList{"No program opened the file " + document + "."});
 }
 
 } // namespace

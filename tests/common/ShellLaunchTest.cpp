@@ -1,10 +1,13 @@
 // Documents handed to the desktop's opener: never run, never waited for, a failure heard when it comes.
 #include "common/ShellLaunch.h"
 
+#include "StandInOpener.h"
 #include "TestEnv.h"
+#include "common/Messages.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -103,6 +106,65 @@ TEST_F(OpenDocumentTest, AnExecutableDocumentIsHandedToTheOpenerAndNeverRun)
   EXPECT_EQ(dxtest::ReadFileBytes(fOpener + ".seen"), QFile::encodeName(fDocument));
   EXPECT_FALSE(QFileInfo::exists(marker));
   EXPECT_EQ(fFailures, 0);
+}
+
+// A failure heard while a dialog or a box opened after the hand-over is open waits until that has closed:
+// over a question, the report would take the key meant for the question. It comes once then.
+TEST_F(OpenDocumentTest, AFailureWaitsForTheDialogsAndBoxesOpenedSince)
+{
+  using TMeanwhile = std::function<void()>;
+  const auto whileADialogIsOpen = [](const TMeanwhile &meanwhile) {
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    meanwhile();
+    dialog.hide();
+  };
+  const auto whileAQuestionIsOpen = [](const TMeanwhile &meanwhile) {
+    const TMessageHandler previous = SetMessageHandler([&meanwhile](const TMessageRequest &) {
+      meanwhile();
+      return mrNo;
+    });
+    YesNoCancel(QStringLiteral("Do you wish to save your changes now?"));
+    SetMessageHandler(previous);
+  };
+  const struct {
+    const char *what;
+    std::function<void(const TMeanwhile &)> whileOpen;
+  } cases[] = {{"a modal dialog", whileADialogIsOpen},
+               {"a question of the message handler", whileAQuestionIsOpen}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char *mark : {".seen", ".go", ".done"})
+      QFile::remove(fOpener + mark);
+    fFailures = 0;
+    OpenDocument(fDocument, [this] { ++fFailures; });
+    ASSERT_TRUE(PumpUntil([this] { return OpenerHasSeen(); }));
+    c.whileOpen([this] {
+      LetOpenerEnd(3);
+      EXPECT_TRUE(PumpUntil([] { return RunningOpenerCount() == 0; }));
+      dxtest::PumpAWhile();
+      EXPECT_EQ(fFailures, 0) << "no report while it is open";
+    });
+    EXPECT_TRUE(PumpUntil([this] { return fFailures > 0; }));
+    dxtest::PumpAWhile();
+    EXPECT_EQ(fFailures, 1);
+  }
+}
+
+// The dialog that was open when the document was handed over, where the user asked for it, does not
+// hold the report back.
+TEST_F(OpenDocumentTest, TheDialogItWasAskedForInDoesNotHoldTheFailureBack)
+{
+  QDialog dialog;
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  OpenDocument(fDocument, [this] { ++fFailures; });
+  ASSERT_TRUE(PumpUntil([this] { return OpenerHasSeen(); }));
+  LetOpenerEnd(3);
+  EXPECT_TRUE(PumpUntil([this] { return fFailures > 0; }));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(fFailures, 1);
 }
 
 // Quitting leaves a running opener alone: it is neither waited for nor stopped, and its later failure

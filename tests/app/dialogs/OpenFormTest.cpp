@@ -69,9 +69,9 @@ TEST_F(OpenFormTest, PreviewsTheClickedSampleFormWithoutBlankLines)
   EXPECT_TRUE(fMessages.Requests().isEmpty());
   SaveRendering(fDialog, QStringLiteral("open-form.png"));
 
-  // Another folder keeps the preview until another file is clicked.
+  // Another folder without saved forms empties the preview.
   fDialog.SetDirectory(fProgram.DataPath());
-  EXPECT_EQ(Text("lblForm"), QStringLiteral("Homeowners Policy Change Request"));
+  EXPECT_EQ(Text("lblForm"), QString());
   QTest::keyClick(&fDialog, Qt::Key_Escape);
   EXPECT_EQ(fDialog.result(), QDialog::Rejected);
   EXPECT_EQ(fDialog.Directory() + QLatin1Char('/'), fProgram.DataPath());
@@ -149,9 +149,62 @@ TEST_F(OpenFormTest, TheFirstFileIsChosenSoOkOrReturnAtOnceTakesIt)
     EXPECT_EQ(ShowModal(dialog), QDialog::Accepted);
     EXPECT_EQ(dialog.SelectedFiles(), QStringList{c.chosen});
     EXPECT_TRUE(fMessages.Texts().isEmpty()) << fMessages.Texts().join(u'|').toStdString();
-    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblForm"))->text(), QString())
-        << "the preview waits for a click";
   }
+}
+
+// The dialog chooses the first file of each folder itself, on opening and after a folder change: the
+// preview describes that file, never one of the folder left behind; a folder without saved forms has an
+// empty preview.
+TEST_F(OpenFormTest, ThePreviewDescribesTheFileTheDialogChooses)
+{
+  const QString root = MakeTempFolder(QStringLiteral("browse"));
+  for (const char *folder : {"Empty", "User"})
+    QDir().mkpath(root + QString::fromLatin1(folder));
+  QFile::copy(fProgram.SavedForms() + QStringLiteral("Okonkwo Auto Application.afd"),
+              root + QStringLiteral("User/Zoë Auto.afd"));
+  QFile::copy(fProgram.SavedForms() + QStringLiteral("Blue Heron Certificate.afd"),
+              root + QStringLiteral("User/zz.afd"));
+  auto &folders = *fDialog.findChild<QListWidget *>(QStringLiteral("DirectoryListBox"));
+  // Return on that folder in the folder list, as the user changes folders (QTest's double click never
+  // activates an item of a list).
+  const auto enter = [&folders](const QString &folder) {
+    for (int i = 0; i < folders.count(); ++i) {
+      if (QDir(folders.item(i)->data(Qt::UserRole).toString()) != QDir(folder))
+        continue;
+      folders.setFocus();
+      folders.setCurrentRow(i);
+      QTest::keyClick(&folders, Qt::Key_Return);
+      return;
+    }
+    ADD_FAILURE() << "no folder " << folder.toStdString();
+  };
+  const auto chosen = [this] {
+    const QList<QListWidgetItem *> selected = Files().selectedItems();
+    return selected.size() == 1 && selected[0] == Files().currentItem() ? selected[0]->text() : QString();
+  };
+
+  fDialog.SetDirectory(fProgram.SavedForms());
+  fDialog.show();
+  EXPECT_EQ(chosen(), QStringLiteral("Blue Heron Certificate.afd"));
+  EXPECT_EQ(Text("lblForm"), QStringLiteral("Certificate of Liability Coverage")) << "on opening";
+  Click(QStringLiteral("Castellano Policy Change.afd"));
+  EXPECT_EQ(Text("lblForm"), QStringLiteral("Homeowners Policy Change Request"));
+
+  fDialog.SetDirectory(root);
+  enter(root + QStringLiteral("User"));
+  EXPECT_EQ(fDialog.Directory(), root + QStringLiteral("User"));
+  EXPECT_EQ(chosen(), QStringLiteral("Zoë Auto.afd"));
+  EXPECT_EQ(Text("lblForm"), QStringLiteral("Personal Auto Application")) << "after a folder change";
+  EXPECT_TRUE(Text("memPolicy").contains(QStringLiteral("PA7731904"))) << Text("memPolicy").toStdString();
+  EXPECT_FALSE(Text("lblDate").isEmpty());
+
+  enter(root);
+  ASSERT_EQ(fDialog.Directory() + QLatin1Char('/'), root);
+  enter(root + QStringLiteral("Empty"));
+  EXPECT_EQ(Files().count(), 0);
+  for (const char *name : {"lblForm", "lblDate", "memApplicant", "memPolicy"})
+    EXPECT_EQ(Text(name), QString()) << name << " in a folder without saved forms";
+  EXPECT_TRUE(fMessages.Requests().isEmpty()) << fMessages.Texts().join(u'|').toStdString();
 }
 
 TEST_F(OpenFormTest, EnterWithNothingSelectedSaysSoAndStaysOpen)

@@ -3,6 +3,7 @@
 #include "app/dialogs/SelectStamp.h"
 
 #include "DialogTestSupport.h"
+#include "StandInOpener.h"
 #include "common/DialogSeam.h"
 #include "common/Messages.h"
 
@@ -307,6 +308,27 @@ TEST_F(SelectStampTest, AClickPreviewsTheClickedStampOrReportsItsFile)
         QStringLiteral("The stamp file %1 cannot be shown: ").arg(fFolder + name + QStringLiteral(".bmp"))))
         << fMessages.Texts()[0].toStdString();
   }
+  EXPECT_TRUE(dialog->isVisible());
+}
+
+// The help link hands the help page to the desktop's opener without waiting for it; when the opener
+// opens nothing, the box naming the page comes over the picker, once.
+TEST_F(SelectStampTest, TheHelpLinkDoesNotWaitAndAFailedOpenerIsReported)
+{
+  const TStandInOpener opener;
+  // Modal, as the form window shows it.
+  const auto dialog = std::make_unique<TfrmSelectStamp>();
+  dialog->SetPath(fFolder);
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->show();
+  QTest::mouseClick(dialog->findChild<QLabel *>(QStringLiteral("lblHelp")), Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&opener] { return opener.HasSeen(); }));
+  EXPECT_TRUE(opener.Seen().startsWith(QStringLiteral("https://"))) << opener.Seen().toStdString();
+  EXPECT_TRUE(fMessages.Texts().isEmpty()) << "the opener still works";
+  opener.LetEnd(3);
+  EXPECT_TRUE(PumpUntil([this] { return !fMessages.Texts().isEmpty(); }));
+  PumpAWhile();
+  EXPECT_EQ(fMessages.Texts(), QStringList{"Unable to open " + opener.Seen()});
   EXPECT_TRUE(dialog->isVisible());
 }
 

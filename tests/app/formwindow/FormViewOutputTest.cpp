@@ -1,16 +1,19 @@
 // The form window's output commands: the print dialog and the letterhead shift, the e-stamp rules, the
 // PDF, flattened-print and e-mail roads with a stand-in PDF writer and e-mail sender.
 #include "FormWindowTestSupport.h"
+#include "StandInOpener.h"
 
 #include "common/ShellHelpers.h"
 #include "common/ShellLaunch.h"
 #include "forms/LayoutGraphics.h"
 #include "forms/OutputDevicePDF.h"
+#include "forms/Requirements.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -278,6 +281,46 @@ TEST_F(FormOutputTest, ThePdfIsHandedToASlowOpenerAndNeverRun)
   }
 }
 
+// The opener gives up while the question on quitting with a changed form is open: its report waits until
+// the question is answered, so the answer meant for the question goes to the question; it comes once then.
+TEST_F(FormOutputTest, AFailedOpenerWaitsForTheQuestionOpenAtThatTime)
+{
+  const dxtest::TStandInOpener opener;
+  TFormViewForm::SetFileOpener({});
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  const QString target = dxtest::MakeTempFolder("pdf") + "auto.pdf";
+  fDialogs.AddFile(target);
+  fMessages.AddAnswer(mrYes);
+  form.InitiatePDF();
+  ASSERT_TRUE(dxtest::PumpUntil([&opener] { return opener.HasSeen(); }));
+
+  // The question stays open while the opener fails, as a user takes a while to answer it.
+  QStringList boxesWhileAsked;
+  const TMessageHandler script = SetMessageHandler({});
+  SetMessageHandler([&](const TMessageRequest &request) {
+    if (request.buttons == TMsgDlgButtons::mbYesNoCancel) {
+      opener.LetEnd(3);
+      EXPECT_TRUE(dxtest::PumpUntil([] { return RunningOpenerCount() == 0; }));
+      dxtest::PumpAWhile();
+      boxesWhileAsked = fMessages.Texts();
+    }
+    return script(request);
+  });
+  const auto restoreScript = qScopeGuard([&script] { SetMessageHandler(script); });
+  form.SetModified(true);
+  form.SetSaveStatus(TFormViewForm::TSaveStatus::ssNotSaved);
+  fMessages.AddAnswer(mrNo);
+  fFrame->close();
+  EXPECT_TRUE(dxtest::PumpUntil([this] { return fMessages.Texts().size() > 2; }));
+  dxtest::PumpAWhile();
+  EXPECT_EQ(boxesWhileAsked, QStringList{"Show the PDF that was just created?"});
+  EXPECT_EQ(fMessages.Texts(),
+            (QStringList{"Show the PDF that was just created?",
+                         "This Personal Auto Application has been modified.\r\n\r\nDo you wish to save your "
+                         "changes now?",
+                         "No program opened the file " + target + "."}));
+}
+
 TEST_F(FormOutputTest, EmailSendsThePdfOfTheTitleFromThePrivateTemporaryFolder)
 {
   TFormViewForm &form = Open(SampleCopy(kAutoSample));
@@ -306,6 +349,44 @@ TEST_F(FormOutputTest, AFlattenedFormPrintsThroughItsPdfReader)
                         "option to Print from within ADOBE"});
   EXPECT_EQ(fOpened, QStringList{target});
   EXPECT_TRUE(fDialogs.PrintRequests().isEmpty());
+}
+
+// Ctrl+P on a form without a payment plan: the Required Fields warning, closed with Close, puts the
+// editor on the first plan on page 2, and the keyboard goes with it: Space, Tab, Page Up and Page Down
+// work there at once, as they do on a field reached by Tab.
+TEST_F(FormOutputTest, TheRequiredFieldsJumpLeavesTheKeyboardOnTheField)
+{
+  TFormViewForm &form = Open(SampleCopy(kAutoSample));
+  TQVLDextrelControl &viewer = *form.Viewer1();
+  viewer.GetFieldByName("Pay_Quarterly")->SetText(QString());
+  Type(form, "InsurerName", "ACME");
+  const TScopedRequirementsHandler requirements({TRequirementsAnswer::Close});
+  const auto focus = [] { return QApplication::focusWidget(); };
+  const auto current = [&viewer] {
+    return viewer.CurrentField() ? viewer.CurrentField()->Name() : QString();
+  };
+  ASSERT_NE(focus(), nullptr);
+  QTest::keyClick(focus(), Qt::Key_P, Qt::ControlModifier);
+  Settle();
+  ASSERT_EQ(requirements.Requests().size(), 1);
+  EXPECT_TRUE(fDialogs.PrintRequests().isEmpty());
+  ASSERT_EQ(current(), "Pay_Full");
+  ASSERT_EQ(viewer.Page(), 2);
+  EXPECT_EQ(focus(), &viewer.Editor());
+
+  QTest::keyClick(focus(), Qt::Key_Space);
+  EXPECT_EQ(viewer.GetFieldByName("Pay_Full")->Text(), "X");
+  QTest::keyClick(focus(), Qt::Key_Tab);
+  EXPECT_EQ(current(), "Pay_Quarterly");
+  QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(current(), "Pay_Full");
+  const int scrolled = viewer.verticalScrollBar()->value();
+  QTest::keyClick(focus(), Qt::Key_PageDown);
+  EXPECT_TRUE(viewer.verticalScrollBar()->value() > scrolled || current() != "Pay_Full")
+      << "Page Down moved down the page";
+  for (int i = 0; i < 20 && viewer.Page() == 2 && focus(); ++i)
+    QTest::keyClick(focus(), Qt::Key_PageUp);
+  EXPECT_EQ(viewer.Page(), 1) << "Page Up went back to the first page";
 }
 
 } // namespace

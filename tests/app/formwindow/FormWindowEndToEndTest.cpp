@@ -108,8 +108,8 @@ TEST_F(FormWindowEndToEnd, TypedAndSavedInPlace)
 TEST_F(FormWindowEndToEnd, TypedOutsideAsciiAndSavedInTheFormsCodePage)
 {
   QByteArray expected = dxtest::ReadFileBytes(fCopy);
-  // The field takes capitals, folding a to z only.
-  expected.replace("InsurerName=NORTHWIND MUTUAL\r\n", "InsurerName=ZO\xEB BRANDT \x80 MUTUAL\r\n");
+  // The field takes capitals of every letter, accented ones too.
+  expected.replace("InsurerName=NORTHWIND MUTUAL\r\n", "InsurerName=ZO\xCB BRANDT \x80 MUTUAL\r\n");
   const TRun run = Run({QStringLiteral("InsurerName=Zoë Brandt € Mutual"), QStringLiteral("click"),
                         QStringLiteral("btnSave")});
   ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);

@@ -2,6 +2,7 @@
 #include "app/pdfoutput/AddPDFFields.h"
 
 #include "FormPdfFixture.h"
+#include "StandInOpener.h"
 #include "TestEnv.h"
 #include "common/DialogSeam.h"
 #include "common/Messages.h"
@@ -125,6 +126,23 @@ TEST_F(AddPDFFieldsTest, FieldsPlacedFromTheStartPage)
                                  "field with the same name, only the first will appear.  Check subsequent "
                                  "pages for missing fields")});
   }
+}
+
+// The new PDF goes to the desktop's opener and nothing waits for it; when the opener opens nothing, the
+// box naming the file comes after the command's own, once.
+TEST_F(AddPDFFieldsTest, ANewPdfNoProgramOpensIsReported)
+{
+  auto viewer = LoadForm(fForms, QStringLiteral("DX101"));
+  const dxtest::TStandInOpener opener;
+  const TScopedMessageHandler messages;
+  RunFieldsIntoPDF(*viewer, [](QDialog &) {});
+  ASSERT_TRUE(dxtest::PumpUntil([&opener] { return opener.HasSeen(); }));
+  EXPECT_EQ(opener.Seen(), fOutput);
+  ASSERT_EQ(messages.Texts().size(), 1) << "only the note on mapped fields while the opener still works";
+  opener.LetEnd(3);
+  EXPECT_TRUE(dxtest::PumpUntil([&messages] { return messages.Texts().size() > 1; }));
+  dxtest::PumpAWhile();
+  EXPECT_EQ(messages.Texts().mid(1), QStringList{"No program opened the file " + fOutput + "."});
 }
 
 TEST_F(AddPDFFieldsTest, SaveWritesWhatIsTypedAndDefaultsComeBack)

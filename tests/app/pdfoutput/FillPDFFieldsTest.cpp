@@ -2,6 +2,7 @@
 
 #include "FormFixtures.h"
 #include "PdfReaders.h"
+#include "StandInOpener.h"
 #include "TestEnv.h"
 #include "common/Messages.h"
 #include "common/ShellLaunch.h"
@@ -217,6 +218,23 @@ TEST_F(FillPDFFieldsTest, OpenAfterSaveOpensTheWrittenFile)
   EXPECT_TRUE(StuffPDFFields2(fInput, fOutput, {}, true, false, true));
   SetProcessStarter({});
   EXPECT_EQ(started, QStringList({QStringLiteral("xdg-open"), fOutput}));
+}
+
+// The written file goes to the desktop's opener and the routine does not wait for it; when the opener
+// opens nothing, the box naming the file comes, once, as the routine's other failures do.
+TEST_F(FillPDFFieldsTest, OpenAfterSaveDoesNotWaitAndAFailedOpenerIsReported)
+{
+  const TStandInOpener opener;
+  const TScopedMessageHandler messages;
+  EXPECT_TRUE(StuffPDFFields2(fInput, fOutput, {}, true, false, true));
+  ASSERT_TRUE(PumpUntil([&opener] { return opener.HasSeen(); }));
+  EXPECT_EQ(opener.Seen(), fOutput);
+  EXPECT_TRUE(messages.Texts().isEmpty()) << "the opener still works";
+  opener.LetEnd(3);
+  EXPECT_TRUE(PumpUntil([&messages] { return !messages.Texts().isEmpty(); }));
+  PumpAWhile();
+  EXPECT_EQ(messages.Texts(), QStringList{"No program opened the file " + fOutput + "."});
+  EXPECT_EQ(messages.Requests().first().kind, TMsgDlgType::mtError);
 }
 
 } // namespace
