@@ -233,7 +233,7 @@ TEST_F(FillPDFFieldsTest, OpenAfterSaveDoesNotWaitAndAFailedOpenerIsReported)
   opener.LetEnd(3);
   EXPECT_TRUE(PumpUntil([&messages] { return !messages.Texts().isEmpty(); }));
   PumpAWhile();
-  EXPECT_EQ(messages.Texts(), QStringList{"No program opened the file " + fOutput + "."});
+  ASSERT_EQ(messages.Texts(), QStringList{"No program opened the file " + fOutput + "."});
   EXPECT_EQ(messages.Requests().first().kind, TMsgDlgType::mtError);
 }
 
