@@ -1,8 +1,9 @@
 // The program as a user meets it: the built dextrel, started as a user starts it, on a screen of the
 // test's own (Xvfb and openbox), with a session bus (dbus-run-session around this program), a print
 // server and a mail sink of its own, driven by keys and clicks through xdotool. The steps run in order on
-// one program and check what can be seen from outside: windows and their titles and sizes, the files
-// written, the print jobs, the messages in the sink. Each step leaves a picture of the screen in
+// one program (the last one, once the program has been quit, starts it again with a saved form) and check
+// what can be seen from outside: windows and their titles and sizes, the files written, the print jobs,
+// the messages in the sink. Each step leaves a picture of the screen in
 // renders/screenwalk/ of the build tree, whether it passed or not.
 #include "MailSink.h"
 #include "PrivateCups.h"
@@ -22,6 +23,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -60,9 +62,38 @@ enum class TButton { NewForm, OpenForm, Save, Print, Email, Pdf, ZoomIn, ZoomOut
 const QPoint kLiabilityCheckBox(283, 766);
 const QPoint kCollisionCheckBox(283, 798);
 const QPoint kNewTransactionRadioButton(676, 270);
+// A field whose letters are capitals whatever is typed, left empty by the walk's earlier steps.
+const QPoint kApplicantCity(426, 389);
 // In the message dialog: the To box and the Send button.
 const QPoint kMessageTo(200, 48);
 const QPoint kMessageSend(39, 14);
+
+// In the "Open Form" dialog, at the size it comes up with on this screen: the middle of the first row of
+// the folder list and of the file list, the height of their rows, and the "Form Preview" group.
+const QPoint kFirstFolderRow(60, 46);
+const QPoint kFirstFileRow(400, 38);
+constexpr int kListRowHeight = 14;
+const QRect kFormPreview(10, 325, 620, 157);
+const QString kCertificateFile = QStringLiteral("Blue Heron Certificate.afd");
+// A saved personal auto application that the walk puts into a folder of its own in the data folder.
+const QString kUserFolder = QStringLiteral("User");
+const QString kUserFile = QStringLiteral("Zoë Auto.afd");
+const char *const kUserForm[] = {
+    "DX 101",
+    "AgencyName=HARBOR POINT INSURANCE AGENCY",
+    "PolicyNumber=PA7732005",
+    "EffectiveDate=05/01/2026",
+    "ExpirationDate=05/01/2027",
+    "Txn_New=X",
+    "ApplicantName=ZOË MARCHETTI",
+    "ApplicantCity=DOVER",
+    "ApplicantState=NH",
+    "HomePhone=603-555-0177",
+    "CovLiab=X",
+    "PremTotal=980",
+    "Pay_Full=X",
+    "ApplicantSignDate=04/20/2026",
+};
 
 // What the personal auto application asks for, in the order it asks, when a PDF is made with nothing
 // but the agency filled in: the keys that answer each request, typed into the field it puts the focus on.
@@ -142,12 +173,81 @@ QString RunTool(const QString &program, const QStringList &arguments)
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The subfolders of a folder in the order the "Open Form" dialog lists them.
+QStringList Subfolders(const QString &folder)
+{
+  QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  std::sort(names.begin(), names.end(),
+            [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  return names;
+}
+
+QStringList PathParts(const QString &folder)
+{
+  return QDir::cleanPath(folder).split(u'/', Qt::SkipEmptyParts);
+}
+
+// The row of a folder in the "Open Form" dialog's folder list while the list shows the folder or one of
+// its subfolders: the list starts with the root and each folder on the way down.
+int AncestorRow(const QString &folder)
+{
+  return int(PathParts(folder).size());
+}
+
+// The row of a subfolder in the folder list while the list shows its parent.
+int SubfolderRow(const QString &parent, const QString &name)
+{
+  return AncestorRow(parent) + 1 + int(Subfolders(parent).indexOf(name));
+}
+
+// The keys that take the "Open Form" dialog's folder list from one folder to another: up the list to
+// the folder that holds both and Return, then down through each subfolder on the way and Return.
+QStringList FolderListKeys(const QString &from, const QString &to)
+{
+  const QStringList here = PathParts(from);
+  const QStringList there = PathParts(to);
+  qsizetype shared = 0;
+  while (shared < here.size() && shared < there.size() && here[shared] == there[shared])
+    ++shared;
+  QStringList keys;
+  if (shared < here.size())
+    keys << QStringList(here.size() - shared, QStringLiteral("Up")) << QStringLiteral("Return");
+  QString folder = u'/' + here.mid(0, shared).join(u'/');
+  for (qsizetype at = shared; at < there.size(); ++at) {
+    keys << QStringList(Subfolders(folder).indexOf(there[at]) + 1, QStringLiteral("Down"))
+         << QStringLiteral("Return");
+    folder = QDir::cleanPath(folder + u'/' + there[at]);
+  }
+  return keys;
+}
+
+// Writes the walk's own saved form into its folder in the data folder of the walk's home; its path.
+QString WriteUserForm(const QString &home)
+{
+  const QString folder = home + QStringLiteral("Data/") + kUserFolder;
+  QDir().mkpath(folder);
+  QByteArray bytes;
+  for (const char *line : kUserForm)
+    bytes += Cp1252(QString::fromUtf8(line)) + "\r\n";
+  const QString path = folder + u'/' + kUserFile;
+  dxtest::WriteFileBytes(path, bytes);
+  return path;
+}
+
+QPoint FolderRow(int row)
+{
+  return kFirstFolderRow + QPoint(0, row * kListRowHeight);
+}
+
 // Everything the walk starts, started once for all its steps.
 struct TWalk {
   TX11Session screen;
   TPrivateCups cups;
   std::unique_ptr<dxtest::TMailSink> sink;
   QProcess program;
+  QProcessEnvironment environment;
+  // Whether the walk has ended the program on purpose; a step after that starts it again.
+  bool quit = false;
   QString frame;
   QString error;
   QString home;
@@ -171,6 +271,8 @@ class ScreenWalk : public ::testing::Test {
 public:
   static void SetUpTestSuite();
   static void TearDownTestSuite();
+  // Starts dextrel as a user starts it, with these arguments.
+  static void StartProgram(TWalk &walk, const QStringList &arguments);
 
 protected:
   void SetUp() override;
@@ -189,7 +291,8 @@ protected:
   // is on the screen.
   void MenuCommand(const QString &menuKey, const QString &itemKey);
   void Type(const QString &window, const QString &text);
-  void Click(const QString &window, QPoint at);
+  // One click, or as many as asked in a row (two: a double click).
+  void Click(const QString &window, QPoint at, int clicks = 1);
   void ClickButton(TButton button);
 
   QString WaitForDialog(const QString &title, int timeoutMs = kWindowMs);
@@ -217,6 +320,9 @@ protected:
   void ShowQuickStart();
   // Presses Ctrl+Tab until the frame's title matches, three times at most; the last title seen.
   QString CtrlTabUntilTitle(const QRegularExpression &title);
+  // The window's picture once it has stopped changing (three seconds at most), saved under the step's
+  // number and the name.
+  QImage SettledPicture(const QString &window, const QString &name);
   // Starts the walk's probe on its screen; the probe ends with the walk in any case.
   void StartProbe(QProcess &probe, const QStringList &arguments);
   // After a failed step: closes whatever box or dialog it left open, so that the next step starts from
@@ -266,12 +372,12 @@ void ScreenWalk::Type(const QString &window, const QString &text)
       << "xdotool type " << text.toStdString();
 }
 
-void ScreenWalk::Click(const QString &window, QPoint at)
+void ScreenWalk::Click(const QString &window, QPoint at, int clicks)
 {
   Screen().Activate(window);
   EXPECT_TRUE(Screen().Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                                 QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                                QStringLiteral("1")}));
+                                QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("1")}));
   // The pointer leaves the window again, so that no hint or hover colour stays on the pictures.
   Screen().Xdotool({QStringLiteral("mousemove"), QString::number(kScreen.width() - 1),
                     QString::number(kScreen.height() - 1)});
@@ -391,6 +497,21 @@ QString ScreenWalk::CtrlTabUntilTitle(const QRegularExpression &title)
   return seen;
 }
 
+QImage ScreenWalk::SettledPicture(const QString &window, const QString &name)
+{
+  const QString path = dxtest::RenderPath(
+      QStringLiteral("screenwalk/%1-%2.png").arg(W().step, 2, 10, QLatin1Char('0')).arg(name));
+  QImage last = Screen().WindowPicture(window, path);
+  for (const QDeadlineTimer deadline(3000); !deadline.hasExpired();) {
+    QThread::msleep(100);
+    QImage next = Screen().WindowPicture(window, path);
+    if (next == last)
+      break;
+    last = std::move(next);
+  }
+  return last;
+}
+
 void ScreenWalk::StartProbe(QProcess &probe, const QStringList &arguments)
 {
   probe.setProcessEnvironment(Screen().Environment(QProcessEnvironment::systemEnvironment()));
@@ -478,7 +599,7 @@ void ScreenWalk::SetUpTestSuite()
     environment.remove(QString::fromLatin1(scripted));
   // The desktop's opener is the walk's own: it notes what it was asked to open, takes five seconds as a
   // slow opener does, then waits until the walk lets it go (half a minute at most), and fails as one that
-  // finds no program for the file.
+  // finds no program for the file, noting that it did.
   const QString opener = walk.openerFolder + QStringLiteral("xdg-open");
   dxtest::WriteFileBytes(opener, QStringLiteral("#!/bin/sh\n"
                                                 "printf '%s' \"$1\" > '%1target'\n"
@@ -487,18 +608,26 @@ void ScreenWalk::SetUpTestSuite()
                                                 "while [ ! -e '%1release' ] && [ $i -lt 250 ]; do\n"
                                                 "  sleep 0.1; i=$((i + 1))\n"
                                                 "done\n"
+                                                ": > '%1failed'\n"
                                                 "exit 1\n")
                                      .arg(walk.openerFolder)
                                      .toUtf8());
   QFile::setPermissions(opener, QFile::permissions(opener) | QFile::ExeOwner);
   environment.insert(QStringLiteral("PATH"),
                      walk.openerFolder + u':' + environment.value(QStringLiteral("PATH")));
-  walk.program.setProcessEnvironment(environment);
+  walk.environment = environment;
+  StartProgram(walk, {});
+}
+
+void ScreenWalk::StartProgram(TWalk &walk, const QStringList &arguments)
+{
+  walk.program.setProcessEnvironment(walk.environment);
   // Whatever ends the walk, the program ends with it.
   walk.program.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-  walk.program.setStandardOutputFile(walk.home + QStringLiteral("dextrel.out"));
-  walk.program.setStandardErrorFile(walk.home + QStringLiteral("dextrel.err"));
-  walk.program.start(dxtest::BinaryDir() + QStringLiteral("/bin/dextrel"));
+  // A second start writes on after the first.
+  walk.program.setStandardOutputFile(walk.home + QStringLiteral("dextrel.out"), QIODevice::Append);
+  walk.program.setStandardErrorFile(walk.home + QStringLiteral("dextrel.err"), QIODevice::Append);
+  walk.program.start(dxtest::BinaryDir() + QStringLiteral("/bin/dextrel"), arguments);
   if (!walk.program.waitForStarted(kWindowMs))
     walk.error = QStringLiteral("dextrel does not start: ") + walk.program.errorString();
 }
@@ -520,7 +649,7 @@ void ScreenWalk::SetUp()
   ++W().step;
   ASSERT_TRUE(W().error.isEmpty()) << W().error.toStdString();
   ASSERT_LT(W().clock.elapsed(), kWalkBudgetMs) << "the walk is out of time";
-  if (W().step > 1) {
+  if (W().step > 1 && !W().quit) {
     ASSERT_TRUE(ProgramRunning()) << "dextrel has ended: " << ProgramErrors().toStdString();
   }
 }
@@ -645,6 +774,51 @@ TEST_F(ScreenWalk, ClicksSetThenClearACheckBoxAndARadioButton)
   }
 }
 
+// Ctrl with a letter is a command for the editor, not the letter that toggles a check box: the box
+// the click ticked stays ticked after each.
+TEST_F(ScreenWalk, CtrlKeysOnATickedCheckBoxLeaveItTicked)
+{
+  Click(W().frame, kCollisionCheckBox);
+  ASSERT_TRUE(SaveAndWaitForTheFile(W().savedForm))
+      << "Ctrl+S did not write " << W().savedForm.toStdString() << " again";
+  ASSERT_TRUE(dxtest::ReadFileBytes(W().savedForm).contains("\r\nCovColl=X\r\n"))
+      << "the click did not tick the collision check box";
+  for (const char *key : {"ctrl+c", "ctrl+z", "ctrl+v", "ctrl+a"}) {
+    SCOPED_TRACE(key);
+    Keys(W().frame, {QString::fromLatin1(key)});
+    ASSERT_TRUE(SaveAndWaitForTheFile(W().savedForm))
+        << "Ctrl+S did not write " << W().savedForm.toStdString() << " again";
+    const bool ticked = dxtest::ReadFileBytes(W().savedForm).contains("\r\nCovColl=X\r\n");
+    EXPECT_TRUE(ticked) << key << " cleared the ticked check box";
+    // The next key starts from a ticked box again.
+    if (!ticked)
+      Click(W().frame, kCollisionCheckBox);
+  }
+  // The form goes on as the step found it.
+  Click(W().frame, kCollisionCheckBox);
+  ASSERT_TRUE(SaveAndWaitForTheFile(W().savedForm))
+      << "Ctrl+S did not write " << W().savedForm.toStdString() << " again";
+  W().savedBytes = dxtest::ReadFileBytes(W().savedForm);
+  EXPECT_TRUE(W().savedBytes.contains("\r\nCovColl=\r\n")) << "the last click did not clear the check box";
+}
+
+// Letters outside ASCII are capitals too in a field of capitals, and the saved form holds them in its
+// code page.
+TEST_F(ScreenWalk, AnUpperCaseFieldMakesTypedLettersWithAccentsCapitals)
+{
+  Click(W().frame, kApplicantCity);
+  Type(W().frame, QStringLiteral("zoë"));
+  ASSERT_TRUE(SaveAndWaitForTheFile(W().savedForm))
+      << "Ctrl+S did not write " << W().savedForm.toStdString() << " again";
+  W().savedBytes = dxtest::ReadFileBytes(W().savedForm);
+  const QByteArray &saved = W().savedBytes;
+  const qsizetype at = saved.indexOf("\r\nApplicantCity=");
+  ASSERT_GE(at, 0) << "the saved form has no applicant's city";
+  const QByteArray line = saved.mid(at + 2, saved.indexOf("\r\n", at + 2) - at - 2);
+  EXPECT_EQ(line.toStdString(), ("ApplicantCity=" + Cp1252(QStringLiteral("ZOË"))).toStdString())
+      << "\"zoë\" typed into a field of capitals is not \"ZOË\" in the saved form (cp1252)";
+}
+
 TEST_F(ScreenWalk, OpenFormReopensTheSavedForm)
 {
   MenuCommand(QStringLiteral("alt+f"), QStringLiteral("c"));
@@ -657,6 +831,44 @@ TEST_F(ScreenWalk, OpenFormReopensTheSavedForm)
        {QStringLiteral("Tab"), QStringLiteral("Down"), QStringLiteral("space"), QStringLiteral("Return")});
   EXPECT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Open Form$"), kWindowMs));
   ExpectFrameTitle(TitleWithForm(W().savedForm, kAutoForm));
+}
+
+// A click on a saved form previews it; after a change of folder the preview describes the file the list
+// highlights there, not the one clicked in the folder before. What the preview shows is held against what
+// it shows once that file is clicked.
+TEST_F(ScreenWalk, OpenFormPreviewsTheHighlightedFileAfterAFolderChange)
+{
+  const QString data = W().home + QStringLiteral("Data");
+  const QString certificates = data + QStringLiteral("/Saved Forms");
+  ASSERT_TRUE(QFile::exists(certificates + u'/' + kCertificateFile))
+      << "no sample saved form " << kCertificateFile.toStdString();
+  WriteUserForm(W().home);
+
+  Keys(W().frame, {QStringLiteral("ctrl+o")});
+  const QString dialog = WaitForDialog(QStringLiteral("Open Form"));
+  ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+O showed no \"Open Form\" within " << kWindowMs / 1000 << " s";
+  // It opens in the folder of the form opened last; its folder list takes the keys to the sample forms.
+  Keys(dialog, FolderListKeys(W().savedFolder, certificates));
+  Click(dialog, kFirstFileRow);
+  const QImage certificate = SettledPicture(dialog, QStringLiteral("certificate-clicked")).copy(kFormPreview);
+  Click(dialog, FolderRow(AncestorRow(data)), 2);
+  Click(dialog, FolderRow(SubfolderRow(data, kUserFolder)), 2);
+  const QImage afterTheChange = SettledPicture(dialog, QStringLiteral("folder-changed")).copy(kFormPreview);
+  Click(dialog, kFirstFileRow);
+  const QImage clicked = SettledPicture(dialog, QStringLiteral("user-form-clicked")).copy(kFormPreview);
+  Keys(dialog, {QStringLiteral("Escape")});
+  EXPECT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Open Form$"), kWindowMs))
+      << "Cancel did not close the \"Open Form\" dialog";
+
+  ASSERT_GT(ChangedShare(certificate, clicked), 0.01)
+      << "the previews of " << kCertificateFile.toStdString() << " and " << kUserFile.toStdString()
+      << " look alike: did the clicks land on the files, does kFormPreview hold the preview?";
+  EXPECT_LT(ChangedShare(afterTheChange, clicked), 0.0005)
+      << "after the change of folder the preview does not describe the highlighted "
+      << kUserFile.toStdString()
+      << (ChangedShare(afterTheChange, certificate) < 0.0005
+              ? ": it still describes the certificate clicked before"
+              : "");
 }
 
 TEST_F(ScreenWalk, PdfWithARequiredFieldBlankShowsTheRequiredFieldsDialog)
@@ -886,9 +1098,74 @@ TEST_F(ScreenWalk, QuitAnsweredNoEndsTheProgramAndKeepsTheSavedFile)
   W().program.waitForFinished(kQuitMs);
   ASSERT_EQ(W().program.state(), QProcess::NotRunning)
       << "dextrel did not end within " << kQuitMs / 1000 << " s";
+  W().quit = true;
   EXPECT_EQ(W().program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(W().program.exitCode(), 0) << ProgramErrors().toStdString();
   EXPECT_EQ(dxtest::ReadFileBytes(W().savedForm), W().savedBytes) << "No changed the saved form";
+}
+
+// Started again with a saved form, as opening the file starts it, the program shows a PDF of the form
+// with an opener that fails later, while the question whether to save the changed form is open: the key
+// for No answers that question, and the program ends at once, whether the opener's box comes after or not.
+TEST_F(ScreenWalk, QuitAnsweredNoWhileAnOpenerFailsEndsTheProgramAtOnce)
+{
+  ASSERT_TRUE(W().quit) << "the walk did not end the program before";
+  const QString form = WriteUserForm(W().home);
+  for (const char *mark : {"target", "release", "failed"})
+    QFile::remove(W().openerFolder + QLatin1String(mark));
+  StartProgram(W(), {form});
+  ASSERT_TRUE(W().error.isEmpty()) << W().error.toStdString();
+  W().quit = false;
+  W().frame = Screen().WaitForWindow(QStringLiteral("^%1").arg(kFrameTitle), kProgramStartMs);
+  ASSERT_FALSE(W().frame.isEmpty()) << "dextrel, started again with " << form.toStdString()
+                                    << ", showed no window";
+  ExpectFrameTitle(TitleWithForm(form, kAutoForm));
+
+  Click(W().frame, kApplicantCity);
+  Type(W().frame, QStringLiteral("x"));
+  ClickButton(TButton::Pdf);
+  const QString pdf = QFileInfo(W().pdfFile).path() + QStringLiteral("/quit.pdf");
+  AnswerFileDialog(QStringLiteral("Save As"), pdf);
+  const QString show = WaitForDialog(QStringLiteral("Confirm"));
+  ASSERT_FALSE(show.isEmpty()) << "no question whether to show the PDF";
+  Keys(show, {QStringLiteral("alt+y")});
+  ASSERT_TRUE(Screen().WaitUntilHidden(kProgramClass, show, kWindowMs));
+  const QString target = W().openerFolder + QStringLiteral("target");
+  for (const QDeadlineTimer deadline(kWindowMs); !QFile::exists(target) && !deadline.hasExpired();)
+    QThread::msleep(100);
+  ASSERT_TRUE(QFile::exists(target)) << "Yes started no opener";
+  EXPECT_EQ(QString::fromUtf8(dxtest::ReadFileBytes(target)), pdf);
+
+  Keys(W().frame, {QStringLiteral("alt+F4")});
+  const QString question = WaitForDialog(QStringLiteral("Confirm"));
+  ASSERT_FALSE(question.isEmpty()) << "closing the frame with a changed form asked nothing";
+  // The opener fails while the question is open; the program has a moment to take it in.
+  dxtest::WriteFileBytes(W().openerFolder + QStringLiteral("release"), {});
+  const QString failed = W().openerFolder + QStringLiteral("failed");
+  for (const QDeadlineTimer deadline(kWindowMs); !QFile::exists(failed) && !deadline.hasExpired();)
+    QThread::msleep(100);
+  ASSERT_TRUE(QFile::exists(failed)) << "the opener did not fail";
+  const bool boxOverTheQuestion = !WaitForDialog(QStringLiteral("Error"), 3000).isEmpty();
+
+  // The key goes where the user's keys go: to the window in front.
+  Keys({}, {QStringLiteral("alt+n")});
+  const bool ended = W().program.waitForFinished(kWindowMs);
+  EXPECT_TRUE(ended) << "the key for No did not end the program"
+                     << (boxOverTheQuestion ? ": the opener's box had come over the question" : "");
+  // Whatever is left open is answered, so that the program ends all the same.
+  for (int round = 0; round < 5 && !ended && ProgramRunning(); ++round) {
+    if (const QString box = WaitForDialog(QStringLiteral("Error"), 0); !box.isEmpty())
+      Keys(box, {QStringLiteral("Return")});
+    else if (const QString confirm = WaitForDialog(QStringLiteral("Confirm"), 0); !confirm.isEmpty())
+      Keys(confirm, {QStringLiteral("alt+n")});
+    W().program.waitForFinished(2000);
+  }
+  W().program.waitForFinished(kQuitMs);
+  ASSERT_EQ(W().program.state(), QProcess::NotRunning)
+      << "dextrel did not end within " << kQuitMs / 1000 << " s";
+  W().quit = true;
+  EXPECT_EQ(W().program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(W().program.exitCode(), 0) << ProgramErrors().toStdString();
 }
 
 } // namespace
