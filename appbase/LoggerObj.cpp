@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "platform/SystemError.h"
 #include "platform/TextFile.h"
+#include "platform/UniqueFd.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -118,18 +119,6 @@ QString OneLine(const QString &text)
   }
   return line;
 }
-
-// A descriptor closed when the scope ends, whether the append succeeds or raises.
-class TClosedAtEnd {
-public:
-  explicit TClosedAtEnd(int fd) : fFd(fd) {}
-  ~TClosedAtEnd() { ::close(fFd); }
-  TClosedAtEnd(const TClosedAtEnd &) = delete;
-  TClosedAtEnd &operator=(const TClosedAtEnd &) = delete;
-
-private:
-  int fFd;
-};
 
 // A log that cannot be created (missing folder, no rights, a read-only file) is given up quietly; a
 // failure after that point is reported.
@@ -318,7 +307,7 @@ bool TLoggerObj::AppendNewLines()
   const int fd = dxp::OpenToAppend(fFileName);
   if (fd < 0)
     return false;
-  const TClosedAtEnd closed(fd);
+  const dxp::UniqueFd closed(fd);
   const off_t oldSize = ::lseek(fd, 0, SEEK_END);
   QByteArray bytes;
   char last = '\n';

@@ -5,6 +5,7 @@
 #include "platform/PdfFormCheck.h"
 
 #include "platform/PdfForm.h"
+#include "platform/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,36 +37,14 @@ constexpr size_t kOutputKept = 4096;
   throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + cause);
 }
 
-// An owned file descriptor.
-class Descriptor {
-public:
-  explicit Descriptor(int descriptor = -1) : fDescriptor(descriptor) {}
-  ~Descriptor()
-  {
-    if (fDescriptor >= 0)
-      ::close(fDescriptor);
-  }
-  Descriptor(Descriptor &&other) noexcept : fDescriptor(std::exchange(other.fDescriptor, -1)) {}
-  Descriptor &operator=(Descriptor &&) = delete;
-  int Get() const { return fDescriptor; }
-  void Close()
-  {
-    if (fDescriptor >= 0)
-      ::close(std::exchange(fDescriptor, -1));
-  }
-
-private:
-  int fDescriptor;
-};
-
 // A descriptor above the three standard ones: a host that closed its standard input must not have the
 // copies of the child's standard descriptors overwrite each other.
-Descriptor AboveStandard(int descriptor)
+UniqueFd AboveStandard(int descriptor)
 {
   if (descriptor < 0 || descriptor > STDERR_FILENO)
-    return Descriptor(descriptor);
-  Descriptor low(descriptor);
-  return Descriptor(::fcntl(low.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+    return UniqueFd(descriptor);
+  UniqueFd low(descriptor);
+  return UniqueFd(::fcntl(low.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
 }
 
 // The folder of the module (the shared library, or the program) that holds this code.
@@ -96,9 +75,9 @@ const std::string &CheckProgramPath()
 }
 
 // A copy of the bytes that nobody can change any more, at its start.
-Descriptor SealedCopy(const std::string &description, const std::string &bytes)
+UniqueFd SealedCopy(const std::string &description, const std::string &bytes)
 {
-  Descriptor copy = AboveStandard(::memfd_create("pdf-check", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  UniqueFd copy = AboveStandard(::memfd_create("pdf-check", MFD_CLOEXEC | MFD_ALLOW_SEALING));
   if (copy.Get() < 0)
     Refuse(description, std::strerror(errno));
   for (size_t done = 0; done < bytes.size();) {
@@ -155,7 +134,7 @@ struct Outcome {
 
 // Reads the child's output until it ends or the wall-clock limit passes, when the child is killed; then
 // waits for that child alone.
-Outcome Await(pid_t child, Descriptor &output, int wallSeconds)
+Outcome Await(pid_t child, UniqueFd &output, int wallSeconds)
 {
   Outcome outcome;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wallSeconds);
@@ -180,7 +159,7 @@ Outcome Await(pid_t child, Descriptor &output, int wallSeconds)
     outcome.output.append(buffer, std::min(static_cast<size_t>(got),
                                            kOutputKept - std::min(kOutputKept, outcome.output.size())));
   }
-  output.Close();
+  output.Reset();
   pid_t waited = -1;
   do
     waited = ::waitpid(child, &outcome.status, 0);
@@ -239,12 +218,12 @@ PdfCheckLimits PdfCheckLimitsFor(size_t fileSize)
 void PdfCheckInProcessOfItsOwn(const std::string &description, const std::string &bytes)
 {
   const PdfCheckLimits limits = PdfCheckLimitsFor(bytes.size());
-  Descriptor input = SealedCopy(description, bytes);
+  UniqueFd input = SealedCopy(description, bytes);
   int ends[2] = {-1, -1};
   if (::pipe2(ends, O_CLOEXEC) != 0)
     Refuse(description, std::strerror(errno));
-  Descriptor reading = AboveStandard(ends[0]);
-  Descriptor writing = AboveStandard(ends[1]);
+  UniqueFd reading = AboveStandard(ends[0]);
+  UniqueFd writing = AboveStandard(ends[1]);
   if (reading.Get() < 0 || writing.Get() < 0)
     Refuse(description, std::strerror(errno));
   int error = 0;
@@ -252,8 +231,8 @@ void PdfCheckInProcessOfItsOwn(const std::string &description, const std::string
   if (child < 0)
     Refuse(description, "the program that checks PDF files, \"" + CheckProgramPath() +
                             "\", cannot be started: " + std::strerror(error));
-  writing.Close();
-  input.Close();
+  writing.Reset();
+  input.Reset();
   Judge(description, limits, Await(child, reading, limits.wallSeconds));
 }
 

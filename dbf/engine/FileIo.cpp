@@ -17,30 +17,6 @@
 
 namespace dxdbf::detail {
 
-UniqueFd &UniqueFd::operator=(UniqueFd &&other) noexcept
-{
-  if (this != &other) {
-    Reset();
-    fFd = other.Release();
-  }
-  return *this;
-}
-
-int UniqueFd::Release()
-{
-  const int fd = fFd;
-  fFd = -1;
-  return fd;
-}
-
-void UniqueFd::Reset()
-{
-  if (fFd >= 0) {
-    ::close(fFd);
-  }
-  fFd = -1;
-}
-
 void HeaderMap::Map(int fd, size_t length)
 {
   Unmap();

@@ -3,6 +3,7 @@
 // The engine's inner state, shared by its source files. Nothing outside dbf/engine includes this.
 
 #include "dbf/engine/DbfEngine.h"
+#include "platform/UniqueFd.h"
 
 #include <cstdint>
 #include <random>
@@ -12,22 +13,7 @@
 
 namespace dxdbf::detail {
 
-// A file descriptor that closes itself.
-class UniqueFd {
-public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fFd(fd) {}
-  UniqueFd(UniqueFd &&other) noexcept : fFd(other.Release()) {}
-  UniqueFd &operator=(UniqueFd &&other) noexcept;
-  ~UniqueFd() { Reset(); }
-  int Get() const { return fFd; }
-  bool Valid() const { return fFd >= 0; }
-  int Release();
-  void Reset();
-
-private:
-  int fFd = -1;
-};
+using dxp::UniqueFd;
 
 // A read-only shared mapping of a file's first bytes: the header words other processes change are
 // read from memory instead of with a system call (the page cache keeps it coherent with their writes).
