@@ -1139,6 +1139,9 @@ TEST_F(ScreenWalk, QuitAnsweredNoWhileAnOpenerFailsEndsTheProgramAtOnce)
   Keys(W().frame, {QStringLiteral("alt+F4")});
   const QString question = WaitForDialog(QStringLiteral("Confirm"));
   ASSERT_FALSE(question.isEmpty()) << "closing the frame with a changed form asked nothing";
+  // The question is in front and takes the keys before the opener fails, as it is for a user who reads
+  // it: on a busy machine the window manager may not have given it the focus yet.
+  ASSERT_TRUE(Screen().Activate(question)) << "the question did not come to the front";
   // The opener fails while the question is open; the program has a moment to take it in.
   dxtest::WriteFileBytes(W().openerFolder + QStringLiteral("release"), {});
   const QString failed = W().openerFolder + QStringLiteral("failed");
