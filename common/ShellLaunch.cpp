@@ -85,18 +85,35 @@ bool NothingOpenedSince(const TModalState &then)
   return (!window || window == then.window) && OpenMessageBoxCount() <= then.boxes;
 }
 
+// How many TOpenerReportsHeld live; reports wait while any does.
+int &ReportHolders()
+{
+  static int holders = 0;
+  return holders;
+}
+
+// Counts the application's quits: a report that began waiting before the last one is dropped.
+int &QuitsSoFar()
+{
+  static int quits = 0;
+  return quits;
+}
+
 // Nothing tells when the last of the dialogs and boxes opened since goes, so the report looks again
-// after a while. It waits on the application: one still waiting when the application ends is dropped.
+// after a while. It waits on the application: one still waiting when the application quits or ends is
+// dropped.
 constexpr int kReportRetryMs = 100;
 
-void ReportWhenNothingOpenedSince(const TModalState &then, const std::function<void()> &report)
+void ReportWhenNothingOpenedSince(const TModalState &then, const std::function<void()> &report, int quits)
 {
-  if (!ApplicationOfThisThread() || NothingOpenedSince(then)) {
+  if (quits != QuitsSoFar())
+    return;
+  if (!ApplicationOfThisThread() || (NothingOpenedSince(then) && ReportHolders() == 0)) {
     report();
     return;
   }
   QTimer::singleShot(kReportRetryMs, QCoreApplication::instance(),
-                     [then, report] { ReportWhenNothingOpenedSince(then, report); });
+                     [then, report, quits] { ReportWhenNothingOpenedSince(then, report, quits); });
 }
 
 // Openers left running when the application quit. A QProcess that goes kills its process and waits for
@@ -130,7 +147,7 @@ public:
       opener->disconnect();
       opener->deleteLater();
       if (failed && onFailure)
-        ReportWhenNothingOpenedSince(handedOver, onFailure);
+        ReportWhenNothingOpenedSince(handedOver, onFailure, QuitsSoFar());
     };
     connect(opener, &QProcess::finished, opener, [ended](int exitCode, QProcess::ExitStatus status) {
       ended(status != QProcess::NormalExit || exitCode != 0);
@@ -151,7 +168,10 @@ public:
 private:
   explicit TRunningOpeners(QCoreApplication &application) : QObject(&application)
   {
-    connect(&application, &QCoreApplication::aboutToQuit, this, &TRunningOpeners::LeaveRunning);
+    connect(&application, &QCoreApplication::aboutToQuit, this, [this] {
+      LeaveRunning();
+      ++QuitsSoFar();
+    });
   }
   ~TRunningOpeners() override { LeaveRunning(); }
 
@@ -170,6 +190,16 @@ private:
 };
 
 } // namespace
+
+TOpenerReportsHeld::TOpenerReportsHeld()
+{
+  ++ReportHolders();
+}
+
+TOpenerReportsHeld::~TOpenerReportsHeld()
+{
+  --ReportHolders();
+}
 
 void SetProcessStarter(TProcessStarter starter)
 {

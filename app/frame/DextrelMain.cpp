@@ -403,26 +403,34 @@ bool TDextrelMain::ShutDown()
 
 void TDextrelMain::closeEvent(QCloseEvent *event)
 {
+  fOpenerReportsHeld.emplace();
+  bool ends = false;
+  QString failure;
   try {
-    for (QMdiSubWindow *sub : fMdiArea->subWindowList()) {
-      auto *form = dynamic_cast<IFormWindow *>(sub->widget());
-      if (form && !form->CloseQuery()) {
-        event->ignore();
-        return;
-      }
-    }
-    Log(QStringLiteral("Form Close Query Event"));
-    Log(QStringLiteral("Form Close Event"));
-    SetToolBar(nullptr);
-    ShutDown();
-    if (RequestTerminate())
-      event->accept();
-    else
-      event->ignore();
+    ends = CloseFormsAndTerminate();
   } catch (const std::exception &error) {
-    event->ignore();
-    ErrorMessage(ErrorText(error));
+    failure = ErrorText(error);
   }
+  event->setAccepted(ends);
+  if (ends)
+    return;
+  fOpenerReportsHeld.reset();
+  if (!failure.isEmpty())
+    ErrorMessage(failure);
+}
+
+bool TDextrelMain::CloseFormsAndTerminate()
+{
+  for (QMdiSubWindow *sub : fMdiArea->subWindowList()) {
+    auto *form = dynamic_cast<IFormWindow *>(sub->widget());
+    if (form && !form->CloseQuery())
+      return false;
+  }
+  Log(QStringLiteral("Form Close Query Event"));
+  Log(QStringLiteral("Form Close Event"));
+  SetToolBar(nullptr);
+  ShutDown();
+  return RequestTerminate();
 }
 
 bool TDextrelMain::RequestTerminate()

@@ -3,6 +3,7 @@
 #include "app/appobject/DextrelApp.h"
 #include "app/formwindow/FormWindowHost.h"
 #include "app/frame/QuickStart.h"
+#include "common/ShellLaunch.h"
 #include "platform/Exception.h"
 
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMdiArea;
@@ -147,6 +149,8 @@ private:
   void Log(const QString &entry) const;
   // Asks whether the program may end and, when it may, says so.
   bool RequestTerminate();
+  // Asks every form, closes them all and asks to end; true when the program ends.
+  bool CloseFormsAndTerminate();
   void BoldFieldsClick(bool checked);
   void FileMenuOpening();
   void PrintSetup();
@@ -164,6 +168,9 @@ private:
   bool fStartupError = false;
   bool fShownOnce = false;
   QString fErrorDesc;
+  // From the close's first question on: an opener's failure then waits, and once the close is accepted
+  // it never comes, so a box cannot stop the program half-way out.
+  std::optional<TOpenerReportsHeld> fOpenerReportsHeld;
 
   QMdiArea *fMdiArea = nullptr;
   QToolBar *fPanel1 = nullptr;

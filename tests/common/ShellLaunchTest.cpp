@@ -167,6 +167,33 @@ TEST_F(OpenDocumentTest, TheDialogItWasAskedForInDoesNotHoldTheFailureBack)
   EXPECT_EQ(fFailures, 1);
 }
 
+// While the reports are held (the frame closing its forms), a failure waits; it comes when the hold goes,
+// unless the application quit meanwhile: then the user has left and it is dropped.
+TEST_F(OpenDocumentTest, AHeldFailureComesWhenLetGoUnlessTheApplicationQuitMeanwhile)
+{
+  for (const bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "the application quit while it was held" : "let go");
+    for (const char *mark : {".seen", ".go", ".done"})
+      QFile::remove(fOpener + mark);
+    fFailures = 0;
+    OpenDocument(fDocument, [this] { ++fFailures; });
+    ASSERT_TRUE(PumpUntil([this] { return OpenerHasSeen(); }));
+    {
+      const TOpenerReportsHeld held;
+      LetOpenerEnd(3);
+      EXPECT_TRUE(PumpUntil([] { return RunningOpenerCount() == 0; }));
+      dxtest::PumpAWhile();
+      EXPECT_EQ(fFailures, 0) << "no report while held";
+      if (quit) {
+        QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+        QCoreApplication::exec();
+      }
+    }
+    dxtest::PumpAWhile();
+    EXPECT_EQ(fFailures, quit ? 0 : 1);
+  }
+}
+
 // Quitting leaves a running opener alone: it is neither waited for nor stopped, and its later failure
 // shows nothing.
 TEST_F(OpenDocumentTest, QuittingLeavesARunningOpenerUnheard)

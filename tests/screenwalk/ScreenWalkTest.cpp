@@ -1153,16 +1153,21 @@ TEST_F(ScreenWalk, QuitAnsweredNoWhileAnOpenerFailsEndsTheProgramAtOnce)
   // The key goes where the user's keys go: to the window in front.
   Keys({}, {QStringLiteral("alt+n")});
   const bool ended = W().program.waitForFinished(kWindowMs);
-  EXPECT_TRUE(ended) << "the key for No did not end the program"
-                     << (boxOverTheQuestion ? ": the opener's box had come over the question" : "");
-  // Whatever is left open is answered, so that the program ends all the same.
+  // Whatever is left open is answered, so that the program ends all the same; what it was tells why.
+  QStringList answered;
   for (int round = 0; round < 5 && !ended && ProgramRunning(); ++round) {
-    if (const QString box = WaitForDialog(QStringLiteral("Error"), 0); !box.isEmpty())
+    if (const QString box = WaitForDialog(QStringLiteral("Error"), 0); !box.isEmpty()) {
+      answered << QStringLiteral("an error box");
       Keys(box, {QStringLiteral("Return")});
-    else if (const QString confirm = WaitForDialog(QStringLiteral("Confirm"), 0); !confirm.isEmpty())
+    } else if (const QString confirm = WaitForDialog(QStringLiteral("Confirm"), 0); !confirm.isEmpty()) {
+      answered << QStringLiteral("the question");
       Keys(confirm, {QStringLiteral("alt+n")});
+    }
     W().program.waitForFinished(2000);
   }
+  EXPECT_TRUE(ended) << "the key for No did not end the program"
+                     << (boxOverTheQuestion ? ": the opener's box had come over the question" : "")
+                     << "; left open after it: " << answered.join(QStringLiteral(", ")).toStdString();
   W().program.waitForFinished(kQuitMs);
   ASSERT_EQ(W().program.state(), QProcess::NotRunning)
       << "dextrel did not end within " << kQuitMs / 1000 << " s";

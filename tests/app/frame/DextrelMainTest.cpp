@@ -1,8 +1,10 @@
 #include "app/frame/DextrelMain.h"
 
 #include "ProgramTestSupport.h"
+#include "StandInOpener.h"
 #include "app/formwindow/FormWindow.h"
 #include "common/Messages.h"
+#include "common/ShellLaunch.h"
 #include "platform/IniFile.h"
 
 #include <QAction>
@@ -13,6 +15,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -25,13 +29,23 @@ using dxtest::TProgramFolders;
 class TStandInForm : public QWidget, public IFormWindow {
 public:
   TStandInForm(TDextrelMain &frame, bool refuses) : fFrame(frame), fRefuses(refuses) {}
-  bool CloseQuery() override { return !fRefuses; }
+  bool CloseQuery() override
+  {
+    if (whileAsked)
+      whileAsked();
+    return !fRefuses;
+  }
   void ApplyActivation() override { ++activations; }
   int activations = 0;
+  // What happens while the form asks whether it may close, and while it closes.
+  std::function<void()> whileAsked;
+  std::function<void()> whileClosing;
 
 protected:
   void closeEvent(QCloseEvent *event) override
   {
+    if (whileClosing)
+      whileClosing();
     if (!fRefuses)
       return event->accept();
     event->ignore();
@@ -297,6 +311,53 @@ TEST_F(DextrelMainTest, ClosingTheFrameClosesEveryChildThenEnds)
   EXPECT_EQ(frame.GetChildCount(), 0);
   EXPECT_EQ(frame.QuickStart(), nullptr);
   EXPECT_EQ(fTerminations->count(), 1);
+}
+
+// An opener that fails while the forms are asked and closed (the user answering whether to save a
+// changed form) shows no box: over the question it would take the key meant for it, and once the close
+// is under way it would stop the program half-way out. The program ends without it.
+TEST_F(DextrelMainTest, AnOpenerFailingWhileTheFrameClosesNeverHoldsTheEndBack)
+{
+  const dxtest::TStandInOpener opener;
+  TDextrelMain &frame = Start({});
+  TStandInForm *form = AddForm(false);
+  OpenDocumentOrReport(DataFile(QStringLiteral("shown.pdf")));
+  ASSERT_TRUE(dxtest::PumpUntil([&opener] { return opener.HasSeen(); }));
+  form->whileAsked = [&opener] {
+    opener.LetEnd(3);
+    EXPECT_TRUE(dxtest::PumpUntil([] { return RunningOpenerCount() == 0; }));
+    dxtest::PumpAWhile();
+  };
+  // The report is due by the time the frame next takes events, while it closes its forms.
+  form->whileClosing = [] { QThread::msleep(300); };
+
+  EXPECT_TRUE(frame.close());
+  EXPECT_EQ(fTerminations->count(), 1);
+  QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+  QCoreApplication::exec();
+  dxtest::PumpAWhile();
+  EXPECT_EQ(fMessages.Texts(), QStringList{});
+}
+
+// A close that a form refuses lets the report come after all.
+TEST_F(DextrelMainTest, AnOpenerFailingWhileAFormRefusesToCloseIsReportedAfterwards)
+{
+  const dxtest::TStandInOpener opener;
+  TDextrelMain &frame = Start({});
+  TStandInForm *form = AddForm(true);
+  const QString shown = DataFile(QStringLiteral("shown.pdf"));
+  OpenDocumentOrReport(shown);
+  ASSERT_TRUE(dxtest::PumpUntil([&opener] { return opener.HasSeen(); }));
+  form->whileAsked = [this, &opener] {
+    opener.LetEnd(3);
+    EXPECT_TRUE(dxtest::PumpUntil([] { return RunningOpenerCount() == 0; }));
+    dxtest::PumpAWhile();
+    EXPECT_EQ(fMessages.Texts(), QStringList{}) << "a report while the form is asked";
+  };
+
+  EXPECT_FALSE(frame.close());
+  EXPECT_TRUE(dxtest::PumpUntil([this] { return !fMessages.Texts().isEmpty(); }));
+  EXPECT_EQ(fMessages.Texts(), QStringList{NoProgramOpenedMessage(shown)});
 }
 
 TEST_F(DextrelMainTest, BoldFieldsClickTogglesAndStoresThePreference)
