@@ -281,44 +281,59 @@ TEST_F(FormOutputTest, ThePdfIsHandedToASlowOpenerAndNeverRun)
   }
 }
 
-// The opener gives up while the question on quitting with a changed form is open: its report waits until
-// the question is answered, so the answer meant for the question goes to the question; it comes once then.
+// The opener gives up while the question on closing a changed form is open: its report waits until the
+// question is answered, so the answer meant for the question goes to the question. When only the form
+// closes, the report comes once then; when the answer ends the program, the user has left and none comes.
 TEST_F(FormOutputTest, AFailedOpenerWaitsForTheQuestionOpenAtThatTime)
 {
-  const dxtest::TStandInOpener opener;
-  TFormViewForm::SetFileOpener({});
-  TFormViewForm &form = Open(SampleCopy(kAutoSample));
-  const QString target = dxtest::MakeTempFolder("pdf") + "auto.pdf";
-  fDialogs.AddFile(target);
-  fMessages.AddAnswer(mrYes);
-  form.InitiatePDF();
-  ASSERT_TRUE(dxtest::PumpUntil([&opener] { return opener.HasSeen(); }));
+  const QString question = "This Personal Auto Application has been modified.\r\n\r\nDo you wish to save "
+                           "your changes now?";
+  const struct {
+    const char *what;
+    bool quit;
+  } cases[] = {{"closing the form", false}, {"quitting the program", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const dxtest::TStandInOpener opener;
+    TFormViewForm::SetFileOpener({});
+    fMessages.Reset();
+    TFormViewForm &form = Open(SampleCopy(kAutoSample));
+    const QString target = dxtest::MakeTempFolder("pdf") + "auto.pdf";
+    fDialogs.AddFile(target);
+    fMessages.AddAnswer(mrYes);
+    form.InitiatePDF();
+    ASSERT_TRUE(dxtest::PumpUntil([&opener] { return opener.HasSeen(); }));
 
-  // The question stays open while the opener fails, as a user takes a while to answer it.
-  QStringList boxesWhileAsked;
-  const TMessageHandler script = SetMessageHandler({});
-  SetMessageHandler([&](const TMessageRequest &request) {
-    if (request.buttons == TMsgDlgButtons::mbYesNoCancel) {
-      opener.LetEnd(3);
-      EXPECT_TRUE(dxtest::PumpUntil([] { return RunningOpenerCount() == 0; }));
-      dxtest::PumpAWhile();
-      boxesWhileAsked = fMessages.Texts();
+    // The question stays open while the opener fails, as a user takes a while to answer it.
+    QStringList boxesWhileAsked;
+    const TMessageHandler script = SetMessageHandler({});
+    SetMessageHandler([&](const TMessageRequest &request) {
+      if (request.buttons == TMsgDlgButtons::mbYesNoCancel) {
+        opener.LetEnd(3);
+        EXPECT_TRUE(dxtest::PumpUntil([] { return RunningOpenerCount() == 0; }));
+        dxtest::PumpAWhile();
+        boxesWhileAsked = fMessages.Texts();
+      }
+      return script(request);
+    });
+    const auto restoreScript = qScopeGuard([&script] { SetMessageHandler(script); });
+    form.SetModified(true);
+    form.SetSaveStatus(TFormViewForm::TSaveStatus::ssNotSaved);
+    fMessages.AddAnswer(mrNo);
+    if (c.quit)
+      fFrame->close();
+    else
+      form.parentWidget()->close();
+    if (!c.quit) {
+      EXPECT_TRUE(dxtest::PumpUntil([this] { return fMessages.Texts().size() > 2; }));
     }
-    return script(request);
-  });
-  const auto restoreScript = qScopeGuard([&script] { SetMessageHandler(script); });
-  form.SetModified(true);
-  form.SetSaveStatus(TFormViewForm::TSaveStatus::ssNotSaved);
-  fMessages.AddAnswer(mrNo);
-  fFrame->close();
-  EXPECT_TRUE(dxtest::PumpUntil([this] { return fMessages.Texts().size() > 2; }));
-  dxtest::PumpAWhile();
-  EXPECT_EQ(boxesWhileAsked, QStringList{"Show the PDF that was just created?"});
-  EXPECT_EQ(fMessages.Texts(),
-            (QStringList{"Show the PDF that was just created?",
-                         "This Personal Auto Application has been modified.\r\n\r\nDo you wish to save your "
-                         "changes now?",
-                         "No program opened the file " + target + "."}));
+    dxtest::PumpAWhile();
+    EXPECT_EQ(boxesWhileAsked, QStringList{"Show the PDF that was just created?"});
+    QStringList expected{"Show the PDF that was just created?", question};
+    if (!c.quit)
+      expected << "No program opened the file " + target + ".";
+    EXPECT_EQ(fMessages.Texts(), expected);
+  }
 }
 
 TEST_F(FormOutputTest, EmailSendsThePdfOfTheTitleFromThePrivateTemporaryFolder)
