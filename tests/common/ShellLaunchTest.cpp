@@ -45,6 +45,15 @@ protected:
     return condition();
   }
   bool OpenerHasSeen() const { return QFileInfo::exists(fOpener + ".seen"); }
+  // Hands the document to a fresh opener, failures counted from naught; whether the opener got it.
+  bool HandOverAfresh()
+  {
+    for (const char *mark : {".seen", ".go", ".done"})
+      QFile::remove(fOpener + mark);
+    fFailures = 0;
+    OpenDocument(fDocument, [this] { ++fFailures; });
+    return PumpUntil([this] { return OpenerHasSeen(); });
+  }
   // Whole or not at all, so the opener never reads half of it.
   void LetOpenerEnd(int exitCode) const
   {
@@ -70,11 +79,7 @@ TEST_F(OpenDocumentTest, TheOpenerIsNotWaitedForAndItsFailureIsHeardOnce)
   const Case cases[] = {{"no program for the type", 3, 1}, {"opened", 0, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char *mark : {".seen", ".go", ".done"})
-      QFile::remove(fOpener + mark);
-    fFailures = 0;
-    OpenDocument(fDocument, [this] { ++fFailures; });
-    ASSERT_TRUE(PumpUntil([this] { return OpenerHasSeen(); }));
+    ASSERT_TRUE(HandOverAfresh());
     EXPECT_EQ(RunningOpenerCount(), 1) << "the opener still waits";
     EXPECT_EQ(fFailures, 0);
     LetOpenerEnd(c.exitCode);
@@ -135,11 +140,7 @@ TEST_F(OpenDocumentTest, AFailureWaitsForTheDialogsAndBoxesOpenedSince)
                {"a question of the message handler", whileAQuestionIsOpen}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char *mark : {".seen", ".go", ".done"})
-      QFile::remove(fOpener + mark);
-    fFailures = 0;
-    OpenDocument(fDocument, [this] { ++fFailures; });
-    ASSERT_TRUE(PumpUntil([this] { return OpenerHasSeen(); }));
+    ASSERT_TRUE(HandOverAfresh());
     c.whileOpen([this] {
       LetOpenerEnd(3);
       EXPECT_TRUE(PumpUntil([] { return RunningOpenerCount() == 0; }));
@@ -173,11 +174,7 @@ TEST_F(OpenDocumentTest, AHeldFailureComesWhenLetGoUnlessTheApplicationQuitMeanw
 {
   for (const bool quit : {false, true}) {
     SCOPED_TRACE(quit ? "the application quit while it was held" : "let go");
-    for (const char *mark : {".seen", ".go", ".done"})
-      QFile::remove(fOpener + mark);
-    fFailures = 0;
-    OpenDocument(fDocument, [this] { ++fFailures; });
-    ASSERT_TRUE(PumpUntil([this] { return OpenerHasSeen(); }));
+    ASSERT_TRUE(HandOverAfresh());
     {
       const TOpenerReportsHeld held;
       LetOpenerEnd(3);

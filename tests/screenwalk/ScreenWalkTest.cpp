@@ -283,6 +283,16 @@ protected:
 
   bool ProgramRunning() const { return gWalk->program.state() == QProcess::Running; }
   QString ProgramErrors() const;
+  // The program, told to quit, ends within its time and without an error.
+  void ExpectTheProgramEndsWell()
+  {
+    W().program.waitForFinished(kQuitMs);
+    ASSERT_EQ(W().program.state(), QProcess::NotRunning)
+        << "dextrel did not end within " << kQuitMs / 1000 << " s";
+    W().quit = true;
+    EXPECT_EQ(W().program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(W().program.exitCode(), 0) << ProgramErrors().toStdString();
+  }
 
   // Keys and text go to the window that has the focus; the given window is made the active one first
   // (none: the keys go where the focus is, as into an open menu).
@@ -1095,12 +1105,7 @@ TEST_F(ScreenWalk, QuitAnsweredNoEndsTheProgramAndKeepsTheSavedFile)
     Screen().WaitUntilHidden(kProgramClass, next, kWindowMs);
   }
   EXPECT_EQ(questions, 1);
-  W().program.waitForFinished(kQuitMs);
-  ASSERT_EQ(W().program.state(), QProcess::NotRunning)
-      << "dextrel did not end within " << kQuitMs / 1000 << " s";
-  W().quit = true;
-  EXPECT_EQ(W().program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(W().program.exitCode(), 0) << ProgramErrors().toStdString();
+  ExpectTheProgramEndsWell();
   EXPECT_EQ(dxtest::ReadFileBytes(W().savedForm), W().savedBytes) << "No changed the saved form";
 }
 
@@ -1168,12 +1173,7 @@ TEST_F(ScreenWalk, QuitAnsweredNoWhileAnOpenerFailsEndsTheProgramAtOnce)
   EXPECT_TRUE(ended) << "the key for No did not end the program"
                      << (boxOverTheQuestion ? ": the opener's box had come over the question" : "")
                      << "; left open after it: " << answered.join(QStringLiteral(", ")).toStdString();
-  W().program.waitForFinished(kQuitMs);
-  ASSERT_EQ(W().program.state(), QProcess::NotRunning)
-      << "dextrel did not end within " << kQuitMs / 1000 << " s";
-  W().quit = true;
-  EXPECT_EQ(W().program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(W().program.exitCode(), 0) << ProgramErrors().toStdString();
+  ExpectTheProgramEndsWell();
 }
 
 } // namespace
