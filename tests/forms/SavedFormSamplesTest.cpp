@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString kData = QStringLiteral(DX_BINARY_DIR "/bin/Data/");
@@ -71,34 +73,48 @@ TEST(SavedFormSamples, EachOpensWithItsValuesAndSavesBackUnchanged)
   EXPECT_EQ(formsSeen, (QStringList{"DX 101", "DX 201", "DX 310"}));
 }
 
-// The "Required Fields" dialog names a field by its description, else by its bare name: every field a
-// sample form's rules or requirements can name carries a description written for a person.
-TEST(SavedFormSamples, EveryFieldTheRequiredFieldsDialogNamesIsDescribed)
+// Runs the check on each sample form, loaded in a viewer of its own.
+void ForEachSampleForm(const std::function<void(const TQVLDextrel &viewer)> &check)
 {
   SampleData sample;
   sample.formList.Load<TFormMapRecord>();
   ASSERT_GT(sample.formList.RecordCount(), 0);
-  int rulesSeen = 0;
   for (int i = 0; i < sample.formList.RecordCount(); ++i) {
     const auto &record = static_cast<const TFormMapRecord &>(*sample.formList.GetItems(i));
     SCOPED_TRACE(record.FormName().toStdString());
     TQVLDextrel viewer;
     viewer.SetDataPath(kData + "DefFiles");
     viewer.LoadForm(record.FileName());
-    QList<const TFormField *> named;
+    check(viewer);
+  }
+}
+
+QList<const TFormField *> RequiredFields(const TQVLDextrel &viewer)
+{
+  QList<const TFormField *> required;
+  for (int page = 1; page <= viewer.PageCount(); ++page)
+    for (const TFormField *field : viewer.GetPages(page).Fields())
+      if (field->Required())
+        required << field;
+  return required;
+}
+
+// The "Required Fields" dialog names a field by its description, else by its bare name: every field a
+// sample form's rules or requirements can name carries a description written for a person.
+TEST(SavedFormSamples, EveryFieldTheRequiredFieldsDialogNamesIsDescribed)
+{
+  int rulesSeen = 0;
+  ForEachSampleForm([&rulesSeen](const TQVLDextrel &viewer) {
+    QList<const TFormField *> named = RequiredFields(viewer);
     for (const auto &rule : viewer.Logic()) {
       ++rulesSeen;
       for (const TFormField *field : rule->Fields())
         named << field;
     }
-    for (int page = 1; page <= viewer.PageCount(); ++page)
-      for (const TFormField *field : viewer.GetPages(page).Fields())
-        if (field->Required())
-          named << field;
     for (const TFormField *field : named)
       EXPECT_NE(field->Description().compare(field->Name().trimmed(), Qt::CaseInsensitive), 0)
           << field->Name().toStdString() << " has no description";
-  }
+  });
   EXPECT_GT(rulesSeen, 0) << "the sample forms' rules were read";
 }
 
@@ -106,21 +122,10 @@ TEST(SavedFormSamples, EveryFieldTheRequiredFieldsDialogNamesIsDescribed)
 // every sample form that has any must have it switched on, or its rules never run.
 TEST(SavedFormSamples, EveryFormWithRulesOrRequiredFieldsHasThemChecked)
 {
-  SampleData sample;
-  sample.formList.Load<TFormMapRecord>();
-  ASSERT_GT(sample.formList.RecordCount(), 0);
-  for (int i = 0; i < sample.formList.RecordCount(); ++i) {
-    const auto &record = static_cast<const TFormMapRecord &>(*sample.formList.GetItems(i));
-    SCOPED_TRACE(record.FormName().toStdString());
-    TQVLDextrel viewer;
-    viewer.SetDataPath(kData + "DefFiles");
-    viewer.LoadForm(record.FileName());
-    bool checks = !viewer.Logic().empty();
-    for (int page = 1; page <= viewer.PageCount(); ++page)
-      for (const TFormField *field : viewer.GetPages(page).Fields())
-        checks = checks || field->Required();
+  ForEachSampleForm([](const TQVLDextrel &viewer) {
+    const bool checks = !viewer.Logic().empty() || !RequiredFields(viewer).isEmpty();
     EXPECT_TRUE(!checks || viewer.EnforceRequirements()) << "config.ini leaves the check off";
-  }
+  });
 }
 
 // Each sample saved form goes out as it is; with the fields of one of its rules emptied, the output
