@@ -18,17 +18,18 @@
 
 namespace {
 
-// A stand-in for xdg-open, first on the path: it notes the document it was given, then waits until the
-// test writes its exit code into "<opener>.go", and notes its end in "<opener>.done" before it goes.
+// A stand-in for xdg-open, first on the path: it notes the document it was given (whole), then waits until
+// the test writes its exit code into "<opener>.go", and notes its end in "<opener>.done" before it goes.
 class OpenDocumentTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    dxtest::WriteFileBytes(fOpener, "#!/bin/sh\n"
-                                    "printf '%s' \"$1\" > \"$0.seen\"\n"
-                                    "while [ ! -e \"$0.go\" ]; do sleep 0.02; done\n"
-                                    "touch \"$0.done\"\n"
-                                    "exit \"$(cat \"$0.go\")\"\n");
+    dxtest::WriteFileBytes(fOpener,
+                           "#!/bin/sh\n"
+                           "printf '%s' \"$1\" > \"$0.seen.part\" && mv \"$0.seen.part\" \"$0.seen\"\n"
+                           "while [ ! -e \"$0.go\" ]; do sleep 0.02; done\n"
+                           "touch \"$0.done\"\n"
+                           "exit \"$(cat \"$0.go\")\"\n");
     QFile::setPermissions(fOpener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", QFile::encodeName(fBin) + ':' + fSavedPath);
   }

@@ -611,17 +611,18 @@ void ScreenWalk::SetUpTestSuite()
   // slow opener does, then waits until the walk lets it go (half a minute at most), and fails as one that
   // finds no program for the file, noting that it did.
   const QString opener = walk.openerFolder + QStringLiteral("xdg-open");
-  dxtest::WriteFileBytes(opener, QStringLiteral("#!/bin/sh\n"
-                                                "printf '%s' \"$1\" > '%1target'\n"
-                                                "sleep 5\n"
-                                                "i=0\n"
-                                                "while [ ! -e '%1release' ] && [ $i -lt 250 ]; do\n"
-                                                "  sleep 0.1; i=$((i + 1))\n"
-                                                "done\n"
-                                                ": > '%1failed'\n"
-                                                "exit 1\n")
-                                     .arg(walk.openerFolder)
-                                     .toUtf8());
+  dxtest::WriteFileBytes(
+      opener, QStringLiteral("#!/bin/sh\n"
+                             "printf '%s' \"$1\" > '%1target.part' && mv '%1target.part' '%1target'\n"
+                             "sleep 5\n"
+                             "i=0\n"
+                             "while [ ! -e '%1release' ] && [ $i -lt 250 ]; do\n"
+                             "  sleep 0.1; i=$((i + 1))\n"
+                             "done\n"
+                             ": > '%1failed'\n"
+                             "exit 1\n")
+                  .arg(walk.openerFolder)
+                  .toUtf8());
   QFile::setPermissions(opener, QFile::permissions(opener) | QFile::ExeOwner);
   environment.insert(QStringLiteral("PATH"),
                      walk.openerFolder + u':' + environment.value(QStringLiteral("PATH")));

@@ -36,14 +36,15 @@ inline void PumpAWhile()
 }
 
 // A stand-in for the desktop's opener, xdg-open, first on PATH while it lives. It notes the target it was
-// given in "<opener>.seen", then waits until the test lets it end with an exit code (3: no program for
-// the type), so a test sees that nothing waits for it and hears its failure when the test chooses.
+// given in "<opener>.seen" (written whole, so that a test never reads it half-written), then waits until the
+// test lets it end with an exit code (3: no program for the type), so a test sees that nothing waits for it
+// and hears its failure when the test chooses.
 class TStandInOpener {
 public:
   TStandInOpener()
   {
     WriteFileBytes(fOpener, "#!/bin/sh\n"
-                            "printf '%s' \"$1\" > \"$0.seen\"\n"
+                            "printf '%s' \"$1\" > \"$0.seen.part\" && mv \"$0.seen.part\" \"$0.seen\"\n"
                             "while [ ! -e \"$0.go\" ]; do sleep 0.02; done\n"
                             "exit \"$(cat \"$0.go\")\"\n");
     QFile::setPermissions(fOpener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -242,16 +242,7 @@ TEST_F(FormOutputTest, APdfNoProgramOpensIsReported)
 // does. What was written is only shown, never run, even when a program has taken its place.
 TEST_F(FormOutputTest, ThePdfIsHandedToASlowOpenerAndNeverRun)
 {
-  const QString bin = dxtest::MakeTempFolder("bin");
-  const QString opener = bin + "xdg-open";
-  dxtest::WriteFileBytes(opener, "#!/bin/sh\n"
-                                 "printf '%s' \"$1\" > \"$0.seen\"\n"
-                                 "while [ ! -e \"$0.go\" ]; do sleep 0.02; done\n"
-                                 "exit 3\n");
-  QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  const QByteArray savedPath = qgetenv("PATH");
-  qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);
-  const auto restorePath = qScopeGuard([&savedPath] { qputenv("PATH", savedPath); });
+  const dxtest::TStandInOpener opener;
   TFormViewForm::SetFileOpener({});
   TFormViewForm &form = Open(SampleCopy(kAutoSample));
   for (const bool program : {false, true}) {
@@ -261,22 +252,21 @@ TEST_F(FormOutputTest, ThePdfIsHandedToASlowOpenerAndNeverRun)
       QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
       return true;
     });
-    QFile::remove(opener + ".seen");
-    QFile::remove(opener + ".go");
+    opener.Reset();
     fMessages.Reset();
     const QString target = dxtest::MakeTempFolder("pdf") + "auto.pdf";
     fDialogs.AddFile(target);
     fMessages.AddAnswer(mrYes);
     form.InitiatePDF();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(opener + ".seen"); }, 20000));
+    EXPECT_TRUE(dxtest::PumpUntil([&opener] { return opener.HasSeen(); }));
     EXPECT_EQ(fMessages.Texts(), QStringList{"Show the PDF that was just created?"})
         << "the opener still works";
-    dxtest::WriteFileBytes(opener + ".go", "");
+    opener.LetEnd(3);
     EXPECT_TRUE(QTest::qWaitFor([this] { return fMessages.Texts().size() > 1; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_EQ(fMessages.Texts(), (QStringList{"Show the PDF that was just created?",
                                               "No program opened the file " + target + "."}));
-    EXPECT_EQ(dxtest::ReadFileBytes(opener + ".seen"), QFile::encodeName(target));
+    EXPECT_EQ(opener.Seen(), target);
     EXPECT_FALSE(QFileInfo::exists(target + ".ran"));
   }
 }
