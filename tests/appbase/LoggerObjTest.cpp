@@ -9,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace dxtest;
@@ -73,6 +71,24 @@ protected:
   TScopedMachineInfo machine;
   TScopedClock clock;
 };
+
+// What saving one entry to the file says when it is refused; empty when it was written. Nothing more is
+// tried when the logger goes.
+QString RefusalOfOneEntry(const QString &file, bool append)
+{
+  TLoggerObj logger;
+  logger.SetFileName(file);
+  logger.SetAppend(append);
+  logger.AddToLog(QStringLiteral("entry"));
+  QString refusal;
+  try {
+    logger.SaveToDisk();
+  } catch (const Exception &e) {
+    refusal = e.Message();
+  }
+  logger.SetEnabled(false);
+  return refusal;
+}
 
 TEST_F(LoggerTest, FileBytesAreAnsiWithCrLf)
 {
@@ -261,28 +277,6 @@ TEST_F(LoggerTest, UnwritableFolderKeepsTheLines)
   EXPECT_TRUE(ReadFileBytes(file).endsWith("2026-12-12 08:37:12.045 kept\r\n"));
 }
 
-// Limits the size of files this process may write, so a write fails after the file was created.
-class TScopedFileSizeLimit {
-public:
-  explicit TScopedFileSizeLimit(rlim_t bytes)
-  {
-    getrlimit(RLIMIT_FSIZE, &fOld);
-    fOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = fOld;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TScopedFileSizeLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &fOld);
-    std::signal(SIGXFSZ, fOldHandler);
-  }
-
-private:
-  rlimit fOld{};
-  void (*fOldHandler)(int) = nullptr;
-};
-
 TEST_F(LoggerTest, WriteFailureIsReportedButNeverEscapesTheDestructor)
 {
   const QString file = logFolder + QStringLiteral("full.log");
@@ -290,7 +284,7 @@ TEST_F(LoggerTest, WriteFailureIsReportedButNeverEscapesTheDestructor)
   logger->SetFileName(file);
   logger->AddToLog(QStringLiteral("entry"));
   {
-    const TScopedFileSizeLimit limit(16);
+    const dxtest::FileSizeLimit limit(16);
     try {
       logger->SaveToDisk();
       ADD_FAILURE() << "no error";
@@ -309,17 +303,8 @@ TEST_F(LoggerTest, AFullDiskIsNamedAsTheReason)
 {
   const QString file = QStringLiteral("/dev/full");
   ASSERT_TRUE(QFileInfo::exists(file));
-  TLoggerObj logger;
-  logger.SetFileName(file);
-  logger.SetAppend(true);
-  logger.AddToLog(QStringLiteral("entry"));
-  try {
-    logger.SaveToDisk();
-    ADD_FAILURE() << "no error";
-  } catch (const Exception &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to /dev/full: No space left on device"));
-  }
-  logger.SetDenyDiskWrite(true);
+  EXPECT_EQ(RefusalOfOneEntry(file, true),
+            QStringLiteral("Unable to write to /dev/full: No space left on device"));
 }
 
 // A disk that fills while lines are added to the log: the message says why, and the file is cut back
@@ -367,21 +352,12 @@ TEST_F(LoggerTest, AppendingToAHardLinkOrAnotherUsersLogInASharedFolderIsRefused
         GTEST_SKIP() << "no file can be given to another user: " << std::strerror(errno);
     }
     const QByteArray held = ReadFileBytes(file);
-    TLoggerObj logger;
-    logger.SetFileName(file);
-    logger.SetAppend(true);
-    logger.AddToLog(QStringLiteral("entry"));
-    try {
-      logger.SaveToDisk();
-      ADD_FAILURE() << "hard link=" << hardLink << ": written";
-    } catch (const Exception &e) {
-      EXPECT_TRUE(
-          e.Message().startsWith(QStringLiteral("Unable to write to ") + file) &&
-          e.Message().contains(hardLink ? QLatin1String("a hard link in a folder that other users can write")
-                                        : QLatin1String("belongs to another user")))
-          << e.what();
-    }
-    logger.SetEnabled(false); // nothing more to try when it goes
+    const QString refusal = RefusalOfOneEntry(file, true);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Unable to write to ") + file) &&
+                refusal.contains(hardLink
+                                     ? QLatin1String("a hard link in a folder that other users can write")
+                                     : QLatin1String("belongs to another user")))
+        << "hard link=" << hardLink << ": " << (refusal.isEmpty() ? "written" : refusal.toStdString());
     EXPECT_EQ(ReadFileBytes(file), held) << "hard link=" << hardLink;
     EXPECT_EQ(ReadFileBytes(victim), QByteArray("own\r\n")) << "hard link=" << hardLink;
   }
@@ -433,17 +409,9 @@ TEST_F(LoggerTest, ALinkPlantedAtTheLogInASharedFolderIsRefused)
   for (const bool append : {false, true}) {
     const QString file = MakeSharedFolder() + QStringLiteral("Dextrel.log");
     ASSERT_EQ(PlantLink(victim, file), 0);
-    TLoggerObj logger;
-    logger.SetFileName(file);
-    logger.SetAppend(append);
-    logger.AddToLog(QStringLiteral("entry"));
-    try {
-      logger.SaveToDisk();
-      ADD_FAILURE() << "append=" << append << ": written";
-    } catch (const Exception &e) {
-      EXPECT_TRUE(e.Message().contains(file) && e.Message().contains(QLatin1String("link"))) << e.what();
-    }
-    logger.SetEnabled(false); // nothing more to try when it goes
+    const QString refusal = RefusalOfOneEntry(file, append);
+    EXPECT_TRUE(refusal.contains(file) && refusal.contains(QLatin1String("link")))
+        << "append=" << append << ": " << (refusal.isEmpty() ? "written" : refusal.toStdString());
     EXPECT_EQ(ReadFileBytes(victim), QByteArray("old\r\n")) << "append=" << append;
   }
 }

@@ -60,11 +60,16 @@ class TlsRefusingController(Controller):
         return TlsRefusingSmtp(self.handler, **self.SMTP_kwargs)
 
 
-def stall(port):
+def listen_on(port):
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", port))
     listener.listen(16)
+    return listener
+
+
+def stall(port):
+    listener = listen_on(port)
     held = []
     while True:
         connection, _ = listener.accept()
@@ -101,10 +106,7 @@ def broken_tls_session(connection, how, held):
 
 
 def broken_tls(port, how):
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", port))
-    listener.listen(16)
+    listener = listen_on(port)
     held = []
     while True:
         connection, _ = listener.accept()
