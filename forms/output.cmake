@@ -1,12 +1,9 @@
 # dx_output: the output devices (canvas contract, PDF devices, the printer with its progress dialog)
 # and the viewer's printing.
 find_package(Cups REQUIRED)
-# qpdf's headers are built as C++17 (see platform/pdfform.cmake); only this file includes them.
 add_library(dx_pdfprepend STATIC ${CMAKE_CURRENT_LIST_DIR}/PdfPrepend.cpp)
 target_include_directories(dx_pdfprepend PUBLIC ${PROJECT_SOURCE_DIR})
-set_target_properties(dx_pdfprepend PROPERTIES CXX_STANDARD 17)
-target_compile_definitions(dx_pdfprepend PRIVATE POINTERHOLDER_TRANSITION=4)
-target_link_libraries(dx_pdfprepend PUBLIC qpdf::libqpdf PRIVATE dx_pdfform)
+target_link_libraries(dx_pdfprepend PRIVATE dx_pdfform)
 
 add_library(dx_output STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PrintProgressDialog.cpp

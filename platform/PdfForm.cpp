@@ -1,203 +1,61 @@
+// The caller's side of the layer: the answers of the process that holds the document (PdfJob.h), kept
+// between questions, and the changes handed to it as they are made.
 #include "platform/PdfFormMembers.h"
 
-#include "platform/PdfFormCheck.h"
 #include "platform/PdfFormLines.h"
 
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFSystemError.hh>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <utility>
 
 namespace dxp {
-
-namespace {
-
-// Field flags (/Ff) that decide a field's kind, and the read-only flag.
-constexpr long long kReadOnlyFlag = 1;
-constexpr long long kRadioFlag = 1 << 15;
-constexpr long long kPushButtonFlag = 1 << 16;
-constexpr long long kComboFlag = 1 << 17;
-// Field trees and parent chains deeper than this are damaged or hostile.
-constexpr int kMaxDepth = 64;
-
-long long FieldFlags(QPDFObjectHandle node)
-{
-  QPDFObjectHandle flags = PdfInheritedKey(node, "/Ff");
-  return flags.isInteger() ? flags.getIntValue() : 0;
-}
-
-std::string FieldType(QPDFObjectHandle node)
-{
-  QPDFObjectHandle type = PdfInheritedKey(node, "/FT");
-  return type.isName() ? type.getName() : std::string();
-}
-
-void WalkField(QPDFObjectHandle node, const std::string &parentName, int depth, std::set<QPDFObjGen> &seen,
-               std::vector<PdfForm::Field> &fields);
-
-std::string FullName(QPDFObjectHandle node, const std::string &parentName)
-{
-  QPDFObjectHandle partial = PdfKey(node, "/T");
-  if (!partial.isString())
-    return parentName;
-  return parentName.empty() ? partial.getUTF8Value() : parentName + "." + partial.getUTF8Value();
-}
-
-void WalkField(QPDFObjectHandle node, const std::string &parentName, int depth, std::set<QPDFObjGen> &seen,
-               std::vector<PdfForm::Field> &fields)
-{
-  if (!node.isDictionary() || depth > kMaxDepth)
-    return;
-  if (node.isIndirect() && !seen.insert(node.getObjGen()).second)
-    return;
-  const std::string name = FullName(node, parentName);
-  std::vector<QPDFObjectHandle> kids;
-  bool namedKid = false;
-  if (QPDFObjectHandle array = PdfKey(node, "/Kids"); array.isArray()) {
-    for (QPDFObjectHandle kid : array.aitems()) {
-      if (!kid.isDictionary())
-        continue;
-      kids.push_back(kid);
-      namedKid = namedKid || kid.hasKey("/T");
-    }
-  }
-  if (namedKid) {
-    for (QPDFObjectHandle kid : kids)
-      WalkField(kid, name, depth + 1, seen, fields);
-    return;
-  }
-  if (kids.empty())
-    kids.push_back(node);
-  fields.push_back(PdfForm::Field{node, name, std::move(kids)});
-}
-
-} // namespace
-
-std::string PdfLibraryProblem(const std::exception &error)
-{
-  if (const auto *pdfError = dynamic_cast<const QPDFExc *>(&error))
-    return pdfError->getMessageDetail();
-  if (const auto *systemError = dynamic_cast<const QPDFSystemError *>(&error))
-    return std::strerror(systemError->getErrno());
-  return error.what();
-}
-
-QPDFObjectHandle PdfKey(QPDFObjectHandle object, const std::string &key)
-{
-  return object.isDictionary() ? object.getKey(key) : QPDFObjectHandle::newNull();
-}
-
-QPDFObjectHandle PdfInheritedKey(QPDFObjectHandle field, const std::string &key)
-{
-  QPDFObjectHandle node = field;
-  for (int depth = 0; depth <= kMaxDepth && node.isDictionary(); ++depth) {
-    if (QPDFObjectHandle value = node.getKey(key); !value.isNull())
-      return value;
-    node = node.getKey("/Parent");
-  }
-  return QPDFObjectHandle::newNull();
-}
-
-std::string PdfOnState(QPDFObjectHandle widget)
-{
-  QPDFObjectHandle normal = PdfKey(PdfKey(widget, "/AP"), "/N");
-  if (!normal.isDictionary())
-    return {};
-  for (const std::string &state : normal.getKeys())
-    if (state != "/Off")
-      return state;
-  return {};
-}
-
-void PdfForm::Members::ReadFields()
-{
-  fields.clear();
-  QPDFObjectHandle top = PdfKey(AcroForm(), "/Fields");
-  if (!top.isArray())
-    return;
-  std::set<QPDFObjGen> seen;
-  for (QPDFObjectHandle node : top.aitems())
-    WalkField(node, std::string(), 0, seen, fields);
-}
-
-QPDFObjectHandle PdfForm::Members::AcroForm()
-{
-  return PdfKey(pdf->getRoot(), "/AcroForm");
-}
-
-void PdfForm::Members::Fail(const std::string &problem) const
-{
-  throw PdfFormError(description + ": " + problem);
-}
-
-void PdfForm::Members::FailDamaged(const std::string &problem) const
-{
-  throw PdfFormError("The PDF file \"" + description + "\" is damaged: " + problem);
-}
 
 PdfForm::PdfForm(std::unique_ptr<Members> members) : m(std::move(members)) {}
 PdfForm::PdfForm(PdfForm &&) noexcept = default;
 PdfForm &PdfForm::operator=(PdfForm &&) noexcept = default;
 PdfForm::~PdfForm() = default;
 
-std::string PdfReadFile(const std::string &fileName)
-{
-  // Read whole: qpdf then finds each object without a seek and a read of its own, and the check and the
-  // layer read the very same bytes.
-  std::ifstream in(fileName, std::ios::binary);
-  std::string bytes;
-  if (in)
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad())
-    throw PdfFormError("Unable to read the PDF file \"" + fileName + "\": " + std::strerror(errno));
-  return bytes;
-}
-
-void PdfForm::Members::Read(std::string_view data)
-{
-  pdf = std::make_unique<QPDF>();
-  pdf->setSuppressWarnings(true);
-  pdf->processMemoryFile(description.c_str(), data.data(), data.size());
-  loadedPages = static_cast<int>(pdf->getAllPages().size());
-  ReadFields();
-}
-
 PdfForm PdfForm::Open(const std::string &fileName)
 {
-  return Load(fileName, PdfReadFile(fileName));
+  size_t size = 0;
+  UniqueFd input = PdfSealedCopyOfFile(fileName, size);
+  return Start(fileName, std::move(input), size);
 }
 
 PdfForm PdfForm::FromBytes(std::string_view bytes, const std::string &description)
 {
-  return Load(description, std::string(bytes));
+  return Start(description, PdfSealedCopyOfBytes(bytes, description), bytes.size());
 }
 
-PdfForm PdfForm::Load(const std::string &description, std::string bytes)
-{
-  PdfCheckInProcessOfItsOwn(description, bytes);
-  return LoadWithoutCheck(description, std::move(bytes));
-}
-
-PdfForm PdfForm::LoadWithoutCheck(const std::string &description, std::string bytes)
+PdfForm PdfForm::Start(const std::string &description, UniqueFd input, size_t size)
 {
   auto members = std::make_unique<Members>();
   members->description = description;
-  members->bytes = std::move(bytes);
-  members->decodeLimit = members->decodeBudget = PdfDecodeLimit(members->bytes.size());
-  try {
-    members->Read(members->bytes);
-  } catch (const QPDFExc &error) {
-    if (error.getErrorCode() == qpdf_e_password)
-      throw PdfFormError("The PDF file \"" + description + "\" is password-protected");
-    throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + PdfLibraryProblem(error));
-  } catch (const std::exception &error) {
-    throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + PdfLibraryProblem(error));
-  }
+  members->job = std::make_unique<PdfJob>(description, std::move(input), size);
+  PdfJobWriter open(PdfJobRequest::Open);
+  open.Text(description);
+  members->Take(open);
   return PdfForm(std::move(members));
+}
+
+const PdfFormState &PdfForm::State() const
+{
+  if (m->stale) {
+    PdfJobWriter refresh(PdfJobRequest::Refresh);
+    m->Take(refresh);
+  }
+  return m->state;
+}
+
+const PdfFormField &PdfForm::FieldAt(int field) const
+{
+  if (field < 0 || field >= FieldCount())
+    m->Fail("there is no field number " + std::to_string(field));
+  return m->state.fields[static_cast<size_t>(field)];
+}
+
+PdfFormField &PdfForm::ChangeField(int field)
+{
+  return const_cast<PdfFormField &>(FieldAt(field));
 }
 
 const std::string &PdfForm::Description() const
@@ -207,32 +65,17 @@ const std::string &PdfForm::Description() const
 
 int PdfForm::PageCount() const
 {
-  return m->Guard([&] { return static_cast<int>(m->pdf->getAllPages().size()); });
+  return State().pages;
 }
 
 bool PdfForm::NeedAppearances() const
 {
-  return m->Guard([&] {
-    QPDFObjectHandle need = PdfKey(m->AcroForm(), "/NeedAppearances");
-    return need.isBool() && need.getBoolValue();
-  });
+  return State().needAppearances;
 }
 
 int PdfForm::FieldCount() const
 {
-  return static_cast<int>(m->fields.size());
-}
-
-const PdfForm::Field &PdfForm::FieldAt(int field) const
-{
-  if (field < 0 || field >= FieldCount())
-    m->Fail("there is no field number " + std::to_string(field));
-  return m->fields[static_cast<size_t>(field)];
-}
-
-PdfForm::Field &PdfForm::FieldAt(int field)
-{
-  return const_cast<Field &>(std::as_const(*this).FieldAt(field));
+  return static_cast<int>(State().fields.size());
 }
 
 const std::string &PdfForm::FieldName(int field) const
@@ -242,122 +85,80 @@ const std::string &PdfForm::FieldName(int field) const
 
 PdfFieldKind PdfForm::FieldKind(int field) const
 {
-  return m->Guard([&] {
-    QPDFObjectHandle node = FieldAt(field).node;
-    const std::string type = FieldType(node);
-    const long long flags = FieldFlags(node);
-    if (type == "/Tx")
-      return PdfFieldKind::Text;
-    if (type == "/Btn") {
-      if (flags & kRadioFlag)
-        return PdfFieldKind::RadioGroup;
-      return (flags & kPushButtonFlag) ? PdfFieldKind::PushButton : PdfFieldKind::CheckBox;
-    }
-    if (type == "/Ch")
-      return (flags & kComboFlag) ? PdfFieldKind::ComboBox : PdfFieldKind::ListBox;
-    if (type == "/Sig")
-      return PdfFieldKind::Signature;
-    return PdfFieldKind::Other;
-  });
+  return FieldAt(field).kind;
 }
 
 std::optional<int> PdfForm::FindField(std::string_view name) const
 {
-  for (size_t i = 0; i < m->fields.size(); ++i)
-    if (m->fields[i].name == name)
-      return static_cast<int>(i);
-  return std::nullopt;
+  State();
+  const auto found = m->firstByName.find(std::string(name));
+  if (found == m->firstByName.end())
+    return std::nullopt;
+  return found->second;
 }
 
 std::vector<std::string> PdfForm::RadioOptions(int field) const
 {
-  return m->Guard([&] {
-    std::vector<std::string> options;
-    for (QPDFObjectHandle widget : FieldAt(field).widgets) {
-      const std::string state = PdfOnState(widget);
-      options.push_back(state.empty() ? state : state.substr(1));
-    }
-    return options;
-  });
+  return FieldAt(field).options;
 }
 
 bool PdfForm::IsReadOnly(int field) const
 {
-  return m->Guard([&] { return (FieldFlags(FieldAt(field).node) & kReadOnlyFlag) != 0; });
+  return FieldAt(field).readOnly;
 }
 
 std::string PdfForm::FieldValue(int field) const
 {
-  return m->Guard([&]() -> std::string {
-    QPDFObjectHandle value = PdfInheritedKey(FieldAt(field).node, "/V");
-    if (value.isString())
-      return value.getUTF8Value();
-    if (value.isName())
-      return value.getName().substr(1);
-    return {};
-  });
+  return FieldAt(field).value;
 }
 
 void PdfForm::SetText(int field, const std::string &text)
 {
-  return m->Guard([&] {
-    FieldAt(field).node.replaceKey("/V", QPDFObjectHandle::newUnicodeString(text));
-    m->staleAppearances.insert(field);
-  });
+  PdfFormField &changed = ChangeField(field);
+  m->Send(std::move(PdfJobWriter(PdfJobRequest::SetText).Int(field).Text(text)));
+  changed.value = text;
 }
 
 void PdfForm::Check(int field)
 {
-  return m->Guard([&] {
-    Field &target = FieldAt(field);
-    std::string value;
-    for (QPDFObjectHandle widget : target.widgets) {
-      const std::string state = PdfOnState(widget);
-      if (state.empty())
-        continue;
-      widget.replaceKey("/AS", QPDFObjectHandle::newName(state));
-      if (value.empty())
-        value = state;
+  PdfFormField &changed = ChangeField(field);
+  m->Send(std::move(PdfJobWriter(PdfJobRequest::Check).Int(field)));
+  // The value becomes the first widget's own on-state, as the process sets it.
+  changed.value = "Yes";
+  for (const std::string &state : changed.options)
+    if (!state.empty()) {
+      changed.value = state;
+      break;
     }
-    target.node.replaceKey("/V", QPDFObjectHandle::newName(value.empty() ? "/Yes" : value));
-  });
 }
 
 void PdfForm::SelectRadioOption(int field, int position)
 {
-  return m->Guard([&] {
-    Field &group = FieldAt(field);
-    const std::vector<std::string> options = RadioOptions(field);
-    if (position < 0 || static_cast<size_t>(position) >= options.size())
-      m->Fail("the radio group \"" + group.name + "\" has no option at position " + std::to_string(position) +
-              " (it has " + std::to_string(options.size()) + ")");
-    const std::string &option = options[static_cast<size_t>(position)];
-    if (option.empty())
-      m->Fail("the option at position " + std::to_string(position) + " of the radio group \"" + group.name +
-              "\" has no appearance");
-    const std::string state = "/" + option;
-    for (QPDFObjectHandle widget : group.widgets) {
-      QPDFObjectHandle normal = PdfKey(PdfKey(widget, "/AP"), "/N");
-      const bool on = normal.isDictionary() && normal.hasKey(state);
-      widget.replaceKey("/AS", QPDFObjectHandle::newName(on ? state : "/Off"));
-    }
-    group.node.replaceKey("/V", QPDFObjectHandle::newName(state));
-  });
+  PdfFormField &group = ChangeField(field);
+  const std::vector<std::string> &options = group.options;
+  if (position < 0 || static_cast<size_t>(position) >= options.size())
+    m->Fail("the radio group \"" + group.name + "\" has no option at position " + std::to_string(position) +
+            " (it has " + std::to_string(options.size()) + ")");
+  const std::string &option = options[static_cast<size_t>(position)];
+  if (option.empty())
+    m->Fail("the option at position " + std::to_string(position) + " of the radio group \"" + group.name +
+            "\" has no appearance");
+  m->Send(std::move(PdfJobWriter(PdfJobRequest::SelectRadioOption).Int(field).Int(position)));
+  group.value = option;
+}
+
+void PdfForm::UseCrossCheckSymbol(int field)
+{
+  FieldAt(field);
+  m->Send(std::move(PdfJobWriter(PdfJobRequest::UseCrossCheckSymbol).Int(field)));
 }
 
 void PdfForm::SetReadOnly(int field, bool readOnly)
 {
-  return m->Guard([&] {
-    Field &target = FieldAt(field);
-    const long long flags = FieldFlags(target.node);
-    const long long changed = readOnly ? (flags | kReadOnlyFlag) : (flags & ~kReadOnlyFlag);
-    target.node.replaceKey("/Ff", QPDFObjectHandle::newInteger(changed));
-  });
+  PdfFormField &changed = ChangeField(field);
+  m->Send(std::move(PdfJobWriter(PdfJobRequest::SetReadOnly).Int(field).Int(readOnly)));
+  changed.readOnly = readOnly;
 }
-
-} // namespace dxp
-
-namespace dxp {
 
 void PdfForm::ApplyValue(int field, std::string_view value, int position, bool comboBoxes)
 {
@@ -381,6 +182,59 @@ void PdfForm::ApplyValue(int field, std::string_view value, int position, bool c
   default:
     break;
   }
+}
+
+void PdfForm::FlattenPages(int first, int last)
+{
+  m->Send(std::move(PdfJobWriter(PdfJobRequest::FlattenPages).Int(first).Int(last)));
+  m->stale = true;
+}
+
+namespace {
+
+void CheckPage(const PdfForm &form, int page)
+{
+  if (page < 1 || page > form.PageCount())
+    throw PdfFormError(form.Description() + ": there is no page " + std::to_string(page) +
+                       " (the document has " + std::to_string(form.PageCount()) + ")");
+}
+
+} // namespace
+
+void PdfForm::StampImage(int page, const PdfRgbImage &image, double x, double y)
+{
+  const size_t pixels =
+      static_cast<size_t>(std::max(image.width, 0)) * static_cast<size_t>(std::max(image.height, 0));
+  if (pixels == 0 || image.rgb.size() != pixels * 3 || (!image.alpha.empty() && image.alpha.size() != pixels))
+    m->Fail("the picture to stamp is empty or damaged");
+  CheckPage(*this, page);
+  m->Send(std::move(PdfJobWriter(PdfJobRequest::StampImage)
+                        .Int(page)
+                        .Int(image.width)
+                        .Int(image.height)
+                        .Text(image.rgb)
+                        .Text(image.alpha)
+                        .Real(x)
+                        .Real(y)));
+}
+
+bool PdfForm::AddTextField(int page, const PdfPixelRect &rect, const std::string &name, const std::string &value)
+{
+  if (name.empty())
+    m->Fail("a new field needs a name");
+  if (FindField(name))
+    return false;
+  CheckPage(*this, page);
+  m->Send(std::move(PdfJobWriter(PdfJobRequest::AddTextField)
+                        .Int(page)
+                        .Real(rect.left)
+                        .Real(rect.top)
+                        .Real(rect.right)
+                        .Real(rect.bottom)
+                        .Text(name)
+                        .Text(value)));
+  m->stale = true;
+  return true;
 }
 
 } // namespace dxp

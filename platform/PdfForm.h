@@ -9,6 +9,10 @@
 
 namespace dxp {
 
+class UniqueFd;
+struct PdfFormField;
+struct PdfFormState;
+
 // A failure of the PDF-form layer; the message is complete and names the file (and the field, where
 // one is concerned).
 class PdfFormError : public std::runtime_error {
@@ -53,15 +57,18 @@ enum class PdfFieldKind { Text, CheckBox, RadioGroup, ComboBox, ListBox, PushBut
 // stays as it was read; generated text appearances ignore quadding and automatic font sizes (they are
 // drawn left-aligned at the size of the field's /DA, or 11 points when that says 0).
 //
-// Damaged data raises PdfFormError naming the file from every function; no error of the PDF library
-// passes through. Before the layer reads a file, the PDF library reads the same bytes in a process of its
-// own under limits of memory and time that follow the file's size (150 MB and 2 s of processor time up to
-// a megabyte, at most 1 GB and 20 s; PdfFormCheck.h): opens it, reads every object and stream and writes
-// it as a save would. A file it cannot finish within them is refused with PdfFormError, and so is every
-// file when that process cannot be started (its program, dxpdfcheck, lies beside the program or library
-// that holds the layer). Streams are saved as they are stored; the old appearances of filled fields, which
-// the layer unpacks itself, may unpack together to 1 MB plus 32 times the size of the file, and beyond
-// that saving raises PdfFormError.
+// Damaged data raises PdfFormError naming the file; no error of the PDF library passes through. The
+// caller never parses the file: the whole job, from the read to the finished file's bytes, runs in a
+// process of its own (the program dxpdfjob, beside the real file of the program or library that holds the
+// layer; PdfJob.h) under limits of memory and time that follow the file's size: 150 MB and 2 s of
+// processor time for that process and the caller together up to a megabyte, at most 1 GB and 20 s. A job
+// that cannot finish within them is refused with PdfFormError, and so is every file when that process
+// cannot be started; a file other than a regular one, or larger than 256 MB, is refused before it is
+// read. The questions below are answered from what the process said of the document when it read it and
+// since; the changes are handed to it as they are made, and a change that fails for the document's own
+// data raises its PdfFormError at the next question the process answers, or at Save. Streams are saved as
+// they are stored; the old appearances of filled fields, which the layer unpacks itself, may unpack
+// together to 1 MB plus 32 times the size of the file, and beyond that saving raises PdfFormError.
 class PdfForm {
 public:
   // Reads a PDF file. Raises PdfFormError naming the file when it cannot be read, is not a PDF or
@@ -119,25 +126,30 @@ public:
   // name exists already. Raises PdfFormError for a page outside the document or an empty name.
   bool AddTextField(int page, const PdfPixelRect &rect, const std::string &name, const std::string &value);
 
-  // Writes the document to a temporary file beside fileName and renames it over fileName, so an old
-  // file stays whole when writing fails. No temporary file is left behind. The written file is read
-  // back first: a damaged document whose file would not read back, or would read back with fewer pages
-  // than the document had when it was read, is not saved. Raises PdfFormWriteError when the file could
-  // not be written, PdfFormError when the document's own data could not be read or would not read back.
+  // Writes the document's bytes, made and read back by the process that holds it, to a temporary file
+  // beside fileName and renames it over fileName, so an old file stays whole when writing fails. No
+  // temporary file is left behind. A damaged document whose bytes would not read back, or would read back
+  // with fewer pages than the document had when it was read, is not saved. Raises PdfFormWriteError when
+  // the file could not be written, PdfFormError when the document's own data could not be read or would
+  // not read back.
   void Save(const std::string &fileName);
 
+  // Writes output as the pages of front followed by the pages of body, through a temporary file renamed
+  // over output. The body is the primary input, so its document information (the title) and the fields
+  // of both files are kept. Raises PdfFormError naming the files when one cannot be read, and
+  // PdfFormWriteError when output could not be written.
+  static void PrependPages(const std::string &front, const std::string &body, const std::string &output);
+
   // The inside of the layer; opaque outside it.
-  struct Field;
   struct Members;
 
 private:
   explicit PdfForm(std::unique_ptr<Members> members);
-  // Reads the bytes once the check has read them within its limits (PdfCheckInProcessOfItsOwn).
-  static PdfForm Load(const std::string &description, std::string bytes);
-  // Reads the bytes without the check: only for the layer's own output.
-  static PdfForm LoadWithoutCheck(const std::string &description, std::string bytes);
-  const Field &FieldAt(int field) const;
-  Field &FieldAt(int field);
+  static PdfForm Start(const std::string &description, UniqueFd input, size_t size);
+  // The answers of the process, asked again when a change made them stale.
+  const PdfFormState &State() const;
+  const PdfFormField &FieldAt(int field) const;
+  PdfFormField &ChangeField(int field);
   std::unique_ptr<Members> m;
 };
 

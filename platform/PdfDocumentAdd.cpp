@@ -1,4 +1,4 @@
-#include "platform/PdfFormMembers.h"
+#include "platform/PdfDocumentMembers.h"
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -61,7 +61,7 @@ QPDFObjectHandle ImageDictionary(const PdfRgbImage &image, const std::string &co
 
 } // namespace
 
-QPDFPageObjectHelper PdfForm::Members::Page(int page)
+QPDFPageObjectHelper PdfDocument::Members::Page(int page)
 {
   std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
   if (page < 1 || page > static_cast<int>(pages.size()))
@@ -70,7 +70,7 @@ QPDFPageObjectHelper PdfForm::Members::Page(int page)
   return pages[static_cast<size_t>(page - 1)];
 }
 
-void PdfForm::StampImage(int pageNumber, const PdfRgbImage &image, double x, double y)
+void PdfDocument::StampImage(int pageNumber, const PdfRgbImage &image, double x, double y)
 {
   const size_t pixels =
       static_cast<size_t>(std::max(image.width, 0)) * static_cast<size_t>(std::max(image.height, 0));
@@ -104,7 +104,7 @@ void PdfForm::StampImage(int pageNumber, const PdfRgbImage &image, double x, dou
   });
 }
 
-bool PdfForm::AddTextField(int pageNumber, const PdfPixelRect &rect, const std::string &name,
+bool PdfDocument::AddTextField(int pageNumber, const PdfPixelRect &rect, const std::string &name,
                            const std::string &value)
 {
   if (name.empty())

@@ -1,7 +1,6 @@
-// The decode budget of the streams the layer unpacks itself: a few kilobytes compressed twice never become
-// gigabytes in the layer's hands. What qpdf unpacks by itself while it reads a file is bounded by the check
-// that runs before (PdfFormCheck.cpp).
-#include "platform/PdfFormMembers.h"
+// The decode budget of the streams the document unpacks itself: a few kilobytes compressed twice never
+// become gigabytes in its hands, whatever the limits of the program around it.
+#include "platform/PdfDocumentMembers.h"
 
 #include <qpdf/Pipeline.hh>
 
@@ -41,7 +40,7 @@ private:
 
 } // namespace
 
-bool PdfForm::Members::Decode(QPDFObjectHandle stream, std::string *data, size_t &budget)
+bool PdfDocument::Members::Decode(QPDFObjectHandle stream, std::string *data, size_t &budget)
 {
   BudgetedSink sink(data, budget);
   bool filtered = false;
@@ -58,7 +57,7 @@ bool PdfForm::Members::Decode(QPDFObjectHandle stream, std::string *data, size_t
   return piped && filtered;
 }
 
-void PdfForm::Members::FailUnpacking(const std::string &object) const
+void PdfDocument::Members::FailUnpacking(const std::string &object) const
 {
   throw PdfFormError("Unable to read the PDF file \"" + description +
                      "\": its compressed streams unpack to more than " + std::to_string(decodeLimit >> 10) +

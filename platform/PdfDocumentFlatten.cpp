@@ -1,4 +1,4 @@
-#include "platform/PdfFormMembers.h"
+#include "platform/PdfDocumentMembers.h"
 
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -26,7 +26,7 @@ int PageRotation(QPDFPageObjectHelper &page)
 
 // Draws every widget of the page into its content and drops the widgets from /Annots; the widgets
 // dropped are added to removed.
-void FlattenPage(PdfForm::Members &members, QPDFPageObjectHelper page, QPDFObjectHandle defaultResources,
+void FlattenPage(PdfDocument::Members &members, QPDFPageObjectHelper page, QPDFObjectHandle defaultResources,
                  std::set<QPDFObjGen> &removed)
 {
   QPDFObjectHandle annotations = PdfKey(page.getObjectHandle(), "/Annots");
@@ -98,7 +98,7 @@ QPDFObjectHandle PdfPageResources(QPDFPageObjectHelper &page)
   return page.getObjectHandle().replaceKeyAndGetNew("/Resources", QPDFObjectHandle::newDictionary());
 }
 
-void PdfForm::FlattenPages(int first, int last)
+void PdfDocument::FlattenPages(int first, int last)
 {
   m->Guard([&] {
     // With NeedAppearances on, the stored appearances may be stale; draw every text and choice field anew.

@@ -1,4 +1,4 @@
-#include "platform/PdfFormMembers.h"
+#include "platform/PdfDocumentMembers.h"
 
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFFormFieldObjectHelper.hh>
@@ -21,7 +21,7 @@ std::string Number(double value)
   return QUtil::double_to_string(value, 2);
 }
 
-QPDFObjectHandle CrossAppearance(PdfForm::Members &members, QPDFObjectHandle widget)
+QPDFObjectHandle CrossAppearance(PdfDocument::Members &members, QPDFObjectHandle widget)
 {
   QPDFObjectHandle rect = PdfKey(widget, "/Rect");
   const QPDFObjectHandle::Rectangle box =
@@ -71,7 +71,7 @@ void PdfMergeDefaultResources(QPDFObjectHandle appearance, QPDFObjectHandle defa
   resources.mergeResources(usable);
 }
 
-void PdfForm::Members::RefreshAppearances()
+void PdfDocument::Members::RefreshAppearances()
 {
   QPDFObjectHandle defaultResources = PdfKey(AcroForm(), "/DR");
   for (const int index : staleAppearances) {
@@ -102,7 +102,7 @@ void PdfForm::Members::RefreshAppearances()
   staleAppearances.clear();
 }
 
-void PdfForm::UseCrossCheckSymbol(int field)
+void PdfDocument::UseCrossCheckSymbol(int field)
 {
   m->Guard([&] {
     for (QPDFObjectHandle widget : FieldAt(field).widgets) {

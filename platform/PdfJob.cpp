@@ -1,0 +1,455 @@
+// The caller's side of a job: a sealed copy of the file's bytes as the program's standard input, a socket
+// as its standard output for requests and answers, a pipe as its standard error for its last words; the
+// program spawned beside the module that holds the layer, its answers awaited within the wall-clock limit.
+// Spawned, never forked: Fieldpress lives inside other programs, whose signal handlers, limits and threads
+// stay as they are. The program is known by a pidfd, so a host that reaps children itself, or lets them
+// go, never has another process signalled in its place.
+#include "platform/PdfJob.h"
+
+#include "platform/PdfForm.h"
+#include "platform/PdfJobMessage.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+extern char **environ;
+
+namespace dxp {
+
+namespace {
+
+constexpr size_t kMegabyte = size_t(1) << 20;
+// waitid's identifier type for a pidfd (P_PIDFD of <linux/wait.h>, which clashes with <sys/wait.h>).
+constexpr int kByPidfd = 3;
+// What is kept of the program's last words for a message.
+constexpr size_t kLastWordsKept = 4096;
+
+[[noreturn]] void RefuseFile(const std::string &description, const std::string &cause)
+{
+  throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + cause);
+}
+
+// A descriptor above the three standard ones: a host that closed its standard input must not have the
+// copies of the child's standard descriptors overwrite each other.
+UniqueFd AboveStandard(int descriptor)
+{
+  if (descriptor < 0 || descriptor > STDERR_FILENO)
+    return UniqueFd(descriptor);
+  UniqueFd low(descriptor);
+  return UniqueFd(::fcntl(low.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+}
+
+// The real folder of the module (the shared library, or the program) that holds this code. A module
+// loaded by a relative path or through a link is known by that name: resolved while the module loads,
+// before the current folder can change, the real file decides.
+std::string RealModuleFolder()
+{
+  Dl_info info{};
+  link_map *module = nullptr;
+  std::string path = "/proc/self/exe";
+  if (::dladdr1(reinterpret_cast<void *>(&RealModuleFolder), &info, reinterpret_cast<void **>(&module),
+                RTLD_DL_LINKMAP) != 0 &&
+      module && module->l_name && module->l_name[0] != '\0')
+    path = module->l_name;
+  char real[PATH_MAX];
+  if (!::realpath(path.c_str(), real))
+    return {};
+  const std::string resolved = real;
+  const size_t slash = resolved.rfind('/');
+  return resolved.substr(0, std::max<size_t>(slash, 1));
+}
+
+// Found when the module is loaded; empty when its file could not be resolved.
+const std::string gModuleFolder = RealModuleFolder();
+
+[[noreturn]] void RefuseSystem(const std::string &description)
+{
+  RefuseFile(description, std::strerror(errno));
+}
+
+UniqueFd NewSealable(const std::string &description)
+{
+  UniqueFd copy = AboveStandard(::memfd_create("pdf-job", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (!copy.Valid())
+    RefuseSystem(description);
+  return copy;
+}
+
+void Seal(const std::string &description, const UniqueFd &copy)
+{
+  if (::fcntl(copy.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0 ||
+      ::lseek(copy.Get(), 0, SEEK_SET) != 0)
+    RefuseSystem(description);
+}
+
+std::string Megabytes(size_t bytes)
+{
+  return std::to_string((bytes + kMegabyte - 1) / kMegabyte) + " MB";
+}
+
+[[noreturn]] void RefuseTooLarge(const std::string &description, size_t size)
+{
+  RefuseFile(description, "it is " + Megabytes(size) + ", larger than the " + Megabytes(kPdfLargestFile) +
+                          " a PDF file may be");
+}
+
+// The bytes of a regular file copied into the sealable copy by the kernel, without passing through here.
+size_t CopyFile(const std::string &path, int from, int to)
+{
+  size_t copied = 0;
+  for (;;) {
+    const ssize_t sent = ::sendfile(to, from, nullptr, kPdfLargestFile + 1 - copied);
+    if (sent < 0 && errno == EINTR)
+      continue;
+    if (sent < 0)
+      RefuseSystem(path);
+    if (sent == 0)
+      return copied;
+    copied += static_cast<size_t>(sent);
+    if (copied > kPdfLargestFile)
+      RefuseTooLarge(path, copied);
+  }
+}
+
+std::string LimitsText(const PdfJobLimits &limits)
+{
+  return std::to_string(limits.memoryMegabytes) + " MB and " + std::to_string(limits.cpuSeconds) + " s";
+}
+
+// The last line of what the program wrote.
+std::string LastLine(std::string words)
+{
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r'))
+    words.pop_back();
+  const size_t newline = words.rfind('\n');
+  return newline == std::string::npos ? words : words.substr(newline + 1);
+}
+
+} // namespace
+
+PdfJobLimits PdfJobLimitsFor(size_t fileSize)
+{
+  const size_t beyond = (fileSize > kMegabyte ? fileSize - kMegabyte : 0) / kMegabyte;
+  PdfJobLimits limits;
+  limits.memoryMegabytes = std::min<size_t>(150 + 8 * beyond, 1024);
+  limits.cpuSeconds = static_cast<int>(std::min<size_t>(2 + beyond / 2, 20));
+  limits.wallSeconds = 3 * limits.cpuSeconds;
+  return limits;
+}
+
+const std::string &PdfJobProgramPath()
+{
+  static const std::string path = gModuleFolder + "/" + kPdfJobProgram;
+  return path;
+}
+
+UniqueFd PdfSealedCopyOfFile(const std::string &path, size_t &size)
+{
+  // Not blocking: a FIFO without a writer must not hold the open; it is refused below.
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!file.Valid())
+    RefuseSystem(path);
+  struct stat status {};
+  if (::fstat(file.Get(), &status) != 0)
+    RefuseSystem(path);
+  if (!S_ISREG(status.st_mode))
+    RefuseFile(path, "it is not a regular file");
+  if (static_cast<unsigned long long>(status.st_size) > kPdfLargestFile)
+    RefuseTooLarge(path, static_cast<size_t>(status.st_size));
+  UniqueFd copy = NewSealable(path);
+  size = CopyFile(path, file.Get(), copy.Get());
+  Seal(path, copy);
+  return copy;
+}
+
+UniqueFd PdfSealedCopyOfBytes(std::string_view bytes, const std::string &description)
+{
+  if (bytes.size() > kPdfLargestFile)
+    RefuseTooLarge(description, bytes.size());
+  UniqueFd copy = NewSealable(description);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t written = ::write(copy.Get(), bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      RefuseSystem(description);
+    done += static_cast<size_t>(written);
+  }
+  Seal(description, copy);
+  return copy;
+}
+
+struct PdfJob::Process {
+  UniqueFd pidfd;
+  UniqueFd socket;
+  UniqueFd lastWordsPipe;
+  std::string lastWords;
+  // The wall-clock time the caller has waited for answers so far.
+  std::chrono::steady_clock::duration waited{};
+  // Set once the job was refused: every later request is refused the same way.
+  std::string refusal;
+  bool reaped = false;
+
+  void Kill() const { ::syscall(SYS_pidfd_send_signal, pidfd.Get(), SIGKILL, nullptr, 0); }
+
+  // The program's end: its wait status, or none when the host reaped it first or lets children go.
+  std::optional<int> Reap()
+  {
+    reaped = true;
+    siginfo_t info{};
+    int result = -1;
+    do
+      result = ::waitid(static_cast<idtype_t>(kByPidfd), static_cast<id_t>(pidfd.Get()), &info, WEXITED);
+    while (result < 0 && errno == EINTR);
+    if (result != 0)
+      return std::nullopt;
+    if (info.si_code == CLD_EXITED)
+      return W_EXITCODE(info.si_status, 0);
+    return info.si_status; // killed or dumped: the signal number is the status
+  }
+
+  // Reads what the program said on its standard error; false at its end.
+  bool ReadLastWords()
+  {
+    char buffer[1024];
+    const ssize_t got = ::read(lastWordsPipe.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR)
+      return true;
+    if (got < 0 && errno == EAGAIN)
+      return true;
+    if (got <= 0)
+      return false;
+    lastWords.append(buffer, std::min(static_cast<size_t>(got),
+                                      kLastWordsKept - std::min(kLastWordsKept, lastWords.size())));
+    return true;
+  }
+};
+
+namespace {
+
+// Spawns the program with input as its standard input, channel as its standard output and words as its
+// standard error, its signals unblocked and at their defaults; the host's stay as they are. Its process
+// id, or -1 with error set to why it did not start.
+pid_t Spawn(const PdfJobLimits &limits, int input, int front, int channel, int words, int &error)
+{
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, channel, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, words, STDERR_FILENO);
+  if (front >= 0)
+    posix_spawn_file_actions_adddup2(&actions, front, kPdfJobFrontDescriptor);
+  sigset_t none;
+  sigset_t all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::string memory = std::to_string(limits.memoryMegabytes);
+  std::string milliseconds = std::to_string(limits.ProgramMilliseconds());
+  std::string program = PdfJobProgramPath();
+  std::string withFront = kPdfJobWithFront;
+  char *arguments[] = {program.data(), memory.data(), milliseconds.data(), front >= 0 ? withFront.data() : nullptr,
+                       nullptr};
+  pid_t child = -1;
+  error = ::posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? child : -1;
+}
+
+} // namespace
+
+PdfJob::PdfJob(const std::string &description, UniqueFd input, size_t size, UniqueFd front)
+    : fDescription(description), fLimits(PdfJobLimitsFor(size)), fProcess(std::make_unique<Process>())
+{
+  int sockets[2] = {-1, -1};
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+    RefuseSystem(description);
+  fProcess->socket = AboveStandard(sockets[0]);
+  UniqueFd programSocket = AboveStandard(sockets[1]);
+  int words[2] = {-1, -1};
+  if (::pipe2(words, O_CLOEXEC) != 0)
+    RefuseSystem(description);
+  fProcess->lastWordsPipe = AboveStandard(words[0]);
+  UniqueFd programWords = AboveStandard(words[1]);
+  if (!fProcess->socket.Valid() || !programSocket.Valid() || !fProcess->lastWordsPipe.Valid() ||
+      !programWords.Valid())
+    RefuseSystem(description);
+  int error = 0;
+  const pid_t child = Spawn(fLimits, input.Get(), front.Get(), programSocket.Get(), programWords.Get(), error);
+  if (child < 0)
+    RefuseFile(description, "the program that does the PDF work, \"" + PdfJobProgramPath() +
+                            "\", cannot be started: " + std::strerror(error));
+  // By system call: glibc 2.36's <sys/pidfd.h> declares its wrappers without C linkage.
+  fProcess->pidfd = UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
+  if (!fProcess->pidfd.Valid()) {
+    const int reason = errno;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    RefuseFile(description, std::strerror(reason));
+  }
+  ::fcntl(fProcess->lastWordsPipe.Get(), F_SETFL, O_NONBLOCK);
+  ::fcntl(fProcess->socket.Get(), F_SETFL, O_NONBLOCK);
+}
+
+PdfJob::~PdfJob()
+{
+  if (fProcess->reaped)
+    return;
+  fProcess->Kill();
+  fProcess->Reap();
+}
+
+bool PdfJob::Await(short events)
+{
+  using Clock = std::chrono::steady_clock;
+  const auto limit = std::chrono::seconds(fLimits.wallSeconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - fProcess->waited);
+    if (left.count() <= 0)
+      return false;
+    pollfd ready[2] = {{fProcess->socket.Get(), events, 0}, {fProcess->lastWordsPipe.Get(), POLLIN, 0}};
+    const auto start = Clock::now();
+    const int polled = ::poll(ready, 2, static_cast<int>(left.count()) + 1);
+    fProcess->waited += Clock::now() - start;
+    if (polled <= 0)
+      continue;
+    if (ready[1].revents != 0 && !fProcess->ReadLastWords())
+      return false;
+    if (ready[0].revents != 0)
+      return true;
+  }
+}
+
+bool PdfJob::DrainLastWords()
+{
+  using Clock = std::chrono::steady_clock;
+  const auto limit = std::chrono::seconds(fLimits.wallSeconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - fProcess->waited);
+    if (left.count() <= 0)
+      return false;
+    pollfd ready{fProcess->lastWordsPipe.Get(), POLLIN, 0};
+    const auto start = Clock::now();
+    const int polled = ::poll(&ready, 1, static_cast<int>(left.count()) + 1);
+    fProcess->waited += Clock::now() - start;
+    if (polled > 0 && !fProcess->ReadLastWords())
+      return true;
+  }
+}
+
+void PdfJob::WriteFrame(const std::string &frame)
+{
+  for (size_t done = 0; done < frame.size();) {
+    const ssize_t sent = ::send(fProcess->socket.Get(), frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+    if (sent > 0) {
+      done += static_cast<size_t>(sent);
+      continue;
+    }
+    if (sent < 0 && errno == EINTR)
+      continue;
+    if (sent < 0 && errno == EAGAIN && Await(POLLOUT))
+      continue;
+    Refuse();
+  }
+}
+
+std::string PdfJob::ReadFrame()
+{
+  std::string frame;
+  size_t wanted = sizeof(uint32_t);
+  bool headerRead = false;
+  while (frame.size() < wanted) {
+    char buffer[1 << 16];
+    const ssize_t got =
+        ::recv(fProcess->socket.Get(), buffer, std::min(sizeof buffer, wanted - frame.size()), 0);
+    if (got > 0) {
+      frame.append(buffer, static_cast<size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else if (!(got < 0 && errno == EAGAIN && Await(POLLIN))) {
+      Refuse();
+    }
+    if (!headerRead && frame.size() == sizeof(uint32_t)) {
+      uint32_t length = 0;
+      std::memcpy(&length, frame.data(), sizeof length);
+      if (length > kPdfJobLargestFrame)
+        Refuse();
+      wanted += length;
+      frame.reserve(wanted);
+      headerRead = true;
+    }
+  }
+  return frame.substr(sizeof(uint32_t));
+}
+
+void PdfJob::Send(PdfJobWriter &request)
+{
+  if (!fProcess->refusal.empty())
+    throw PdfFormError(fProcess->refusal);
+  WriteFrame(request.Frame());
+}
+
+std::string PdfJob::Ask(PdfJobWriter &request)
+{
+  Send(request);
+  std::string answer = ReadFrame();
+  PdfJobReader reader(answer);
+  const int64_t outcome = reader.Int();
+  if (outcome == static_cast<int64_t>(PdfJobAnswer::Failed))
+    throw PdfFormError(reader.Text());
+  return answer.substr(sizeof(int64_t));
+}
+
+void PdfJob::Refuse()
+{
+  if (!fProcess->refusal.empty())
+    throw PdfFormError(fProcess->refusal);
+  const std::string tooMuch = "too large or too complex to read within " + LimitsText(fLimits);
+  std::string cause;
+  const bool stopped = !DrainLastWords();
+  if (stopped)
+    fProcess->Kill();
+  const std::optional<int> status = fProcess->Reap();
+  const std::string words = LastLine(fProcess->lastWords);
+  if (stopped || words == kPdfJobOutOfMemory || words == kPdfJobOutOfTime)
+    cause = tooMuch;
+  else if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == kPdfJobOverLimit)
+    cause = tooMuch;
+  else if (status && WIFSIGNALED(*status) && (WTERMSIG(*status) == SIGXCPU || WTERMSIG(*status) == SIGKILL))
+    cause = tooMuch;
+  else if (status && WIFSIGNALED(*status))
+    cause = "the PDF library failed on it (signal " + std::to_string(WTERMSIG(*status)) + ")";
+  else if (words.rfind("signal ", 0) == 0)
+    cause = "the PDF library failed on it (" + words + ")";
+  else
+    cause = "the program that does the PDF work failed on it: " +
+            (words.empty() ? std::string("it ended without a word") : words);
+  fProcess->refusal = "Unable to read the PDF file \"" + fDescription + "\": " + cause;
+  throw PdfFormError(fProcess->refusal);
+}
+
+} // namespace dxp
