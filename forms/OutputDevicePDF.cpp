@@ -1,13 +1,13 @@
 #include "forms/OutputDevicePDF.h"
 
 #include "forms/OutputDevicePrinter.h"
-#include "forms/PdfPrepend.h"
 
 #include "common/General.h"
 
 #include "platform/CanvasPainter.h"
 #include "platform/Exception.h"
 #include "platform/Folders.h"
+#include "platform/PdfForm.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -135,21 +135,16 @@ void TQVLOutputPDF_WPDF::InternalQuit()
   FinishDrawing();
   if (fDrawn) {
     fDrawn->close();
-    QTemporaryFile joined(PrivateTemporaryName());
-    if (!joined.open())
-      throw Exception(CannotWrite(fFileName, joined.errorString()));
-    joined.close();
     try {
-      PrependPdfPages(QFile::encodeName(fPrependFile).toStdString(),
-                      QFile::encodeName(fDrawn->fileName()).toStdString(),
-                      QFile::encodeName(joined.fileName()).toStdString());
+      // The instruction PDF comes from the data folder, which others may share: the PDF layer joins the
+      // files in its process under limits.
+      const std::string joined = dxp::PdfForm::PrependPages(
+          QFile::encodeName(fPrependFile).toStdString(), QFile::encodeName(fDrawn->fileName()).toStdString());
+      fTarget->write(joined.data(), static_cast<qint64>(joined.size()));
     } catch (const std::exception &e) {
       throw Exception(QStringLiteral("Cannot put the instruction PDF \"%1\" before the form: %2")
                           .arg(fPrependFile, QString::fromLocal8Bit(e.what())));
     }
-    if (!joined.open())
-      throw Exception(CannotWrite(fFileName, joined.errorString()));
-    fTarget->write(joined.readAll());
     fDrawn.reset();
   }
   const bool written = fTarget->Commit();

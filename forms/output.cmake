@@ -1,9 +1,6 @@
 # dx_output: the output devices (canvas contract, PDF devices, the printer with its progress dialog)
 # and the viewer's printing.
 find_package(Cups REQUIRED)
-add_library(dx_pdfprepend STATIC ${CMAKE_CURRENT_LIST_DIR}/PdfPrepend.cpp)
-target_include_directories(dx_pdfprepend PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(dx_pdfprepend PRIVATE dx_pdfform)
 
 add_library(dx_output STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PrintProgressDialog.cpp
@@ -15,4 +12,4 @@ add_library(dx_output STATIC
   ${CMAKE_CURRENT_LIST_DIR}/OutputDevicePrinter.cpp
 )
 target_include_directories(dx_output PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(dx_output PUBLIC dx_forms Qt6::Widgets Qt6::PrintSupport PRIVATE dx_pdfprepend Cups::Cups)
+target_link_libraries(dx_output PUBLIC dx_forms Qt6::Widgets Qt6::PrintSupport PRIVATE dx_pdfform Cups::Cups)

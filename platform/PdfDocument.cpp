@@ -1,6 +1,5 @@
 #include "platform/PdfDocumentMembers.h"
 
-
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFSystemError.hh>
 

@@ -105,7 +105,7 @@ void PdfDocument::StampImage(int pageNumber, const PdfRgbImage &image, double x,
 }
 
 bool PdfDocument::AddTextField(int pageNumber, const PdfPixelRect &rect, const std::string &name,
-                           const std::string &value)
+                               const std::string &value)
 {
   if (name.empty())
     m->Fail("a new field needs a name");

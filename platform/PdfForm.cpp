@@ -218,7 +218,8 @@ void PdfForm::StampImage(int page, const PdfRgbImage &image, double x, double y)
                         .Real(y)));
 }
 
-bool PdfForm::AddTextField(int page, const PdfPixelRect &rect, const std::string &name, const std::string &value)
+bool PdfForm::AddTextField(int page, const PdfPixelRect &rect, const std::string &name,
+                           const std::string &value)
 {
   if (name.empty())
     m->Fail("a new field needs a name");
@@ -233,7 +234,9 @@ bool PdfForm::AddTextField(int page, const PdfPixelRect &rect, const std::string
                         .Real(rect.bottom)
                         .Text(name)
                         .Text(value)));
-  m->stale = true;
+  // The new field comes last in the field tree: one widget, with no appearance of its own yet.
+  m->firstByName.emplace(name, FieldCount());
+  m->state.fields.push_back(PdfFormField{name, PdfFieldKind::Text, false, value, {std::string()}});
   return true;
 }
 

@@ -134,11 +134,10 @@ public:
   // not read back.
   void Save(const std::string &fileName);
 
-  // Writes output as the pages of front followed by the pages of body, through a temporary file renamed
-  // over output. The body is the primary input, so its document information (the title) and the fields
-  // of both files are kept. Raises PdfFormError naming the files when one cannot be read, and
-  // PdfFormWriteError when output could not be written.
-  static void PrependPages(const std::string &front, const std::string &body, const std::string &output);
+  // The pages of the PDF file front followed by those of the PDF file body, as a file's bytes. The body is
+  // the primary input, so its document information (the title) and the fields of both files are kept.
+  // Raises PdfFormError naming the files when one cannot be read.
+  static std::string PrependPages(const std::string &front, const std::string &body);
 
   // The inside of the layer; opaque outside it.
   struct Members;

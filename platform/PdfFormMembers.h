@@ -20,7 +20,7 @@ struct PdfForm::Members {
   PdfFormState state;
   // The first field of each full name, for FindField.
   std::unordered_map<std::string, int> firstByName;
-  // A change the caller cannot follow by itself (flattening, a new field) makes the answers stale.
+  // A change the caller cannot follow by itself (flattening) makes the answers stale.
   bool stale = false;
 
   void Take(PdfJobWriter &question)

@@ -74,9 +74,11 @@ private:
   bool fCommitted = false;
 };
 
-// Writes the bytes an answer holds to fileName, through a temporary file beside it.
-void WriteAnswer(const std::string &answer, const std::string &fileName)
+} // namespace
+
+void PdfForm::Save(const std::string &fileName)
 {
+  const std::string answer = m->job->Ask(PdfJobWriter(PdfJobRequest::Write).Text(fileName));
   PdfJobReader reader(answer);
   const std::string bytes = reader.Text();
   TemporaryBeside temporary(fileName);
@@ -84,21 +86,16 @@ void WriteAnswer(const std::string &answer, const std::string &fileName)
   temporary.Commit();
 }
 
-} // namespace
-
-void PdfForm::Save(const std::string &fileName)
-{
-  WriteAnswer(m->job->Ask(PdfJobWriter(PdfJobRequest::Write).Text(fileName)), fileName);
-}
-
-void PdfForm::PrependPages(const std::string &front, const std::string &body, const std::string &output)
+std::string PdfForm::PrependPages(const std::string &front, const std::string &body)
 {
   size_t frontSize = 0;
   size_t bodySize = 0;
   UniqueFd frontCopy = PdfSealedCopyOfFile(front, frontSize);
   UniqueFd bodyCopy = PdfSealedCopyOfFile(body, bodySize);
   PdfJob job(front, std::move(bodyCopy), frontSize + bodySize, std::move(frontCopy));
-  WriteAnswer(job.Ask(PdfJobWriter(PdfJobRequest::PrependPages).Text(front).Text(body)), output);
+  const std::string answer = job.Ask(PdfJobWriter(PdfJobRequest::PrependPages).Text(front).Text(body));
+  PdfJobReader reader(answer);
+  return reader.Text();
 }
 
 } // namespace dxp

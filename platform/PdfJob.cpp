@@ -109,7 +109,7 @@ std::string Megabytes(size_t bytes)
 [[noreturn]] void RefuseTooLarge(const std::string &description, size_t size)
 {
   RefuseFile(description, "it is " + Megabytes(size) + ", larger than the " + Megabytes(kPdfLargestFile) +
-                          " a PDF file may be");
+                              " a PDF file may be");
 }
 
 // The bytes of a regular file copied into the sealable copy by the kernel, without passing through here.
@@ -271,8 +271,8 @@ pid_t Spawn(const PdfJobLimits &limits, int input, int front, int channel, int w
   std::string milliseconds = std::to_string(limits.ProgramMilliseconds());
   std::string program = PdfJobProgramPath();
   std::string withFront = kPdfJobWithFront;
-  char *arguments[] = {program.data(), memory.data(), milliseconds.data(), front >= 0 ? withFront.data() : nullptr,
-                       nullptr};
+  char *arguments[] = {program.data(), memory.data(), milliseconds.data(),
+                       front >= 0 ? withFront.data() : nullptr, nullptr};
   pid_t child = -1;
   error = ::posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
   posix_spawnattr_destroy(&attributes);
@@ -299,10 +299,11 @@ PdfJob::PdfJob(const std::string &description, UniqueFd input, size_t size, Uniq
       !programWords.Valid())
     RefuseSystem(description);
   int error = 0;
-  const pid_t child = Spawn(fLimits, input.Get(), front.Get(), programSocket.Get(), programWords.Get(), error);
+  const pid_t child =
+      Spawn(fLimits, input.Get(), front.Get(), programSocket.Get(), programWords.Get(), error);
   if (child < 0)
     RefuseFile(description, "the program that does the PDF work, \"" + PdfJobProgramPath() +
-                            "\", cannot be started: " + std::strerror(error));
+                                "\", cannot be started: " + std::strerror(error));
   // By system call: glibc 2.36's <sys/pidfd.h> declares its wrappers without C linkage.
   fProcess->pidfd = UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
   if (!fProcess->pidfd.Valid()) {
@@ -364,7 +365,8 @@ bool PdfJob::DrainLastWords()
 void PdfJob::WriteFrame(const std::string &frame)
 {
   for (size_t done = 0; done < frame.size();) {
-    const ssize_t sent = ::send(fProcess->socket.Get(), frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+    const ssize_t sent =
+        ::send(fProcess->socket.Get(), frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
     if (sent > 0) {
       done += static_cast<size_t>(sent);
       continue;

@@ -1,9 +1,9 @@
-// dxpdfjob <memory MB> <processor milliseconds> [front]: does the PDF work of one PdfForm (PdfJob.h). Reads the
-// file's bytes from standard input (and a second file's from descriptor 3 with "front"), serves the caller's requests on standard output (a socket) and
-// writes its last words to standard error when a limit or a signal ends it: a host that reaps its
-// children itself, or lets them go, learns the cause from them. Exits 0 when the caller closed the socket,
-// 3 when it ran out of memory or processor time, 2 for bad arguments or limits it cannot set.
-// Built without sanitizers: AddressSanitizer reserves terabytes of address space.
+// dxpdfjob <memory MB> <processor milliseconds> [front]: does the PDF work of one PdfForm (PdfJob.h). Reads
+// the file's bytes from standard input (and a second file's from descriptor 3 with "front"), serves the
+// caller's requests on standard output (a socket) and writes its last words to standard error when a limit or
+// a signal ends it: a host that reaps its children itself, or lets them go, learns the cause from them. Exits
+// 0 when the caller closed the socket, 3 when it ran out of memory or processor time, 2 for bad arguments or
+// limits it cannot set. Built without sanitizers: AddressSanitizer reserves terabytes of address space.
 #include "platform/PdfJob.h"
 
 #include <algorithm>
@@ -82,7 +82,7 @@ size_t InputSize()
 {
   struct stat status {};
   return ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size)
-                                                                         : 0;
+                                                                        : 0;
 }
 
 // The data limit counts the heap and every private writable mapping, which is what qpdf's work takes; the
@@ -94,7 +94,8 @@ bool SetLimits(unsigned long long megabytes, unsigned long long milliseconds)
   const rlim_t beside = kBesideData + static_cast<rlim_t>(InputSize());
   const rlim_t data = memory > beside + 16 * kMegabyte ? memory - beside : memory;
   const rlim_t seconds = milliseconds / 1000 + 1;
-  if (!Lower(RLIMIT_DATA, data, data) || !Lower(RLIMIT_CPU, seconds, seconds + 1) || !Lower(RLIMIT_CORE, 0, 0))
+  if (!Lower(RLIMIT_DATA, data, data) || !Lower(RLIMIT_CPU, seconds, seconds + 1) ||
+      !Lower(RLIMIT_CORE, 0, 0))
     return false;
   timer_t timer{};
   sigevent event{};

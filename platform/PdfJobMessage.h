@@ -2,8 +2,8 @@
 
 // What a PdfForm and the program that does its PDF work (PdfJobMain.cpp) say to each other over their
 // socket: frames of a 4-byte length (host order: both ends are on this machine) and a body of numbers and
-// texts. A request names what to do; only Open, Refresh, Write and PrependPages are answered. A change that fails is
-// kept, the changes after it are skipped, and the next answer is that failure.
+// texts. A request names what to do; only Open, Refresh, Write and PrependPages are answered. A change that
+// fails is kept, the changes after it are skipped, and the next answer is that failure.
 
 #include "platform/PdfForm.h"
 

@@ -66,8 +66,7 @@ PdfFormState StateOf(const PdfDocument &document)
     field.kind = document.FieldKind(index);
     field.readOnly = document.IsReadOnly(index);
     field.value = document.FieldValue(index);
-    if (field.kind == PdfFieldKind::RadioGroup || field.kind == PdfFieldKind::CheckBox)
-      field.options = document.RadioOptions(index);
+    field.options = document.RadioOptions(index);
     state.fields.push_back(std::move(field));
   }
   return state;

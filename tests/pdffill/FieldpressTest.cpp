@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
@@ -165,28 +166,100 @@ TEST_F(FieldpressTest, ErrorsReachTheCallerNamingTheFileOrFieldAndKeepTheOldOutp
   EXPECT_EQ(FilesLeft(), QStringList({QStringLiteral("input.pdf"), QStringLiteral("out.pdf")}));
 }
 
-TEST_F(FieldpressTest, ACopyOfTheLibraryWithoutTheCheckProgramBesideItRefusesEveryFile)
+// The library's own file, and the program beside it that does the PDF work.
+QString LibraryFile()
 {
-  // The library looks for the program that checks PDF files beside itself, nowhere else.
   Dl_info info{};
-  ASSERT_NE(dladdr(reinterpret_cast<void *>(&StuffPDFFields), &info), 0);
-  const QString alone = MakeTempFolder(QStringLiteral("alone"));
-  const QString copy = alone + QStringLiteral("libfieldpress.so.1");
-  ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(info.dli_fname), copy));
-  void *library = dlopen(copy.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
+  if (dladdr(reinterpret_cast<void *>(&StuffPDFFields), &info) == 0)
+    return {};
+  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath();
+}
+
+// A copy of the library loaded by path, which its copies elsewhere do not stand in for; the two exports
+// the tests call.
+class LoadedCopy {
+public:
+  explicit LoadedCopy(const QString &path)
+      : fLibrary(dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
+  {
+    if (!fLibrary)
+      return;
+    fStuff = reinterpret_cast<Stuff>(dlsym(fLibrary, "StuffPDFFields"));
+    fLastError = reinterpret_cast<LastErrorFn>(dlsym(fLibrary, "FieldpressLastError"));
+  }
+  ~LoadedCopy()
+  {
+    if (fLibrary)
+      dlclose(fLibrary);
+  }
+  LoadedCopy(const LoadedCopy &) = delete;
+  LoadedCopy &operator=(const LoadedCopy &) = delete;
+
+  bool Loaded() const { return fStuff && fLastError; }
+  // Fills the input's first field into output; the library's status.
+  int Fill(const QString &input, const QString &output) const
+  {
+    const char *lines[] = {"0=x"};
+    return fStuff(input.toUtf8().constData(), output.toUtf8().constData(), lines, 1);
+  }
+  std::string LastError() const { return fLastError(); }
+
+private:
   using Stuff = int (*)(const char *, const char *, const char *const *, size_t);
-  using LastError = const char *(*)();
-  const auto stuff = reinterpret_cast<Stuff>(dlsym(library, "StuffPDFFields"));
-  const auto lastError = reinterpret_cast<LastError>(dlsym(library, "FieldpressLastError"));
-  ASSERT_TRUE(stuff && lastError);
-  const char *lines[] = {"0=x"};
-  EXPECT_EQ(stuff(fInput.toUtf8().constData(), fOutput.toUtf8().constData(), lines, 1), FIELDPRESS_ERROR);
-  EXPECT_EQ(std::string(lastError()), "Unable to read the PDF file \"" + fInput.toStdString() +
-                                          "\": the program that checks PDF files, \"" + alone.toStdString() +
-                                          "dxpdfcheck\", cannot be started: No such file or directory");
-  dlclose(library);
+  using LastErrorFn = const char *(*)();
+  void *fLibrary = nullptr;
+  Stuff fStuff = nullptr;
+  LastErrorFn fLastError = nullptr;
+};
+
+// A folder of the test's with a copy of the library, and of the program when withProgram is set.
+QString FolderWithACopy(const QString &name, bool withProgram)
+{
+  const QString folder = MakeTempFolder(name);
+  const QString library = LibraryFile();
+  QFile::copy(library, folder + QStringLiteral("libfieldpress.so.1"));
+  if (withProgram)
+    QFile::copy(QFileInfo(library).absolutePath() + QStringLiteral("/dxpdfjob"),
+                folder + QStringLiteral("dxpdfjob"));
+  return folder;
+}
+
+TEST_F(FieldpressTest, ACopyOfTheLibraryWithoutTheProgramBesideItRefusesEveryFile)
+{
+  // The library looks for the program that does the PDF work beside itself, nowhere else.
+  const QString alone = FolderWithACopy(QStringLiteral("alone"), false);
+  const LoadedCopy copy(alone + QStringLiteral("libfieldpress.so.1"));
+  ASSERT_TRUE(copy.Loaded()) << dlerror();
+  EXPECT_EQ(copy.Fill(fInput, fOutput), FIELDPRESS_ERROR);
+  EXPECT_EQ(copy.LastError(), "Unable to read the PDF file \"" + fInput.toStdString() +
+                                  "\": the program that does the PDF work, \"" +
+                                  QFileInfo(alone).canonicalFilePath().toStdString() +
+                                  "/dxpdfjob\", cannot be started: No such file or directory");
   EXPECT_FALSE(QFile::exists(fOutput));
+}
+
+TEST_F(FieldpressTest, TheProgramIsFoundBesideTheRealFileOfTheLibraryWhateverTheNameItWasLoadedBy)
+{
+  const QString caller = QDir::currentPath();
+  const QString elsewhere = MakeTempFolder(QStringLiteral("elsewhere"));
+
+  // Through a link in a folder without the program.
+  const QString real = FolderWithACopy(QStringLiteral("real"), true);
+  const QString linked = MakeTempFolder(QStringLiteral("linked"));
+  ASSERT_TRUE(QFile::link(real + QStringLiteral("libfieldpress.so.1"),
+                          linked + QStringLiteral("libfieldpress.so.1")));
+  const LoadedCopy throughLink(linked + QStringLiteral("libfieldpress.so.1"));
+  ASSERT_TRUE(throughLink.Loaded()) << dlerror();
+  EXPECT_EQ(throughLink.Fill(fInput, fOutput), FIELDPRESS_DONE) << throughLink.LastError();
+
+  // By a relative name: the folder current when it is used, where no program lies, does not decide.
+  const QString relative = FolderWithACopy(QStringLiteral("relative"), true);
+  ASSERT_TRUE(QDir::setCurrent(relative));
+  const LoadedCopy byRelativeName(QStringLiteral("./libfieldpress.so.1"));
+  ASSERT_TRUE(QDir::setCurrent(elsewhere));
+  ASSERT_TRUE(byRelativeName.Loaded()) << dlerror();
+  EXPECT_EQ(byRelativeName.Fill(fInput, fOutput), FIELDPRESS_DONE) << byRelativeName.LastError();
+  ASSERT_TRUE(QDir::setCurrent(caller));
 }
 
 TEST_F(FieldpressTest, MissingInputAndUnwritableOutputGoToTheHandlerAndTheWrapper)

@@ -1,6 +1,6 @@
 #include "platform/PdfForm.h"
-#include "platform/PdfFormCheck.h"
 #include "platform/PdfFormLines.h"
+#include "platform/PdfJob.h"
 
 #include "DamagedPdfs.h"
 #include "FormFixtures.h"
@@ -17,8 +17,13 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <linux/capability.h>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 
 using dxp::PdfFieldKind;
@@ -36,7 +41,7 @@ std::string Std(const QString &text)
 
 const dxp::PdfRgbImage kPicture{2, 1, std::string(6, '\x7f')};
 
-// Why the check refuses a file under a megabyte that it cannot read within its limits.
+// Why a job on a file under a megabyte is refused when it cannot finish within its limits.
 const std::string kTooMuch = "too large or too complex to read within 150 MB and 2 s";
 
 // The damaged PDF written into the folder as name; its path.
@@ -202,7 +207,9 @@ TEST(PdfFormTest, ErrorsOfThePdfLibraryLeaveAsTheLayersOwnNamingTheFile)
     const QString path = WriteDamaged(folder, c.kind);
     PdfForm form = PdfForm::Open(Std(path));
     try {
+      // A change that fails for the document's own data raises at the next answer, the save's at the latest.
       c.act(form);
+      form.Save(Std(folder + "saved.pdf"));
       ADD_FAILURE() << "no exception";
     } catch (const PdfFormError &error) {
       EXPECT_NE(std::string(error.what()).find("The PDF file \"" + Std(path) + "\" is damaged: "),
@@ -248,7 +255,7 @@ TEST(PdfFormTest, StreamsAreSavedAsStoredAndUnpackedWithinALimit)
   EXPECT_TRUE(std::string(reinterpret_cast<const char *>(raw->getBuffer()), raw->getSize()) ==
               TwiceCompressedSpaces());
 
-  // What qpdf unpacks by itself stops at the check's limit; what the layer unpacks, at its own. Either
+  // What qpdf unpacks by itself stops at the job's limit; what the layer unpacks, at its own. Either
   // way with an error naming the file.
   const struct {
     const char *title;
@@ -285,17 +292,17 @@ TEST(PdfFormTest, StreamsAreSavedAsStoredAndUnpackedWithinALimit)
   }
 }
 
-TEST(PdfFormTest, WhatQpdfUnpacksByItselfIsBoundedByTheCheckBeforeTheFileIsRead)
+TEST(PdfFormTest, WhatQpdfUnpacksByItselfIsBoundedByTheJobsLimits)
 {
   const QString folder = MakeTempFolder();
   // Files of a few hundred bytes to a few hundred kilobytes that qpdf would take gigabytes or minutes to
-  // open, however their way to it is dressed: refused by the check's memory or processor limit.
+  // open, however their way to it is dressed: refused by the job's memory or processor limit.
   for (const DamagedPdf kind :
        {DamagedPdf::CrossReferenceStreamCompressedTwice,
         DamagedPdf::EarlierCrossReferenceStreamCompressedTwice, DamagedPdf::ManyCrossReferenceRows,
         DamagedPdf::SignedStartXRef, DamagedPdf::CommentAfterStartXRef, DamagedPdf::ZeroPaddedStartXRef,
         DamagedPdf::LongVersionAfterJunk, DamagedPdf::WrongLengthWithEndstreamInside,
-        DamagedPdf::ManyTablesOneXRefStream, DamagedPdf::HugePredictorColumns, DamagedPdf::NestedFilters}) {
+        DamagedPdf::ManyTablesOneXRefStream, DamagedPdf::HugePredictorColumns}) {
     const std::string bytes = DamagedPdfBytes(kind);
     SCOPED_TRACE(static_cast<int>(kind));
     ASSERT_LT(bytes.size(), size_t(1) << 20);
@@ -307,6 +314,14 @@ TEST(PdfFormTest, WhatQpdfUnpacksByItselfIsBoundedByTheCheckBeforeTheFileIsRead)
       EXPECT_EQ(std::string(error.what()), "Unable to read the PDF file \"" + Std(input) + "\": " + kTooMuch);
     }
   }
+
+  // Thousands of filters on a field's appearance cost nothing until the field is filled: then the fill is
+  // refused, and nothing is written.
+  const QString nested = WriteDamaged(folder, DamagedPdf::NestedFilters);
+  PdfForm filled = PdfForm::Open(Std(nested));
+  filled.SetText(0, "Filled");
+  EXPECT_THROW(filled.Save(Std(folder + "filled.pdf")), PdfFormError);
+  EXPECT_FALSE(QFile::exists(folder + "filled.pdf"));
 
   // Offsets of many sections into white space: qpdf rebuilds the file's table of objects at once.
   EXPECT_EQ(PdfForm::Open(Std(WriteDamaged(folder, DamagedPdf::ScatteredSections))).PageCount(), 1);
@@ -325,25 +340,39 @@ TEST(PdfFormTest, WhatQpdfUnpacksByItselfIsBoundedByTheCheckBeforeTheFileIsRead)
   EXPECT_EQ(form.FieldValue(1), "P-0001");
 }
 
-TEST(PdfFormTest, TheCheckReadsTheBytesTheLayerReadsAndNothingElse)
+TEST(PdfFormTest, OnlyARegularFileIsReadAndNoneLargerThanTheLimit)
 {
-  // A named pipe gives its bytes once: a check that read the file again, not the bytes read, would wait
-  // for a writer that never comes until the wall clock stopped it.
   const QString folder = MakeTempFolder();
-  const std::string pipe = Std(folder + "form.pdf");
+  // A named pipe without a writer would hold the reader for ever, a device would give bytes without end:
+  // both are refused before anything is read.
+  const std::string pipe = Std(folder + "pipe.pdf");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  const QByteArray bytes = ReadFileBytes(SampleForm());
-  std::thread writer([&] {
-    std::ofstream out(pipe, std::ios::binary);
-    out.write(bytes.constData(), bytes.size());
-  });
-  const PdfForm form = PdfForm::Open(pipe);
-  writer.join();
-  EXPECT_EQ(form.PageCount(), 3);
-  EXPECT_EQ(form.FieldCount(), 12);
+  // A sparse file past the limit costs nothing to make, and would cost its size to read.
+  const std::string large = Std(folder + "large.pdf");
+  {
+    std::ofstream out(large, std::ios::binary);
+  }
+  ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(dxp::kPdfLargestFile) + 1), 0);
+  const struct {
+    std::string path;
+    std::string problem;
+  } cases[] = {
+      {pipe, "it is not a regular file"},
+      {"/dev/zero", "it is not a regular file"},
+      {large, "it is 257 MB, larger than the 256 MB a PDF file may be"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      PdfForm::Open(c.path);
+      ADD_FAILURE() << "no exception";
+    } catch (const PdfFormError &error) {
+      EXPECT_EQ(std::string(error.what()), "Unable to read the PDF file \"" + c.path + "\": " + c.problem);
+    }
+  }
 }
 
-TEST(PdfFormTest, TheCheckLeavesTheHostsSignalsLimitsAndDescriptorsAsTheyWere)
+TEST(PdfFormTest, AJobLeavesTheHostsSignalsLimitsAndDescriptorsAsTheyWere)
 {
   const int signals[] = {SIGUSR1, SIGPIPE, SIGCHLD, SIGXCPU, SIGINT, SIGTERM};
   const int limits[] = {RLIMIT_AS, RLIMIT_DATA, RLIMIT_CPU, RLIMIT_CORE, RLIMIT_NOFILE};
@@ -378,14 +407,166 @@ TEST(PdfFormTest, TheCheckLeavesTheHostsSignalsLimitsAndDescriptorsAsTheyWere)
   const std::string before = state();
   const QString folder = MakeTempFolder();
   EXPECT_EQ(PdfForm::Open(Std(SampleForm())).PageCount(), 3);
-  EXPECT_THROW(PdfForm::Open(Std(WriteDamaged(folder, DamagedPdf::NestedFilters))), PdfFormError);
+  EXPECT_THROW(PdfForm::Open(Std(WriteDamaged(folder, DamagedPdf::HugePredictorColumns))), PdfFormError);
   EXPECT_THROW(PdfForm::Open(Std(WriteDamaged(folder, DamagedPdf::ManyTablesOneXRefStream))), PdfFormError);
   EXPECT_EQ(state(), before);
   pthread_sigmask(SIG_SETMASK, &originalMask, nullptr);
   sigaction(SIGUSR1, &original, nullptr);
 }
 
-TEST(PdfFormTest, TheChecksLimitsFollowTheFilesSizeUpToACeiling)
+// What a child process of the test's did: its wait status, what it and the children it waited for used,
+// and what it wrote.
+struct ChildRun {
+  int status = -1;
+  rusage usage{};
+  std::string said;
+};
+
+// Runs body in a child process of the test's, which ends with body's status without running anything of
+// the test's own; body writes its findings to the descriptor it is given.
+ChildRun InChild(const std::function<int(int said)> &body)
+{
+  int words[2] = {-1, -1};
+  if (pipe(words) != 0)
+    return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(words[0]);
+    _exit(body(words[1]));
+  }
+  close(words[1]);
+  ChildRun run;
+  char buffer[512];
+  for (ssize_t got = 0; (got = read(words[0], buffer, sizeof buffer)) > 0;)
+    run.said.append(buffer, static_cast<size_t>(got));
+  close(words[0]);
+  wait4(child, &run.status, 0, &run.usage);
+  return run;
+}
+
+void Say(int said, const std::string &words)
+{
+  [[maybe_unused]] const ssize_t written = write(said, words.data(), words.size());
+}
+
+// Opens the file; says what the layer said of it.
+int OpenAndSay(const std::string &path, int said)
+{
+  try {
+    Say(said, "opened with " + std::to_string(PdfForm::Open(path).PageCount()) + " page(s)");
+  } catch (const PdfFormError &error) {
+    Say(said, error.what());
+  }
+  return 0;
+}
+
+double ProcessorSeconds(const rusage &usage)
+{
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void ReapEveryChild(int)
+{
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+}
+
+TEST(PdfFormTest, ARefusalNamesItsCauseHoweverTheHostTreatsItsChildren)
+{
+  const QString folder = MakeTempFolder();
+  const struct {
+    const char *title;
+    void (*handler)(int);
+  } hosts[] = {
+      {"default", SIG_DFL},
+      {"ignored", SIG_IGN},
+      {"reaped by the host", ReapEveryChild},
+  };
+  // Refused by the processor limit, and by the memory limit.
+  const DamagedPdf files[] = {DamagedPdf::ManyTablesOneXRefStream, DamagedPdf::HugePredictorColumns};
+  for (const auto &host : hosts) {
+    for (const DamagedPdf kind : files) {
+      SCOPED_TRACE(std::string(host.title) + " " + std::to_string(static_cast<int>(kind)));
+      const std::string input = Std(WriteDamaged(folder, kind));
+      const ChildRun run = InChild([&](int said) {
+        signal(SIGCHLD, host.handler);
+        return OpenAndSay(input, said);
+      });
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.said, "Unable to read the PDF file \"" + input + "\": " + kTooMuch);
+      // The job is refused within the processor time it promises, for the caller and the job together.
+      if (host.handler == SIG_DFL) {
+        EXPECT_LE(ProcessorSeconds(run.usage), 2.0);
+      }
+    }
+  }
+}
+
+// Lowers the hard limit of processor time to a second, for good: even the superuser, without the
+// capability to raise limits, and the programs it starts, cannot raise it again.
+void LowerTheHardProcessorLimitForGood()
+{
+  prctl(PR_CAPBSET_DROP, CAP_SYS_RESOURCE, 0, 0, 0);
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) == 0) {
+    data[0].effective &= ~(1u << CAP_SYS_RESOURCE);
+    data[0].permitted &= ~(1u << CAP_SYS_RESOURCE);
+    data[0].inheritable &= ~(1u << CAP_SYS_RESOURCE);
+    syscall(SYS_capset, &header, data);
+  }
+  const rlimit second{1, 1};
+  setrlimit(RLIMIT_CPU, &second);
+}
+
+TEST(PdfFormTest, AHostWithLowerHardLimitsStillHasItsFilesDone)
+{
+  const QString folder = MakeTempFolder();
+  const std::string output = Std(folder + "filled.pdf");
+  const ChildRun run = InChild([&](int said) {
+    LowerTheHardProcessorLimitForGood();
+    try {
+      PdfForm form = PdfForm::Open(Std(SampleForm()));
+      form.SetText(0, "Within the host's limits");
+      form.Save(output);
+      Say(said, "saved");
+    } catch (const PdfFormError &error) {
+      Say(said, error.what());
+    }
+    return 0;
+  });
+  EXPECT_EQ(run.said, "saved");
+  EXPECT_EQ(ReadWithQpdf(QString::fromStdString(output)).fields.value("Name").value,
+            QStringLiteral("Within the host's limits"));
+}
+
+TEST(PdfFormTest, TheWrittenFileIsNeverReadBack)
+{
+  // Read back by its path, the written file could be another user's by then: one a folder's other writers
+  // renamed over it. The bytes are read back before they are written; the file is opened once, to write.
+  const QString folder = MakeTempFolder();
+  PdfForm form = PdfForm::Open(Std(SampleForm()));
+  form.SetText(0, "Written once");
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, Std(folder).c_str(), IN_OPEN), 0);
+  form.Save(Std(folder + "out.pdf"));
+  int opened = 0;
+  alignas(inotify_event) char events[16384];
+  for (ssize_t got = 0; (got = read(watch, events, sizeof events)) > 0;)
+    for (char *at = events; at < events + got;) {
+      const auto *event = reinterpret_cast<const inotify_event *>(at);
+      opened +=
+          (event->mask & IN_OPEN) && event->len > 0 && std::string(event->name).rfind("out.pdf", 0) == 0;
+      at += sizeof(inotify_event) + event->len;
+    }
+  close(watch);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(ReadWithQpdf(folder + "out.pdf").fields.value("Name").value, QStringLiteral("Written once"));
+}
+
+TEST(PdfFormTest, AJobsLimitsFollowTheFilesSizeUpToACeiling)
 {
   const struct {
     size_t size;
@@ -399,7 +580,7 @@ TEST(PdfFormTest, TheChecksLimitsFollowTheFilesSizeUpToACeiling)
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.size);
-    const dxp::PdfCheckLimits limits = dxp::PdfCheckLimitsFor(c.size);
+    const dxp::PdfJobLimits limits = dxp::PdfJobLimitsFor(c.size);
     EXPECT_EQ(limits.memoryMegabytes, c.megabytes);
     EXPECT_EQ(limits.cpuSeconds, c.seconds);
     EXPECT_EQ(limits.wallSeconds, 3 * c.seconds);
