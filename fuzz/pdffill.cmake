@@ -4,10 +4,10 @@ dx_add_fuzzer(fuzz_pdffill
   LIBS dx_pdfoutput dx_fieldpress
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/pdffill ${CMAKE_CURRENT_LIST_DIR}/corpus/pdfstamp
   RUNS 3000
-  # Every PDF is first read by qpdf in the check program (dxpdfcheck, built beside the target) within
-  # 150 MB for inputs under a megabyte; a PDF that passed may take as much again when the layer reads it
-  # in this process, so only an allocation beyond the check's limit means a PDF got through.
-  # A PDF the check refuses by its processor limit costs 2 s each time it is opened (four times an input), and
-  # up to three times that by the wall clock on a busy machine (measured: 26 s for four openings).
+  # Every PDF is read, changed and written by qpdf in the program that does the PDF work (dxpdfjob,
+  # built beside the target), within 150 MB for inputs under a megabyte; this process holds at most the
+  # finished file's bytes, so an allocation beyond that limit here means a fault of ours.
+  # A PDF refused by the processor limit costs 2 s each time it is opened (four times an input), and up to three
+  # times that by the wall clock on a busy machine.
   DEPENDS dxpdfjob
   LIMITS -rss_limit_mb=2048 -malloc_limit_mb=150 -timeout=60)
