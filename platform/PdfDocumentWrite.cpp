@@ -54,10 +54,14 @@ QPDFObjectHandle PdfDocument::Members::FlateStream(const std::string &content, Q
 
 void PdfDocument::Members::CheckWritten(const std::string &written, const std::string &target) const
 {
+  // Only the page tree is read: the rest is the writer's own output of objects already read.
   int pages = -1;
   try {
-    pages = PdfDocument::Read(written, target).PageCount();
-  } catch (const PdfFormError &) {
+    QPDF reader;
+    reader.setSuppressWarnings(true);
+    reader.processMemoryFile(target.c_str(), written.data(), written.size());
+    pages = static_cast<int>(reader.getAllPages().size());
+  } catch (const std::exception &) {
   }
   if (pages >= loadedPages)
     return;
