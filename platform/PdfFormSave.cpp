@@ -80,9 +80,8 @@ void PdfForm::Save(const std::string &fileName)
 {
   const std::string answer = m->job->Ask(PdfJobWriter(PdfJobRequest::Write).Text(fileName));
   PdfJobReader reader(answer);
-  const std::string bytes = reader.Text();
   TemporaryBeside temporary(fileName);
-  temporary.WriteAndClose(bytes);
+  temporary.WriteAndClose(reader.TextView());
   temporary.Commit();
 }
 

@@ -405,7 +405,8 @@ std::string PdfJob::ReadFrame()
       headerRead = true;
     }
   }
-  return frame.substr(sizeof(uint32_t));
+  frame.erase(0, sizeof(uint32_t));
+  return frame;
 }
 
 void PdfJob::Send(PdfJobWriter &request)
@@ -423,7 +424,8 @@ std::string PdfJob::Ask(PdfJobWriter &request)
   const int64_t outcome = reader.Int();
   if (outcome == static_cast<int64_t>(PdfJobAnswer::Failed))
     throw PdfFormError(reader.Text());
-  return answer.substr(sizeof(int64_t));
+  answer.erase(0, sizeof(int64_t));
+  return answer;
 }
 
 void PdfJob::Refuse()

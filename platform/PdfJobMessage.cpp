@@ -61,12 +61,17 @@ double PdfJobReader::Real()
   return value;
 }
 
-std::string PdfJobReader::Text()
+std::string_view PdfJobReader::TextView()
 {
   const int64_t size = Int();
   if (size < 0)
     throw PdfFormError("The program that does the PDF work sent a damaged answer");
-  return std::string(Take(static_cast<size_t>(size)));
+  return Take(static_cast<size_t>(size));
+}
+
+std::string PdfJobReader::Text()
+{
+  return std::string(TextView());
 }
 
 void WriteFormState(PdfJobWriter &writer, const PdfFormState &state)

@@ -57,6 +57,8 @@ public:
   int IntInRange(int low, int high);
   double Real();
   std::string Text();
+  // A text without a copy, valid while the body lives.
+  std::string_view TextView();
 
 private:
   std::string_view Take(size_t count);
