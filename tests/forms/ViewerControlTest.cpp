@@ -556,7 +556,7 @@ TEST(ViewerControl, PastedDroppedAndComposedTextFollowsTheTypingRules)
 }
 
 // A field's case applies to every letter, accented ones too, one character for one: "ß" has no
-// one-letter capital and stays.
+// one-letter capital and stays, and so do "µ" and "ƒ", whose capitals the code page lacks.
 TEST(ViewerControl, CaseTypesApplyToAccentedLetters)
 {
   Window w;
@@ -570,12 +570,14 @@ TEST(ViewerControl, CaseTypesApplyToAccentedLetters)
       {"AgencyCity", "Zoë Crédit", "ZOË CRÉDIT"},
       {"AgencyCity", "straße", "STRAßE"},
       {"AgencyCity", "éLAN", "ÉLAN"},
+      {"AgencyCity", "µ ƒ ÿ é š ß", "µ ƒ Ÿ É Š ß"},
       {"Email", "Zoë Crédit", "zoë crédit"},
       {"Email", "STRAßE", "straße"},
       {"Email", "éLAN", "élan"},
       {"Occupation", "zOË CRÉDIT", "Zoë crédit"},
       {"Occupation", "straße", "Straße"},
       {"Occupation", "éLAN", "Élan"},
+      {"Occupation", "µ ƒ ŸÉŠ", "µ ƒ ÿéš"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.field);

@@ -96,6 +96,20 @@ TEST_F(FormWindowTest, TypingMarksTheFormModifiedAndShowsTheValue)
   EXPECT_EQ(form.ToolBar()->findChild<QLineEdit *>("txtPreview")->text(), "SEAWALL MUTUAL");
 }
 
+// A letter whose capital the code page lacks stays as typed in a field of capitals, so the form saves
+// as cp1252, not as UTF-8.
+TEST_F(FormWindowTest, ALetterTypedIntoAFieldOfCapitalsKeepsTheSavedFormInCp1252)
+{
+  const QString file = SampleCopy(kAutoSample);
+  TFormViewForm &form = Open(file);
+  Type(form, "AgencyCity", QStringLiteral("µ ƒ ÿ"));
+  EXPECT_EQ(form.Viewer1()->GetFieldByName(QStringLiteral("AgencyCity"))->Text(), QStringLiteral("µ ƒ Ÿ"));
+  form.SaveForm();
+  const QByteArray saved = dxtest::ReadFileBytes(file);
+  EXPECT_TRUE(saved.startsWith("DX 101\r\n")) << "no byte-order mark";
+  EXPECT_TRUE(saved.contains("\r\nAgencyCity=\xB5 \x83 \x9F\r\n"));
+}
+
 TEST_F(FormWindowTest, SaveOfANewFormProposesTheNameInTheDataFolderThenWritesWithoutAsking)
 {
   TFormViewForm &form = OpenNew("Untitled3");
