@@ -69,7 +69,7 @@ TEST(ViewerRender, EditedFieldAtTwoMagnifications)
     viewer.SetDataPath(dxtest::BinaryDir() + "/bin/Data/DefFiles/");
     viewer.LoadForm("DX101");
     viewer.SetMagnification(magnification);
-    viewer.GetFieldByName("ApplicantName")->SetText("JANE Q. PUBLIC");
+    viewer.GetFieldByName("Applicant1")->SetText("JANE Q. PUBLIC");
     viewer.GetFieldByName("Txn_Renewal")->SetText("X");
     viewer.GetFieldByName("Use1_Work")->SetCircled(true);
     viewer.SetFocusToField(viewer.GetFieldByName("AgencyCity"));
@@ -99,7 +99,7 @@ TEST(ViewerRender, EditedFieldAtTwoMagnifications)
                           3, around.height());
     EXPECT_GT(DarkPixels(image, caretLine), around.height() / 2) << magnification;
     // Another field's value on its background; the paper is white between the boxes.
-    const QRect name = viewer.GetFieldWindowCoords(*viewer.GetFieldByName("ApplicantName"));
+    const QRect name = viewer.GetFieldWindowCoords(*viewer.GetFieldByName("Applicant1"));
     EXPECT_GT(DarkPixels(image, name), 20) << magnification;
     EXPECT_EQ(image.pixelColor(name.right() - 2, name.center().y()), QColor(0xF0, 0xF0, 0xFF))
         << magnification;
