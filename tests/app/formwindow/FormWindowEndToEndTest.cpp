@@ -95,8 +95,8 @@ TEST_F(FormWindowEndToEnd, TypedAndSavedInPlace)
   ASSERT_TRUE(expected.contains("Company=NORTHWIND MUTUAL\r\n"));
   expected.replace("Company=NORTHWIND MUTUAL\r\n", "Company=SEAWALL & SONS MUTUAL\r\n");
   const ino_t before = Inode(fCopy);
-  const TRun run = Run({QStringLiteral("Company=SEAWALL & SONS MUTUAL"), QStringLiteral("click"),
-                        QStringLiteral("btnSave")});
+  const TRun run = Run(
+      {QStringLiteral("Company=SEAWALL & SONS MUTUAL"), QStringLiteral("click"), QStringLiteral("btnSave")});
   ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
   EXPECT_EQ(dxtest::ReadFileBytes(fCopy), expected);
   EXPECT_NE(Inode(fCopy), before) << "the file is replaced whole";
@@ -110,17 +110,17 @@ TEST_F(FormWindowEndToEnd, TypedOutsideAsciiAndSavedInTheFormsCodePage)
   QByteArray expected = dxtest::ReadFileBytes(fCopy);
   // The field takes capitals of every letter, accented ones too.
   expected.replace("Company=NORTHWIND MUTUAL\r\n", "Company=ZO\xCB BRANDT \x80 MUTUAL\r\n");
-  const TRun run = Run({QStringLiteral("Company=Zoë Brandt € Mutual"), QStringLiteral("click"),
-                        QStringLiteral("btnSave")});
+  const TRun run = Run(
+      {QStringLiteral("Company=Zoë Brandt € Mutual"), QStringLiteral("click"), QStringLiteral("btnSave")});
   ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
   EXPECT_EQ(dxtest::ReadFileBytes(fCopy), expected);
 }
 
 TEST_F(FormWindowEndToEnd, ClosingUnsavedChangesAsksAndAStepAfterTheCloseFails)
 {
-  const TRun run = Run({QStringLiteral("--answers"), QStringLiteral("no"),
-                        QStringLiteral("Company=SEAWALL"), QStringLiteral("key"), QStringLiteral("Alt+C"),
-                        QStringLiteral("click"), QStringLiteral("btnSave")});
+  const TRun run = Run({QStringLiteral("--answers"), QStringLiteral("no"), QStringLiteral("Company=SEAWALL"),
+                        QStringLiteral("key"), QStringLiteral("Alt+C"), QStringLiteral("click"),
+                        QStringLiteral("btnSave")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.output,
             "box: This Personal Auto Application has been modified.\\r\\n\\r\\nDo you wish to save your "
