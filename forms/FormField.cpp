@@ -5,6 +5,7 @@
 
 #include "common/General.h"
 #include "platform/AsciiText.h"
+#include "platform/Cp1252.h"
 
 #include <QHash>
 #include <QSet>
@@ -63,14 +64,14 @@ QString InFieldCase(const QString &text, TCaseType caseType)
   switch (caseType) {
   case ctUppercase:
     for (QChar &c : result)
-      c = c.toUpper();
+      c = dxp::UpperInCp1252(c);
     break;
   case ctLowercase:
   case ctSentenceCase:
     for (QChar &c : result)
-      c = c.toLower();
+      c = dxp::LowerInCp1252(c);
     if (caseType == ctSentenceCase && !result.isEmpty())
-      result[0] = result.at(0).toUpper();
+      result[0] = dxp::UpperInCp1252(result.at(0));
     break;
   case ctNone:
     break;

@@ -141,5 +141,6 @@ bool IsNumeric(QChar c);
 bool IsAlpha(QChar c);
 // The text in a field's case: every letter, accented ones too, upper-cased (ctUppercase) or lower-cased
 // (ctLowercase), or lower-cased with the first character upper-cased (ctSentenceCase). Each UTF-16 unit
-// maps to one, so the length stays: "ß" has no one-letter capital and stays as it is.
+// maps to one, so the length stays: "ß" has no one-letter capital and stays as it is. A letter of the
+// code page never becomes one outside it ("µ" and "ƒ" stay), so the form still saves as cp1252.
 QString InFieldCase(const QString &text, TCaseType caseType);

@@ -3,8 +3,10 @@
 #include "forms/FormField.h"
 #include "forms/QVLDextrelControl.h"
 
+#include "common/Messages.h"
 #include "platform/AsciiText.h"
 #include "platform/CanvasFonts.h"
+#include "platform/Exception.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -409,6 +412,26 @@ void TFormFieldEdit::inputMethodEvent(QInputMethodEvent *event)
                         event->replacementLength());
   QLineEdit::inputMethodEvent(&typed);
   event->setAccepted(typed.isAccepted());
+}
+
+// Over a check box or radio button the editor shows the X as the page draws it: as text of the edit
+// box it would stand at the box's left edge, and after a key Qt scrolls it half out of the narrow box
+// to show the caret behind it.
+void TFormFieldEdit::paintEvent(QPaintEvent *event)
+{
+  if (!fField || !IsOption(*fField) || fField->Designing()) {
+    QLineEdit::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::Base));
+  try {
+    fControl.DrawFieldValue(painter, pos(), *fField);
+  } catch (const Exception &e) {
+    ErrorMessage(e.Message());
+  } catch (const std::exception &e) {
+    ErrorMessage(QString::fromLocal8Bit(e.what()));
+  }
 }
 
 // What of a text the field takes as typed: its mask filters the characters 32 to 127 (those from 128

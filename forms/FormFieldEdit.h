@@ -13,9 +13,9 @@ class TQVLDextrelControl;
 // stays where it was), character mask (characters 32 to 127) and the field's width in its font; a full
 // field with auto-tab moves on by itself. Text pasted (keys, the edit menu, the middle button), dropped
 // or given by an input method is taken as if typed. Space and the letters typed without Ctrl, Alt or
-// Meta toggle check boxes and radio buttons, which take no text by any road; Tab, Enter, Page Up,
-// Page Down, F2, F8 and Ctrl+Tab go to the viewer. In design mode it shows the field's name and cannot
-// be typed in.
+// Meta toggle check boxes and radio buttons, which take no text by any road and show their X where the
+// page draws it, whether a key or a click set it; Tab, Enter, Page Up, Page Down, F2, F8 and Ctrl+Tab
+// go to the viewer. In design mode it shows the field's name and cannot be typed in.
 class TFormFieldEdit : public QLineEdit {
   Q_OBJECT
 
@@ -54,6 +54,7 @@ protected:
   void contextMenuEvent(QContextMenuEvent *event) override;
   void dropEvent(QDropEvent *event) override;
   void inputMethodEvent(QInputMethodEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   void Change();

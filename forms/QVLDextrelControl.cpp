@@ -115,10 +115,15 @@ void TQVLDextrelControl::ReadOnlyChanged()
 
 // Mapping and scrolling ---------------------------------------------------------------------------
 
-dxp::Canvas &TQVLDextrelControl::PreparedCanvas()
+void TQVLDextrelControl::FollowViewport()
 {
   SetClientSize(viewport()->size());
   SetScrollPos(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+}
+
+dxp::Canvas &TQVLDextrelControl::PreparedCanvas()
+{
+  FollowViewport();
   PrepareCanvas(fMeasure);
   return fMeasure;
 }
@@ -206,8 +211,7 @@ void TQVLDextrelControl::paintEvent(QPaintEvent *)
 {
   QPainter painter(viewport());
   dxp::CanvasPainter canvas(painter);
-  SetClientSize(viewport()->size());
-  SetScrollPos(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+  FollowViewport();
   try {
     Paint(canvas);
   } catch (const Exception &e) {
@@ -215,6 +219,17 @@ void TQVLDextrelControl::paintEvent(QPaintEvent *)
   } catch (const std::exception &e) {
     ErrorMessage(QString::fromLocal8Bit(e.what()));
   }
+}
+
+void TQVLDextrelControl::DrawFieldValue(QPainter &painter, QPoint origin, TFormField &field)
+{
+  painter.translate(-origin);
+  dxp::CanvasPainter canvas(painter);
+  FollowViewport();
+  PrepareCanvas(canvas);
+  SetupCanvasFontForDraw(field, canvas);
+  canvas.SetFontColor(0);
+  field.Draw(canvas);
 }
 
 // Pages --------------------------------------------------------------------------------------------

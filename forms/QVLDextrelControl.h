@@ -91,6 +91,9 @@ public:
 
   // The canvas on which the control measures, with the screen mapping set.
   dxp::Canvas &PreparedCanvas();
+  // Draws the field's value as the page draws it, on a painter whose (0, 0) lies at origin in the
+  // viewport: a widget over the field shows the value where the page has it.
+  void DrawFieldValue(QPainter &painter, QPoint origin, TFormField &field);
   // The field's rectangle in viewport pixels.
   QRect GetFieldWindowCoords(const TFormField &field);
   // The unit rectangle the viewport shows.
@@ -126,6 +129,8 @@ protected:
 private:
   friend class TFormFieldEdit;
 
+  // Gives the form the viewport's size and scroll position, from which its mapping is made.
+  void FollowViewport();
   void UpdateScrollRanges();
   void TakeFocusForScrolling();
   void SetScrollValues(int x, int y);

@@ -37,6 +37,11 @@ char EncodeUnit(char16_t u)
   return '?';
 }
 
+QChar KeptInCp1252(QChar typed, QChar changed)
+{
+  return InCp1252(typed) && !InCp1252(changed) ? typed : changed;
+}
+
 } // namespace
 
 QChar DecodeCp1252Char(unsigned char b)
@@ -47,6 +52,21 @@ QChar DecodeCp1252Char(unsigned char b)
 char EncodeCp1252Char(QChar c)
 {
   return EncodeUnit(c.unicode());
+}
+
+bool InCp1252(QChar c)
+{
+  return c == QLatin1Char('?') || EncodeUnit(c.unicode()) != '?';
+}
+
+QChar UpperInCp1252(QChar c)
+{
+  return KeptInCp1252(c, c.toUpper());
+}
+
+QChar LowerInCp1252(QChar c)
+{
+  return KeptInCp1252(c, c.toLower());
 }
 
 QString DecodeCp1252(QByteArrayView bytes)

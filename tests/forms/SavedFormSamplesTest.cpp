@@ -11,6 +11,7 @@
 #include "forms/Requirements.h"
 #include "platform/TextFile.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -71,6 +72,24 @@ TEST(SavedFormSamples, EachOpensWithItsValuesAndSavesBackUnchanged)
   }
   formsSeen.sort();
   EXPECT_EQ(formsSeen, (QStringList{"DX 101", "DX 201", "DX 310"}));
+}
+
+// The Open Form dialog previews a saved form by the values of fixed field names: who the form is for
+// (Applicant1, Applicant2, ApplicantAddress1, ApplicantAddress2) and the policy (Company, PolicyNumber,
+// Effective, Expiration). Each sample saved form fills them, so its preview names the applicant with an
+// address, and the policy with its company and dates.
+TEST(SavedFormSamples, EachPreviewsAnApplicantAndAPolicyWithItsCompanyAndDates)
+{
+  SampleData sample;
+  for (const QString &name : SampleFiles()) {
+    SCOPED_TRACE(name.toStdString());
+    const auto io = TFormDataIO::CreateIOStream(kData + "Saved Forms/" + name, sample.formList);
+    io->Read();
+    for (const char *filled : {"Applicant1", "ApplicantAddress1", "Company", "PolicyNumber"})
+      EXPECT_FALSE(io->GetDataByFieldName(filled).isEmpty()) << filled;
+    for (const char *date : {"Effective", "Expiration"})
+      EXPECT_TRUE(QDate::fromString(io->GetDataByFieldName(date), "MM/dd/yyyy").isValid()) << date;
+  }
 }
 
 // Runs the check on each sample form, loaded in a viewer of its own.
@@ -147,7 +166,7 @@ TEST(SavedFormSamples, EachRuleOfASampleStopsItsOutputWithReadableNames)
        {"Commercial general liability", "Automobile liability", "Umbrella liability",
         "Workers compensation"}},
       {"Blue Heron Certificate.afd",
-       {"PolicyGL"},
+       {"PolicyNumber"},
        ifAnyThenAll,
        {"General liability insurer letter", "General liability policy number",
         "General liability policy effective date", "General liability policy expiration date"}},
@@ -219,6 +238,45 @@ TEST(SavedFormSamples, AnEarlierEditionOpensAsTheCurrentForm)
   ASSERT_FALSE(saved.isEmpty());
   EXPECT_EQ(saved.first(), "DX 310");
   EXPECT_TRUE(saved.contains("InsuredName=PAT HOLLIS"));
+}
+
+// Forms saved while the sample fields had their former names open with every value in its field.
+TEST(SavedFormSamples, FormsSavedUnderFormerFieldNamesOpenWithTheirValues)
+{
+  const struct {
+    const char *saved;
+    QList<std::pair<const char *, const char *>> values; // field, value
+  } cases[] = {
+      {"DX 101\r\nApplicantName=JANE WALKER\r\nApplicantAddress=1 Elm Street\r\nInsurerName=ACME\r\n"
+       "EffectiveDate=01/02/2026\r\nExpirationDate=01/02/2027\r\n",
+       {{"Applicant1", "JANE WALKER"},
+        {"MAP:Applicant1", "JANE WALKER"},
+        {"ApplicantAddress1", "1 Elm Street"},
+        {"Company", "ACME"},
+        {"Effective", "01/02/2026"},
+        {"Expiration", "01/02/2027"}}},
+      {"DX 201\r\nInsuredName=ELM LLC\r\nInsuredAddr1=1 Elm Street\r\nInsuredAddr2=Dover, NH 03820\r\n"
+       "InsurerA=ACME\r\nPolicyGL=GL1\r\nEffGL=01/02/2026\r\nExpGL=01/02/2027\r\n",
+       {{"Applicant1", "ELM LLC"},
+        {"ApplicantAddress1", "1 Elm Street"},
+        {"ApplicantAddress2", "Dover, NH 03820"},
+        {"Company", "ACME"},
+        {"PolicyNumber", "GL1"},
+        {"Effective", "01/02/2026"},
+        {"Expiration", "01/02/2027"}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.saved);
+    SampleData sample;
+    const QString file = dxtest::MakeTempFolder("former") + "former names.afd";
+    dxtest::WriteFileBytes(file, c.saved);
+    TFormDataIO::CreateIOStream(file, sample.formList)->LoadData(sample.viewer);
+    for (const auto &[field, value] : c.values) {
+      const TFormField *target = sample.viewer.GetFieldByName(field);
+      ASSERT_NE(target, nullptr) << field;
+      EXPECT_EQ(target->Text(), value) << field;
+    }
+  }
 }
 
 } // namespace

@@ -188,11 +188,11 @@ TEST(ViewerControl, TabEnterAndPageKeysAcrossPages)
   EXPECT_EQ(w.Current(), "AgencyName");
   EXPECT_EQ(w.Focus(), &w.viewer->Editor());
   QTest::keyClick(w.Focus(), Qt::Key_Tab);
-  EXPECT_EQ(w.Current(), "InsurerName");
+  EXPECT_EQ(w.Current(), "Company");
   QTest::keyClick(w.Focus(), Qt::Key_Return);
   EXPECT_EQ(w.Current(), "InsurerNAIC");
   QTest::keyClick(w.Focus(), Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(w.Current(), "InsurerName");
+  EXPECT_EQ(w.Current(), "Company");
 
   // Tab from the last field of page 1 skips the read-only mirror and lands on page 2, scrolled to
   // the top; Shift+Tab goes back and scrolls the field into view.
@@ -297,9 +297,9 @@ TEST(ViewerControl, TypingFollowsTheFieldsRules)
   EXPECT_GT(kept.size(), 1);
   EXPECT_LT(kept.size(), 16);
   EXPECT_EQ(w.viewer->Editor().cursorPosition(), kept.size());
-  w.viewer->SetFocusToField(w.Field("InsurerName"));
+  w.viewer->SetFocusToField(w.Field("Company"));
   w.viewer->Editor().setText("   ACME MUTUAL INSURANCE OF THE NORTHEAST   ");
-  EXPECT_EQ(w.Field("InsurerName")->Text(), "ACME MUTUAL INSURANCE OF THE N");
+  EXPECT_EQ(w.Field("Company")->Text(), "ACME MUTUAL INSURANCE OF THE N");
 }
 
 // Moving the editor through a saved form shows its values without changing them, so nothing reports
@@ -331,10 +331,10 @@ TEST(ViewerControl, MovingThroughASavedFormModifiesNothing)
   EXPECT_EQ(modified, QStringList());
   EXPECT_EQ(w.Values(), saved);
 
-  w.Field("InsurerName")->SetText("ACME MUTUAL INSURANCE OF THE NORTHEAST");
-  w.viewer->SetFocusToField(w.Field("InsurerName"));
-  EXPECT_EQ(w.Field("InsurerName")->Text(), "ACME MUTUAL INSURANCE OF THE N");
-  EXPECT_EQ(modified, QStringList{"InsurerName"});
+  w.Field("Company")->SetText("ACME MUTUAL INSURANCE OF THE NORTHEAST");
+  w.viewer->SetFocusToField(w.Field("Company"));
+  EXPECT_EQ(w.Field("Company")->Text(), "ACME MUTUAL INSURANCE OF THE N");
+  EXPECT_EQ(modified, QStringList{"Company"});
 
   modified.clear();
   w.viewer->SetFocusToField(w.Field("AgencyAddress"));
@@ -556,7 +556,7 @@ TEST(ViewerControl, PastedDroppedAndComposedTextFollowsTheTypingRules)
 }
 
 // A field's case applies to every letter, accented ones too, one character for one: "ß" has no
-// one-letter capital and stays.
+// one-letter capital and stays, and so do "µ" and "ƒ", whose capitals the code page lacks.
 TEST(ViewerControl, CaseTypesApplyToAccentedLetters)
 {
   Window w;
@@ -570,12 +570,14 @@ TEST(ViewerControl, CaseTypesApplyToAccentedLetters)
       {"AgencyCity", "Zoë Crédit", "ZOË CRÉDIT"},
       {"AgencyCity", "straße", "STRAßE"},
       {"AgencyCity", "éLAN", "ÉLAN"},
+      {"AgencyCity", "µ ƒ ÿ é š ß", "µ ƒ Ÿ É Š ß"},
       {"Email", "Zoë Crédit", "zoë crédit"},
       {"Email", "STRAßE", "straße"},
       {"Email", "éLAN", "élan"},
       {"Occupation", "zOË CRÉDIT", "Zoë crédit"},
       {"Occupation", "straße", "Straße"},
       {"Occupation", "éLAN", "Élan"},
+      {"Occupation", "µ ƒ ŸÉŠ", "µ ƒ ÿéš"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.field);

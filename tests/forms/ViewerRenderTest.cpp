@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The caret drawn steadily for as long as it lives: a blinking one would be in a picture or not by
@@ -67,7 +69,7 @@ TEST(ViewerRender, EditedFieldAtTwoMagnifications)
     viewer.SetDataPath(dxtest::BinaryDir() + "/bin/Data/DefFiles/");
     viewer.LoadForm("DX101");
     viewer.SetMagnification(magnification);
-    viewer.GetFieldByName("ApplicantName")->SetText("JANE Q. PUBLIC");
+    viewer.GetFieldByName("Applicant1")->SetText("JANE Q. PUBLIC");
     viewer.GetFieldByName("Txn_Renewal")->SetText("X");
     viewer.GetFieldByName("Use1_Work")->SetCircled(true);
     viewer.SetFocusToField(viewer.GetFieldByName("AgencyCity"));
@@ -97,7 +99,7 @@ TEST(ViewerRender, EditedFieldAtTwoMagnifications)
                           3, around.height());
     EXPECT_GT(DarkPixels(image, caretLine), around.height() / 2) << magnification;
     // Another field's value on its background; the paper is white between the boxes.
-    const QRect name = viewer.GetFieldWindowCoords(*viewer.GetFieldByName("ApplicantName"));
+    const QRect name = viewer.GetFieldWindowCoords(*viewer.GetFieldByName("Applicant1"));
     EXPECT_GT(DarkPixels(image, name), 20) << magnification;
     EXPECT_EQ(image.pixelColor(name.right() - 2, name.center().y()), QColor(0xF0, 0xF0, 0xFF))
         << magnification;
@@ -107,6 +109,80 @@ TEST(ViewerRender, EditedFieldAtTwoMagnifications)
     if (magnification == 100) {
       EXPECT_NE(image.pixelColor(10, 300), QColor(Qt::white));
     }
+  }
+}
+
+// The smallest rectangle around the pixels of the area that are dark in the image and not in the
+// reference, what was drawn there since, as "left,top widthxheight".
+QString DrawnSince(const QImage &image, const QImage &reference, const QRect &area)
+{
+  QRect drawn;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 100 && qGray(reference.pixel(x, y)) >= 100)
+        drawn |= QRect(x, y, 1, 1);
+  return drawn.isEmpty() ? QString()
+                         : QStringLiteral("%1,%2 %3x%4")
+                               .arg(drawn.left())
+                               .arg(drawn.top())
+                               .arg(drawn.width())
+                               .arg(drawn.height());
+}
+
+// A check box or radio button ticked by Space or a letter shows its X where a click puts it (on the
+// page or on the editor lying over the box), and where the page draws it once the editor has left.
+TEST(ViewerRender, TickDrawnAlikeByKeyClickAndForm)
+{
+  TQVLDextrelControl viewer;
+  viewer.setFrameShape(QFrame::NoFrame);
+  viewer.resize(1000, 900);
+  viewer.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+  viewer.SetDataPath(dxtest::BinaryDir() + "/bin/Data/DefFiles/");
+  viewer.LoadForm("DX101");
+  const auto grab = [&viewer] {
+    QApplication::processEvents();
+    return viewer.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  TFormField *elsewhere = viewer.GetFieldByName("AgencyName");
+  for (const char *name : {"CovLiab", "Txn_Renewal"}) {
+    SCOPED_TRACE(name);
+    TFormField *box = viewer.GetFieldByName(name);
+    const QRect area = viewer.GetFieldWindowCoords(*box).adjusted(-20, -10, 20, 10);
+    const auto tickedBy = [&](const std::function<void()> &tick) {
+      box->SetText(QString());
+      viewer.SetFocusToField(elsewhere);
+      const QImage empty = grab();
+      tick();
+      EXPECT_EQ(box->Text(), "X");
+      return DrawnSince(grab(), empty, area);
+    };
+    const QString byKey = tickedBy([&] {
+      viewer.SetFocusToField(box);
+      QTest::keyClick(&viewer.Editor(), Qt::Key_Space);
+    });
+    const QString byLetter = tickedBy([&] {
+      viewer.SetFocusToField(box);
+      QTest::keyClick(&viewer.Editor(), Qt::Key_X);
+    });
+    const QString byClick = tickedBy([&] {
+      QTest::mouseClick(viewer.viewport(), Qt::LeftButton, {}, viewer.GetFieldWindowCoords(*box).center());
+      ASSERT_EQ(viewer.CurrentField(), box);
+    });
+    const QString byClickOnTheEditor = tickedBy([&] {
+      viewer.SetFocusToField(box);
+      QTest::mouseClick(&viewer.Editor(), Qt::LeftButton, {}, viewer.Editor().rect().center());
+    });
+    const QString byForm = tickedBy([&] {
+      box->SetText("X");
+      viewer.viewport()->update();
+    });
+    ASSERT_FALSE(byForm.isEmpty());
+    EXPECT_EQ(byKey, byForm);
+    EXPECT_EQ(byLetter, byForm);
+    EXPECT_EQ(byClick, byForm);
+    EXPECT_EQ(byClickOnTheEditor, byForm);
   }
 }
 

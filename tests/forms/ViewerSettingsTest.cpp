@@ -35,7 +35,7 @@ TEST(ViewerSettings, SampleConfigAndDefaults)
   EXPECT_TRUE(viewer.UseCircleFields());
   EXPECT_TRUE(viewer.EnforceRequirements());
   EXPECT_FALSE(viewer.UsesEStamp());
-  EXPECT_EQ(viewer.GetPDFFieldName(*viewer.GetFieldByName("ApplicantName")), "Applicant_FullName");
+  EXPECT_EQ(viewer.GetPDFFieldName(*viewer.GetFieldByName("Applicant1")), "Applicant_FullName");
   EXPECT_EQ(viewer.GetPDFFieldName(*viewer.GetFieldByName("Pay_Monthly")), "PaymentPlan_Monthly");
   EXPECT_EQ(viewer.GetPDFFieldName(*viewer.GetFieldByName("Q1_YES")), "Question1_Yes");
 }

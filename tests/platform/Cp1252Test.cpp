@@ -53,3 +53,37 @@ TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks)
     EXPECT_EQ(EncodeCp1252(c.text), c.bytes) << c.text.toStdString();
   EXPECT_NE(EncodeCp1252(QStringLiteral("\u4e2d")), QByteArray("\x1A"));
 }
+
+// Case changes of typed text keep it in the code page: a letter whose other form cp1252 lacks stays
+// as typed, so that a form with it still saves as cp1252.
+TEST(Cp1252, CaseChangesStayInTheCodePage)
+{
+  struct Case {
+    const char *small;
+    const char *upper; // what UpperInCp1252 gives for small
+    const char *lower; // what LowerInCp1252 gives for upper
+  };
+  const Case cases[] = {
+      {"a", "A", "a"}, {"µ", "µ", "µ"}, // its capital is Greek Mu
+      {"ƒ", "ƒ", "ƒ"},                  // its capital is a Latin F with hook
+      {"ÿ", "Ÿ", "ÿ"},                  // both in the code page
+      {"é", "É", "é"}, {"š", "Š", "š"}, {"ž", "Ž", "ž"},
+      {"œ", "Œ", "œ"}, {"ß", "ß", "ß"},                  // no one-character capital
+      {"€", "€", "€"}, {"1", "1", "1"}, {"α", "Α", "α"}, // outside the code page: as Unicode has it
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.small);
+    const QChar small = QString::fromUtf8(c.small).at(0);
+    const QChar upper = QString::fromUtf8(c.upper).at(0);
+    EXPECT_EQ(UpperInCp1252(small), upper);
+    EXPECT_EQ(LowerInCp1252(upper), QString::fromUtf8(c.lower).at(0));
+  }
+}
+
+TEST(Cp1252, TellsWhatTheCodePageHolds)
+{
+  for (const char16_t held : {u'?', u'A', u'\u00B5', u'\u0178', u'\u20AC', u'\u0081'})
+    EXPECT_TRUE(InCp1252(QChar(held))) << int(held);
+  for (const char16_t lacking : {u'\u039C', u'\u0191', u'\u0080', u'\u4E2D'})
+    EXPECT_FALSE(InCp1252(QChar(lacking))) << int(lacking);
+}

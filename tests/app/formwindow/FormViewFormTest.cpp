@@ -90,10 +90,24 @@ TEST_F(FormWindowTest, OpensWithTheFormTitleInTheCaptionAndItsToolBarInTheFrame)
 TEST_F(FormWindowTest, TypingMarksTheFormModifiedAndShowsTheValue)
 {
   TFormViewForm &form = Open(SampleCopy(kAutoSample));
-  Type(form, "InsurerName", "SEAWALL MUTUAL");
+  Type(form, "Company", "SEAWALL MUTUAL");
   EXPECT_TRUE(form.Modified());
   EXPECT_EQ(form.SaveStatus(), TSaveStatus::ssNotSaved);
   EXPECT_EQ(form.ToolBar()->findChild<QLineEdit *>("txtPreview")->text(), "SEAWALL MUTUAL");
+}
+
+// A letter whose capital the code page lacks stays as typed in a field of capitals, so the form saves
+// as cp1252, not as UTF-8.
+TEST_F(FormWindowTest, ALetterTypedIntoAFieldOfCapitalsKeepsTheSavedFormInCp1252)
+{
+  const QString file = SampleCopy(kAutoSample);
+  TFormViewForm &form = Open(file);
+  Type(form, "AgencyCity", QStringLiteral("µ ƒ ÿ"));
+  EXPECT_EQ(form.Viewer1()->GetFieldByName(QStringLiteral("AgencyCity"))->Text(), QStringLiteral("µ ƒ Ÿ"));
+  form.SaveForm();
+  const QByteArray saved = dxtest::ReadFileBytes(file);
+  EXPECT_TRUE(saved.startsWith("DX 101\r\n")) << "no byte-order mark";
+  EXPECT_TRUE(saved.contains("\r\nAgencyCity=\xB5 \x83 \x9F\r\n"));
 }
 
 TEST_F(FormWindowTest, SaveOfANewFormProposesTheNameInTheDataFolderThenWritesWithoutAsking)
@@ -114,10 +128,10 @@ TEST_F(FormWindowTest, SaveOfANewFormProposesTheNameInTheDataFolderThenWritesWit
   EXPECT_FALSE(form.Modified());
   EXPECT_TRUE(dxtest::ReadFileBytes(target).startsWith("DX 101\r\n"));
 
-  Type(form, "InsurerName", "SEAWALL MUTUAL");
+  Type(form, "Company", "SEAWALL MUTUAL");
   form.SaveForm();
   EXPECT_EQ(fDialogs.FileRequests().size(), 1) << "the second save asks nothing";
-  EXPECT_TRUE(dxtest::ReadFileBytes(target).contains("InsurerName=SEAWALL MUTUAL\r\n"));
+  EXPECT_TRUE(dxtest::ReadFileBytes(target).contains("Company=SEAWALL MUTUAL\r\n"));
 }
 
 TEST_F(FormWindowTest, ClientModeSaveGeneratesANameInRatingAndAnnouncesItOnce)
@@ -187,7 +201,7 @@ TEST_F(FormWindowTest, SaveAsTakesTheNewNameOnlyOnceTheFileIsWritten)
   EXPECT_EQ(fDialogs.FileRequests().last().folder, QFileInfo(copy).path() + "/");
   EXPECT_EQ(fDialogs.FileRequests().last().fileName, "copy.afd");
 
-  Type(*form, "InsurerName", "SEAWALL MUTUAL");
+  Type(*form, "Company", "SEAWALL MUTUAL");
   fMessages.AddAnswer(mrNo);
   form->CloseWindow();
   Settle();
@@ -220,7 +234,7 @@ TEST_F(FormWindowTest, CloseQuestionAndItsAnswers)
     const QString file = SampleCopy(kAutoSample);
     TFormViewForm &opened = c.isNew ? OpenNew("Untitled2") : Open(file);
     if (!c.isNew)
-      Type(opened, "InsurerName", "SEAWALL MUTUAL");
+      Type(opened, "Company", "SEAWALL MUTUAL");
     const QString target =
         c.saveFails ? dxtest::TestHome() + "/gone/x.afd" : dxtest::MakeTempFolder("q") + "x.afd";
     if (c.isNew && c.answer == mrYes)
@@ -253,7 +267,7 @@ TEST_F(FormWindowTest, CloseQuestionAndItsAnswers)
 TEST_F(FormWindowTest, ShutDownStopsWhenAWindowIsKeptOpen)
 {
   TFormViewForm &first = Open(SampleCopy(kAutoSample));
-  Type(first, "InsurerName", "SEAWALL MUTUAL");
+  Type(first, "Company", "SEAWALL MUTUAL");
   const QPointer<TFormViewForm> form = &first;
   fMessages.AddAnswer(mrCancel);
   EXPECT_FALSE(fFrame->ShutDown());
@@ -331,7 +345,7 @@ TEST_F(FormWindowTest, MagnificationIsKeptInTheSettingsFile)
 TEST_F(FormWindowTest, AltCClosesAndAltShiftCDoesNot)
 {
   const QPointer<TFormViewForm> form = &Open(SampleCopy(kAutoSample));
-  Type(*form, "InsurerName", "X");
+  Type(*form, "Company", "X");
   fMessages.AddAnswer(mrNo);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier);
   Settle();

@@ -364,7 +364,7 @@ TEST_F(FormOutputTest, TheRequiredFieldsJumpLeavesTheKeyboardOnTheField)
   TFormViewForm &form = Open(SampleCopy(kAutoSample));
   TQVLDextrelControl &viewer = *form.Viewer1();
   viewer.GetFieldByName("Pay_Quarterly")->SetText(QString());
-  Type(form, "InsurerName", "ACME");
+  Type(form, "Company", "ACME");
   const TScopedRequirementsHandler requirements({TRequirementsAnswer::Close});
   const auto focus = [] { return QApplication::focusWidget(); };
   const auto current = [&viewer] {

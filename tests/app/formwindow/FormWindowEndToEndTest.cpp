@@ -92,11 +92,11 @@ protected:
 TEST_F(FormWindowEndToEnd, TypedAndSavedInPlace)
 {
   QByteArray expected = dxtest::ReadFileBytes(fCopy);
-  ASSERT_TRUE(expected.contains("InsurerName=NORTHWIND MUTUAL\r\n"));
-  expected.replace("InsurerName=NORTHWIND MUTUAL\r\n", "InsurerName=SEAWALL & SONS MUTUAL\r\n");
+  ASSERT_TRUE(expected.contains("Company=NORTHWIND MUTUAL\r\n"));
+  expected.replace("Company=NORTHWIND MUTUAL\r\n", "Company=SEAWALL & SONS MUTUAL\r\n");
   const ino_t before = Inode(fCopy);
-  const TRun run = Run({QStringLiteral("InsurerName=SEAWALL & SONS MUTUAL"), QStringLiteral("click"),
-                        QStringLiteral("btnSave")});
+  const TRun run = Run(
+      {QStringLiteral("Company=SEAWALL & SONS MUTUAL"), QStringLiteral("click"), QStringLiteral("btnSave")});
   ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
   EXPECT_EQ(dxtest::ReadFileBytes(fCopy), expected);
   EXPECT_NE(Inode(fCopy), before) << "the file is replaced whole";
@@ -109,32 +109,32 @@ TEST_F(FormWindowEndToEnd, TypedOutsideAsciiAndSavedInTheFormsCodePage)
 {
   QByteArray expected = dxtest::ReadFileBytes(fCopy);
   // The field takes capitals of every letter, accented ones too.
-  expected.replace("InsurerName=NORTHWIND MUTUAL\r\n", "InsurerName=ZO\xCB BRANDT \x80 MUTUAL\r\n");
-  const TRun run = Run({QStringLiteral("InsurerName=Zoë Brandt € Mutual"), QStringLiteral("click"),
-                        QStringLiteral("btnSave")});
+  expected.replace("Company=NORTHWIND MUTUAL\r\n", "Company=ZO\xCB BRANDT \x80 MUTUAL\r\n");
+  const TRun run = Run(
+      {QStringLiteral("Company=Zoë Brandt € Mutual"), QStringLiteral("click"), QStringLiteral("btnSave")});
   ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
   EXPECT_EQ(dxtest::ReadFileBytes(fCopy), expected);
 }
 
 TEST_F(FormWindowEndToEnd, ClosingUnsavedChangesAsksAndAStepAfterTheCloseFails)
 {
-  const TRun run = Run({QStringLiteral("--answers"), QStringLiteral("no"),
-                        QStringLiteral("InsurerName=SEAWALL"), QStringLiteral("key"), QStringLiteral("Alt+C"),
-                        QStringLiteral("click"), QStringLiteral("btnSave")});
+  const TRun run = Run({QStringLiteral("--answers"), QStringLiteral("no"), QStringLiteral("Company=SEAWALL"),
+                        QStringLiteral("key"), QStringLiteral("Alt+C"), QStringLiteral("click"),
+                        QStringLiteral("btnSave")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.output,
             "box: This Personal Auto Application has been modified.\\r\\n\\r\\nDo you wish to save your "
             "changes now?\n");
   EXPECT_TRUE(run.errors.contains("dxformwin: the form window is closed before click btnSave"))
       << qPrintable(run.errors);
-  EXPECT_TRUE(dxtest::ReadFileBytes(fCopy).contains("InsurerName=NORTHWIND MUTUAL\r\n"));
+  EXPECT_TRUE(dxtest::ReadFileBytes(fCopy).contains("Company=NORTHWIND MUTUAL\r\n"));
 }
 
 TEST_F(FormWindowEndToEnd, WrittenAsPdfAndEmailed)
 {
   const QString pdf = dxtest::MakeTempFolder(QStringLiteral("pdf")) + QStringLiteral("auto.pdf");
   const TRun run = Run({QStringLiteral("--file"), pdf, QStringLiteral("--answers"), QStringLiteral("no"),
-                        QStringLiteral("InsurerName=SEAWALL & SONS MUTUAL"), QStringLiteral("click"),
+                        QStringLiteral("Company=SEAWALL & SONS MUTUAL"), QStringLiteral("click"),
                         QStringLiteral("btnPDF"), QStringLiteral("click"), QStringLiteral("btnEmail")});
   ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
   const QString attachment =
@@ -154,7 +154,7 @@ TEST_F(FormWindowEndToEnd, PrintedOnThePrinterThroughThePrintDialog)
   TPrivateCups cups;
   ASSERT_TRUE(cups.Start()) << qPrintable(cups.Error());
   const TRun run = Run({QStringLiteral("--pages"), QStringLiteral("1"), QStringLiteral("1"),
-                        QStringLiteral("InsurerName=SEAWALL & SONS MUTUAL"), QStringLiteral("click"),
+                        QStringLiteral("Company=SEAWALL & SONS MUTUAL"), QStringLiteral("click"),
                         QStringLiteral("btnPrint")},
                        cups.Environment());
   ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);

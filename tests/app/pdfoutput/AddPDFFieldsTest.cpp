@@ -96,7 +96,7 @@ TEST_F(AddPDFFieldsTest, FieldsPlacedFromTheStartPage)
     SCOPED_TRACE(insertNames);
     QFile::remove(fOutput);
     auto viewer = LoadForm(fForms, QStringLiteral("DX101"));
-    viewer->GetFieldByName(QStringLiteral("ApplicantName"))->SetBoundsRect({1000, 2000, 3000, 2200});
+    viewer->GetFieldByName(QStringLiteral("Applicant1"))->SetBoundsRect({1000, 2000, 3000, 2200});
     QStringList started;
     SetProcessStarter([&](const QString &program, const QStringList &arguments, const QString &) {
       started << program << arguments;
@@ -113,13 +113,13 @@ TEST_F(AddPDFFieldsTest, FieldsPlacedFromTheStartPage)
     EXPECT_FALSE(QFile::exists(fOutput + QStringLiteral("temp")));
     EXPECT_EQ(started, (QStringList{QStringLiteral("xdg-open"), fOutput}));
     const QMap<QString, PdfTextField> fields = ReadTextFields(fOutput);
-    const PdfTextField applicant = fields.value(QStringLiteral("ApplicantName"));
+    const PdfTextField applicant = fields.value(QStringLiteral("Applicant1"));
     // Pixels (113, 203, 304, 223) from the top-left of a Letter page, in points from its bottom-left.
     EXPECT_EQ(applicant.rect, (QList<double>{84.75, 624.75, 228, 639.75}));
     EXPECT_EQ(applicant.page, 2);
     // A field of the form's second page lies on the third.
-    EXPECT_EQ(fields.value(QStringLiteral("MAP:ApplicantName")).page, 3);
-    EXPECT_EQ(applicant.value, insertNames ? QStringLiteral("ApplicantName") : QString());
+    EXPECT_EQ(fields.value(QStringLiteral("MAP:Applicant1")).page, 3);
+    EXPECT_EQ(applicant.value, insertNames ? QStringLiteral("Applicant1") : QString());
     EXPECT_EQ(messages.Texts(),
               QStringList{
                   QStringLiteral("There are \"mapped\" fields in this document.  If there are more than one "

@@ -62,7 +62,7 @@ TEST_F(FormPDFTest, DrawnRoadPutsTheInstructionPagesFirst)
   QFile::copy(fForms + QStringLiteral("rmv3.pdf"), fForms + QStringLiteral("Instructions.pdf"));
   WriteConfig(fForms, "[InstructionPDFFileName]\r\nDX101=instructions.PDF\r\n");
   auto viewer = LoadForm(fForms, QStringLiteral("DX101"));
-  viewer->SetFieldValue(QStringLiteral("ApplicantName"), QStringLiteral("Dana Whitfield"));
+  viewer->SetFieldValue(QStringLiteral("Applicant1"), QStringLiteral("Dana Whitfield"));
   dxtest::WriteFileBytes(fTarget, "old");
   ASSERT_TRUE(CreatePDF(*viewer, fTarget));
   EXPECT_EQ(PdfPages(fTarget), 3);
