@@ -101,7 +101,7 @@ int main(int argc, char **argv)
   });
   Print("page 1 painted into an image", paint, paint.mean, 0);
 
-  viewer.SetFocusToField(viewer.GetFieldByName(QStringLiteral("ApplicantAddress")));
+  viewer.SetFocusToField(viewer.GetFieldByName(QStringLiteral("ApplicantAddress1")));
   QApplication::processEvents();
   counter.paints = 0;
   const Figures key = Measure([&](int i) {
