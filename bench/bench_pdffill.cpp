@@ -126,6 +126,9 @@ double InProcessMs(const QString &input, const QString &output, const QStringLis
 
 int main(int argc, char **argv)
 {
+  // The child that only starts: what the child's own start costs, before any PDF work.
+  if (argc == 2 && std::string(argv[1]) == "--start")
+    return 0;
   // The child: fills and flattens one form.
   if (argc == 5 && std::string(argv[1]) == "--fill")
     return StuffPDFFields2(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
@@ -152,6 +155,7 @@ int main(int argc, char **argv)
               kPages * kFieldsPerPage, static_cast<long long>(QFile(input).size()), kRuns);
   const Figures ours = Measure("StuffPDFFields2 fill + flatten",
                                {argv[0], "--fill", in, path("ours.pdf"), path("values.txt")});
+  const Figures start = Measure("the child's own start", {argv[0], "--start"});
   const Figures pdftk = Measure("pdftk fill_form flatten", {"pdftk", in, "fill_form", path("values.xfdf"),
                                                             "output", path("pdftk.pdf"), "flatten"});
   const Figures qpdf = Measure("qpdf --linearize", {"qpdf", "--linearize", in, path("qpdf.pdf")});
@@ -159,8 +163,12 @@ int main(int argc, char **argv)
               InProcessMs(input, folder.filePath("inprocess.pdf"), lineList));
   if (ours.medianMs <= 0 || pdftk.medianMs <= 0 || qpdf.medianMs <= 0)
     return 0;
-  std::printf("pdftk / ours: %.1fx faster (goal at least 10x)\n", pdftk.medianMs / ours.medianMs);
-  std::printf("ours / qpdf rewrite: %.2fx (goal within 1.5x)\n", ours.medianMs / qpdf.medianMs);
+  std::printf("pdftk / ours: %.1fx faster (goal at least 15x)\n", pdftk.medianMs / ours.medianMs);
+  std::printf("ours / qpdf rewrite: %.2fx (goal within 1.0x)\n", ours.medianMs / qpdf.medianMs);
+  // The child loads the program's libraries (Qt's widgets among them) before it does anything; qpdf and
+  // pdftk start as small programs of their own.
+  std::printf("ours less the child's own start (%.1f ms) / qpdf rewrite: %.2fx\n", start.medianMs,
+              (ours.medianMs - start.medianMs) / qpdf.medianMs);
   std::printf("peak memory ours: %.1f MB (goal under 30 MB); pdftk %.1f MB; qpdf %.1f MB\n", ours.peakMb,
               pdftk.peakMb, qpdf.peakMb);
   return 0;

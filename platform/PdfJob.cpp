@@ -40,6 +40,8 @@ namespace {
 constexpr size_t kMegabyte = size_t(1) << 20;
 // waitid's identifier type for a pidfd (P_PIDFD of <linux/wait.h>, which clashes with <sys/wait.h>).
 constexpr int kByPidfd = 3;
+// Changes are held back until a question or this many bytes of them.
+constexpr size_t kPendingSent = size_t(1) << 20;
 // What is kept of the program's last words for a message.
 constexpr size_t kLastWordsKept = 4096;
 
@@ -207,6 +209,8 @@ struct PdfJob::Process {
   std::chrono::steady_clock::duration waited{};
   // Set once the job was refused: every later request is refused the same way.
   std::string refusal;
+  // Changes not sent yet.
+  std::string pending;
   bool reaped = false;
 
   void Kill() const { ::syscall(SYS_pidfd_send_signal, pidfd.Get(), SIGKILL, nullptr, 0); }
@@ -413,12 +417,24 @@ void PdfJob::Send(PdfJobWriter &request)
 {
   if (!fProcess->refusal.empty())
     throw PdfFormError(fProcess->refusal);
-  WriteFrame(request.Frame());
+  // Changes go out together with the next question: one write and one wake-up of the program for a
+  // whole fill instead of one for each field.
+  fProcess->pending += request.Frame();
+  if (fProcess->pending.size() >= kPendingSent)
+    Flush();
+}
+
+void PdfJob::Flush()
+{
+  const std::string pending = std::move(fProcess->pending);
+  fProcess->pending.clear();
+  WriteFrame(pending);
 }
 
 std::string PdfJob::Ask(PdfJobWriter &request)
 {
   Send(request);
+  Flush();
   std::string answer = ReadFrame();
   PdfJobReader reader(answer);
   const int64_t outcome = reader.Int();

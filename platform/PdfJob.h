@@ -65,7 +65,7 @@ public:
   PdfJob(const PdfJob &) = delete;
   PdfJob &operator=(const PdfJob &) = delete;
 
-  // Sends a request that has no answer.
+  // Sends a request that has no answer, with the next one that has, or sooner.
   void Send(PdfJobWriter &request);
   // Sends a request and waits for its answer's body, past the answer number. Raises PdfFormError with
   // the program's message when the request (or a change sent before it) failed, and PdfFormError naming
@@ -76,6 +76,7 @@ private:
   struct Process;
   [[noreturn]] void Refuse();
   void WriteFrame(const std::string &frame);
+  void Flush();
   std::string ReadFrame();
   // Waits until the socket is ready for events, within the wall-clock limit; false when the program
   // ended (its standard error closed) or the limit passed.
