@@ -210,14 +210,20 @@ TEST_F(OpenFormTest, ThePreviewDescribesTheFileTheDialogChooses)
 }
 
 // Whatever moves the file list's current file, the preview describes that file once the mouse is let go:
-// a click, a key, and a press on one file let go on another or outside the list. The mouse goes through
-// the dialog's window, as the window system gives it: the list keeps the press and sees the release
-// wherever it happens.
+// a click, a key, and a press on one file let go on another or outside the list. A drag reads only the
+// file it ends on: one it passes that cannot be read says nothing. The mouse goes through the dialog's
+// window, as the window system gives it: the list keeps the press and sees the release wherever it is.
 TEST_F(OpenFormTest, ThePreviewFollowsTheCurrentFileByEveryRoad)
 {
-  const QString certificate = QStringLiteral("Blue Heron Certificate.afd");
-  const QString policyChange = QStringLiteral("Castellano Policy Change.afd");
-  const QString autoApplication = QStringLiteral("Okonkwo Auto Application.afd");
+  const QString folder = MakeTempFolder(QStringLiteral("roads"));
+  const QString certificate = QStringLiteral("1 certificate.afd");
+  const QString policyChange = QStringLiteral("2 policy change.afd");
+  const QString gone = QStringLiteral("3 gone.afd");
+  const QString autoApplication = QStringLiteral("4 auto.afd");
+  QFile::copy(fProgram.SavedForms() + QStringLiteral("Blue Heron Certificate.afd"), folder + certificate);
+  QFile::copy(fProgram.SavedForms() + QStringLiteral("Castellano Policy Change.afd"), folder + policyChange);
+  QFile::copy(fProgram.SavedForms() + QStringLiteral("Okonkwo Auto Application.afd"),
+              folder + autoApplication);
   // One step of the mouse over a file (the middle of its row), or with no file below the list, over the
   // preview.
   enum class TMouse { Press, Move, Release };
@@ -237,14 +243,15 @@ TEST_F(OpenFormTest, ThePreviewFollowsTheCurrentFileByEveryRoad)
        Qt::Key_unknown,
        policyChange,
        QStringLiteral("Homeowners Policy Change Request")},
-      {"the Down key twice", {}, Qt::Key_Down, autoApplication, QStringLiteral("Personal Auto Application")},
+      {"the Down key", {}, Qt::Key_Down, policyChange, QStringLiteral("Homeowners Policy Change Request")},
       {"pressed on the first file, let go on the second",
        {{TMouse::Press, certificate}, {TMouse::Move, policyChange}, {TMouse::Release, policyChange}},
        Qt::Key_unknown,
        policyChange,
        QStringLiteral("Homeowners Policy Change Request")},
-      {"pressed on the second file, dragged to the third and let go outside the list",
+      {"pressed on the second file, dragged over one that is gone to the fourth, let go outside the list",
        {{TMouse::Press, policyChange},
+        {TMouse::Move, gone},
         {TMouse::Move, autoApplication},
         {TMouse::Move, {}},
         {TMouse::Release, {}}},
@@ -256,9 +263,13 @@ TEST_F(OpenFormTest, ThePreviewFollowsTheCurrentFileByEveryRoad)
     SCOPED_TRACE(c.road);
     fMessages.Reset();
     TOpenForm dialog(fProgram.app.get());
-    dialog.SetDirectory(fProgram.SavedForms());
+    // Listed, then gone: its preview would fail.
+    WriteFileBytes(folder + gone, "DX 101\r\n");
+    dialog.SetDirectory(folder);
+    QFile::remove(folder + gone);
     dialog.show();
     auto &files = *dialog.findChild<QListWidget *>(QStringLiteral("FileListBox"));
+    ASSERT_EQ(files.count(), 4);
     ASSERT_EQ(files.currentItem()->text(), certificate);
     QWindow *const window = dialog.windowHandle();
     ASSERT_NE(window, nullptr);
@@ -287,7 +298,6 @@ TEST_F(OpenFormTest, ThePreviewFollowsTheCurrentFileByEveryRoad)
       ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
       files.setFocus();
       ASSERT_TRUE(files.hasFocus());
-      QTest::keyClick(&files, c.key);
       QTest::keyClick(&files, c.key);
     }
     ASSERT_NE(files.currentItem(), nullptr);
