@@ -22,12 +22,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -157,12 +157,8 @@ TOpenForm::TOpenForm(TQvlDextrelApp *app, QWidget *parent) : QDialog(parent), fA
 
   connect(ok, &QPushButton::clicked, this, [this] { RunGuarded([this] { AcceptWhenChosen(); }); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(fFiles, &QListWidget::itemClicked, this, [this] { SetPreviewInformation(); });
-  // Moving through the list with the keys previews as a click does; a click previews once, on release.
-  connect(fFiles, &QListWidget::currentRowChanged, this, [this] {
-    if (fFiles->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton)
-      SetPreviewInformation();
-  });
+  connect(fFiles->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { CurrentFileChanged(); });
   connect(fFolders, &QListWidget::itemActivated, this, [this](const QListWidgetItem *item) {
     RunGuarded([this, item] { SetDirectory(item->data(kPathRole).toString()); });
   });
@@ -255,17 +251,12 @@ void TOpenForm::FillFiles()
             [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   fFiles->clear();
   fFiles->addItems(names);
-  // The first file is chosen, so that OK or Return takes it. The preview describes it at once: left as it
-  // was, it would describe a file of the folder just left while another one is chosen.
-  if (fFiles->count() == 0) {
+  // The first file is chosen, so that OK or Return takes it, and the preview follows; left as it was, the
+  // preview would describe a file of the folder just left. A folder without saved forms has none to follow.
+  if (fFiles->count() == 0)
     ClearPreview();
-    return;
-  }
-  {
-    const QSignalBlocker previewOnce(fFiles);
+  else
     fFiles->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
-  }
-  SetPreviewInformation();
 }
 
 void TOpenForm::ClearPreview()
@@ -274,6 +265,30 @@ void TOpenForm::ClearPreview()
   fDate->clear();
   fApplicant->clear();
   fPolicy->clear();
+}
+
+// A press makes the file under it the current one, and a drag moves it on: the preview waits until the
+// button is let go, so that it describes the file the drag ends on, and a file that cannot be read is
+// reported once, not in a box that would take the release.
+void TOpenForm::CurrentFileChanged()
+{
+  fPreviewOnRelease = fPressedOnFiles && QGuiApplication::mouseButtons() != Qt::NoButton;
+  if (!fPreviewOnRelease)
+    SetPreviewInformation();
+}
+
+// The list keeps the press and sees its release wherever it happens, also outside the list.
+void TOpenForm::FilesMouseEvent(const QEvent &event)
+{
+  if (event.type() == QEvent::MouseButtonPress) {
+    fPressedOnFiles = true;
+    return;
+  }
+  if (event.type() != QEvent::MouseButtonRelease || QGuiApplication::mouseButtons() != Qt::NoButton)
+    return;
+  fPressedOnFiles = false;
+  if (std::exchange(fPreviewOnRelease, false))
+    SetPreviewInformation();
 }
 
 void TOpenForm::SetPreviewInformation()
@@ -340,6 +355,8 @@ bool TOpenForm::eventFilter(QObject *watched, QEvent *event)
     RunGuarded([this] { AcceptWhenChosen(); });
     return true;
   }
+  if (watched == fFiles->viewport())
+    FilesMouseEvent(*event);
   if (watched == fFiles && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -14,6 +14,8 @@ class TQvlDextrelApp;
 // forms (files ending ".afd" in any case) and sees a preview of the chosen file: the form's title from
 // the form map, the date the file was last saved (MM/dd/yyyy), the applicant and the policy. Each folder
 // comes with its first file chosen and previewed; the preview of a folder without saved forms is empty.
+// The preview follows the file list's current file however it moves (keys, a click, a press let go on
+// another file or outside the list); while the mouse button is held on the list it waits for the release.
 //
 // The caller sets the folder (SetDirectory), shows the dialog modally, reads SelectedFiles when it was
 // accepted and Directory in any case. A file that cannot be previewed is reported in a message box that
@@ -47,6 +49,9 @@ private:
   void ClearPreview();
   void SetSelectedFiles();
   void AcceptWhenChosen();
+  void CurrentFileChanged();
+  // A press or release of the mouse in the file list.
+  void FilesMouseEvent(const QEvent &event);
 
   TQvlDextrelApp *fApp = nullptr;
   QString fDirectory;
@@ -58,4 +63,6 @@ private:
   QLabel *fDate = nullptr;
   QPlainTextEdit *fApplicant = nullptr;
   QPlainTextEdit *fPolicy = nullptr;
+  bool fPressedOnFiles = false;
+  bool fPreviewOnRelease = false;
 };

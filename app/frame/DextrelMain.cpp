@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -42,6 +43,28 @@ QString ErrorText(const std::exception &error)
 {
   return QString::fromUtf8(error.what());
 }
+
+// A child window holds the openers' reports from the moment its close is accepted until it is gone, which
+// is when the command that closed it has returned to the event loop. A form window's Exit closes the form,
+// lets the waiting events run and then closes the frame, all in one command: a report in between would stop
+// the program half-way out, the form gone and the frame's close waiting behind the box. When the frame's
+// close follows, the frame's own hold takes over; when it does not, the report comes after the command.
+class TChildWindow : public QMdiSubWindow {
+public:
+  explicit TChildWindow(QWidget *parent) : QMdiSubWindow(parent) {}
+
+protected:
+  void closeEvent(QCloseEvent *event) override
+  {
+    QMdiSubWindow::closeEvent(event);
+    // Outside every event loop no command is under way, and the window would go only once a loop runs.
+    if (event->isAccepted() && QThread::currentThread()->loopLevel() > 0)
+      fOpenerReportsHeld.emplace();
+  }
+
+private:
+  std::optional<TOpenerReportsHeld> fOpenerReportsHeld;
+};
 
 } // namespace
 
@@ -146,8 +169,10 @@ void TDextrelMain::Log(const QString &entry) const
 
 QMdiSubWindow *TDextrelMain::AddChildWindow(QWidget *window)
 {
-  QMdiSubWindow *sub = fMdiArea->addSubWindow(window);
+  auto *sub = new TChildWindow(fMdiArea->viewport());
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWidget(window);
+  fMdiArea->addSubWindow(sub);
   sub->installEventFilter(this);
   return sub;
 }

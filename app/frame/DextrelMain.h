@@ -80,7 +80,8 @@ public:
   QMenuBar *FrameMenuBar() const override { return menuBar(); }
   void CloseFrame() override { close(); }
 
-  // Puts a window into the MDI area as a child that frees itself when closed.
+  // Puts a window into the MDI area as a child that frees itself when closed. From its accepted close until
+  // it is gone (the command that closed it is over), an opener's failure waits to be reported.
   QMdiSubWindow *AddChildWindow(QWidget *window) override;
 
   // New: the form selection, the initial data file of the chosen form, a new form window. The initial

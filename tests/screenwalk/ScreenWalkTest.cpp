@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sys/prctl.h>
 
@@ -303,6 +304,9 @@ protected:
   void Type(const QString &window, const QString &text);
   // One click, or as many as asked in a row (two: a double click).
   void Click(const QString &window, QPoint at, int clicks = 1);
+  // Presses the left button at one place of the window, moves the pointer with the button down through
+  // the other places, and lets go at the last one.
+  void Drag(const QString &window, QPoint from, const QList<QPoint> &through);
   void ClickButton(TButton button);
 
   QString WaitForDialog(const QString &title, int timeoutMs = kWindowMs);
@@ -335,6 +339,10 @@ protected:
   QImage SettledPicture(const QString &window, const QString &name);
   // Starts the walk's probe on its screen; the probe ends with the walk in any case.
   void StartProbe(QProcess &probe, const QStringList &arguments);
+  // Starts the program again on a saved form, shows a PDF of the changed form with an opener that fails
+  // while the question whether to save the form is open, answers it No, and expects the program to end;
+  // quit asks the program to end, how says how.
+  void QuitAnsweredNoWhileAnOpenerFails(const QString &how, const std::function<void()> &quit);
   // After a failed step: closes whatever box or dialog it left open, so that the next step starts from
   // the frame.
   void ReturnToTheFrame();
@@ -389,6 +397,25 @@ void ScreenWalk::Click(const QString &window, QPoint at, int clicks)
                                 QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
                                 QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("1")}));
   // The pointer leaves the window again, so that no hint or hover colour stays on the pictures.
+  Screen().Xdotool({QStringLiteral("mousemove"), QString::number(kScreen.width() - 1),
+                    QString::number(kScreen.height() - 1)});
+}
+
+void ScreenWalk::Drag(const QString &window, QPoint from, const QList<QPoint> &through)
+{
+  Screen().Activate(window);
+  const auto moveTo = [&window](QPoint at) {
+    return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                       QString::number(at.x()), QString::number(at.y())};
+  };
+  // A moment between the steps, as a hand takes, so that each move reaches the program with the button
+  // down.
+  const QStringList pause{QStringLiteral("sleep"), QStringLiteral("0.2")};
+  QStringList steps = moveTo(from) << QStringLiteral("mousedown") << QStringLiteral("1");
+  for (const QPoint at : through)
+    steps << pause << moveTo(at);
+  steps << pause << QStringLiteral("mouseup") << QStringLiteral("1");
+  EXPECT_TRUE(Screen().Xdotool(steps)) << "xdotool " << steps.join(u' ').toStdString();
   Screen().Xdotool({QStringLiteral("mousemove"), QString::number(kScreen.width() - 1),
                     QString::number(kScreen.height() - 1)});
 }
@@ -882,6 +909,42 @@ TEST_F(ScreenWalk, OpenFormPreviewsTheHighlightedFileAfterAFolderChange)
               : "");
 }
 
+// A press on one saved form let go on another makes the second the current file: the preview describes
+// it, as it does once that file is clicked.
+TEST_F(ScreenWalk, OpenFormPreviewsTheFileADragEndsOn)
+{
+  const QString certificates = W().home + QStringLiteral("Data/Saved Forms");
+  const QStringList files = QDir(certificates).entryList({QStringLiteral("*.afd")}, QDir::Files, QDir::Name);
+  ASSERT_GE(files.size(), 2) << "fewer than two sample saved forms in " << certificates.toStdString();
+  const QString lastFolder =
+      TIniFile(dxp::FolderPath(dxp::Folder::Maker) + QStringLiteral("QvlForms.Ini"))
+          .ReadString(QStringLiteral("Preferences"), QStringLiteral("LastFolderPath"), QString());
+
+  Keys(W().frame, {QStringLiteral("ctrl+o")});
+  const QString dialog = WaitForDialog(QStringLiteral("Open Form"));
+  ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+O showed no \"Open Form\" within " << kWindowMs / 1000 << " s";
+  // It opens in the folder it ended in last; its folder list takes the keys to the sample forms, whose
+  // first file it previews.
+  Keys(dialog, FolderListKeys(lastFolder, certificates));
+  const QImage first = SettledPicture(dialog, QStringLiteral("first-file")).copy(kFormPreview);
+  const QPoint second = kFirstFileRow + QPoint(0, kListRowHeight);
+  Drag(dialog, kFirstFileRow, {kFirstFileRow + QPoint(0, kListRowHeight / 2), second});
+  const QImage dragged = SettledPicture(dialog, QStringLiteral("dragged-to-second")).copy(kFormPreview);
+  Click(dialog, second);
+  const QImage clicked = SettledPicture(dialog, QStringLiteral("second-clicked")).copy(kFormPreview);
+  Keys(dialog, {QStringLiteral("Escape")});
+  EXPECT_TRUE(Screen().WaitUntilNoWindow(QStringLiteral("^Open Form$"), kWindowMs))
+      << "Cancel did not close the \"Open Form\" dialog";
+
+  ASSERT_GT(ChangedShare(first, clicked), 0.01)
+      << "the previews of " << files[0].toStdString() << " and " << files[1].toStdString()
+      << " look alike: did the keys reach " << certificates.toStdString() << ", the click the second file?";
+  EXPECT_LT(ChangedShare(dragged, clicked), 0.0005)
+      << "after a press on " << files[0].toStdString() << " let go on " << files[1].toStdString()
+      << " the preview does not describe " << files[1].toStdString()
+      << (ChangedShare(dragged, first) < 0.0005 ? ": it still describes the file chosen before" : "");
+}
+
 TEST_F(ScreenWalk, PdfWithARequiredFieldBlankShowsTheRequiredFieldsDialog)
 {
   ClickButton(TButton::Pdf);
@@ -1113,7 +1176,7 @@ TEST_F(ScreenWalk, QuitAnsweredNoEndsTheProgramAndKeepsTheSavedFile)
 // Started again with a saved form, as opening the file starts it, the program shows a PDF of the form
 // with an opener that fails later, while the question whether to save the changed form is open: the key
 // for No answers that question, and the program ends at once, whether the opener's box comes after or not.
-TEST_F(ScreenWalk, QuitAnsweredNoWhileAnOpenerFailsEndsTheProgramAtOnce)
+void ScreenWalk::QuitAnsweredNoWhileAnOpenerFails(const QString &how, const std::function<void()> &quit)
 {
   ASSERT_TRUE(W().quit) << "the walk did not end the program before";
   const QString form = WriteUserForm(W().home);
@@ -1131,6 +1194,8 @@ TEST_F(ScreenWalk, QuitAnsweredNoWhileAnOpenerFailsEndsTheProgramAtOnce)
   Type(W().frame, QStringLiteral("x"));
   ClickButton(TButton::Pdf);
   const QString pdf = QFileInfo(W().pdfFile).path() + QStringLiteral("/quit.pdf");
+  // A new file each time, so that no question whether to replace it comes first.
+  QFile::remove(pdf);
   AnswerFileDialog(QStringLiteral("Save As"), pdf);
   const QString show = WaitForDialog(QStringLiteral("Confirm"));
   ASSERT_FALSE(show.isEmpty()) << "no question whether to show the PDF";
@@ -1142,9 +1207,9 @@ TEST_F(ScreenWalk, QuitAnsweredNoWhileAnOpenerFailsEndsTheProgramAtOnce)
   ASSERT_TRUE(QFile::exists(target)) << "Yes started no opener";
   EXPECT_EQ(QString::fromUtf8(dxtest::ReadFileBytes(target)), pdf);
 
-  Keys(W().frame, {QStringLiteral("alt+F4")});
+  quit();
   const QString question = WaitForDialog(QStringLiteral("Confirm"));
-  ASSERT_FALSE(question.isEmpty()) << "closing the frame with a changed form asked nothing";
+  ASSERT_FALSE(question.isEmpty()) << how.toStdString() << " with a changed form asked nothing";
   // The question is in front and takes the keys before the opener fails, as it is for a user who reads
   // it: on a busy machine the window manager may not have given it the focus yet.
   ASSERT_TRUE(Screen().Activate(question)) << "the question did not come to the front";
@@ -1175,6 +1240,19 @@ TEST_F(ScreenWalk, QuitAnsweredNoWhileAnOpenerFailsEndsTheProgramAtOnce)
                      << (boxOverTheQuestion ? ": the opener's box had come over the question" : "")
                      << "; left open after it: " << answered.join(QStringLiteral(", ")).toStdString();
   ExpectTheProgramEndsWell();
+}
+
+TEST_F(ScreenWalk, QuitAnsweredNoWhileAnOpenerFailsEndsTheProgramAtOnce)
+{
+  QuitAnsweredNoWhileAnOpenerFails(QStringLiteral("closing the frame"),
+                                   [this] { Keys(W().frame, {QStringLiteral("alt+F4")}); });
+}
+
+// File > Exit closes the form first, then the frame: the program ends as by the frame's close.
+TEST_F(ScreenWalk, FileExitAnsweredNoWhileAnOpenerFailsEndsTheProgramAtOnce)
+{
+  QuitAnsweredNoWhileAnOpenerFails(QStringLiteral("File > Exit"),
+                                   [this] { MenuCommand(QStringLiteral("alt+f"), QStringLiteral("x")); });
 }
 
 } // namespace

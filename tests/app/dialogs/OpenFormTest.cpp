@@ -13,8 +13,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -205,6 +207,105 @@ TEST_F(OpenFormTest, ThePreviewDescribesTheFileTheDialogChooses)
   for (const char *name : {"lblForm", "lblDate", "memApplicant", "memPolicy"})
     EXPECT_EQ(Text(name), QString()) << name << " in a folder without saved forms";
   EXPECT_TRUE(fMessages.Requests().isEmpty()) << fMessages.Texts().join(u'|').toStdString();
+}
+
+// Whatever moves the file list's current file, the preview describes that file once the mouse is let go:
+// a click, a key, and a press on one file let go on another or outside the list. A drag reads only the
+// file it ends on: one it passes that cannot be read says nothing. The mouse goes through the dialog's
+// window, as the window system gives it: the list keeps the press and sees the release wherever it is.
+TEST_F(OpenFormTest, ThePreviewFollowsTheCurrentFileByEveryRoad)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("roads"));
+  const QString certificate = QStringLiteral("1 certificate.afd");
+  const QString policyChange = QStringLiteral("2 policy change.afd");
+  const QString gone = QStringLiteral("3 gone.afd");
+  const QString autoApplication = QStringLiteral("4 auto.afd");
+  QFile::copy(fProgram.SavedForms() + QStringLiteral("Blue Heron Certificate.afd"), folder + certificate);
+  QFile::copy(fProgram.SavedForms() + QStringLiteral("Castellano Policy Change.afd"), folder + policyChange);
+  QFile::copy(fProgram.SavedForms() + QStringLiteral("Okonkwo Auto Application.afd"),
+              folder + autoApplication);
+  // One step of the mouse over a file (the middle of its row), or with no file below the list, over the
+  // preview.
+  enum class TMouse { Press, Move, Release };
+  struct TStep {
+    TMouse action;
+    QString file;
+  };
+  const struct {
+    const char *road;
+    std::vector<TStep> mouse;
+    Qt::Key key;
+    QString current;
+    QString title;
+  } cases[] = {
+      {"a click",
+       {{TMouse::Press, policyChange}, {TMouse::Release, policyChange}},
+       Qt::Key_unknown,
+       policyChange,
+       QStringLiteral("Homeowners Policy Change Request")},
+      {"the Down key", {}, Qt::Key_Down, policyChange, QStringLiteral("Homeowners Policy Change Request")},
+      {"pressed on the first file, let go on the second",
+       {{TMouse::Press, certificate}, {TMouse::Move, policyChange}, {TMouse::Release, policyChange}},
+       Qt::Key_unknown,
+       policyChange,
+       QStringLiteral("Homeowners Policy Change Request")},
+      {"pressed on the second file, dragged over one that is gone to the fourth, let go outside the list",
+       {{TMouse::Press, policyChange},
+        {TMouse::Move, gone},
+        {TMouse::Move, autoApplication},
+        {TMouse::Move, {}},
+        {TMouse::Release, {}}},
+       Qt::Key_unknown,
+       autoApplication,
+       QStringLiteral("Personal Auto Application")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.road);
+    fMessages.Reset();
+    TOpenForm dialog(fProgram.app.get());
+    // Listed, then gone: its preview would fail.
+    WriteFileBytes(folder + gone, "DX 101\r\n");
+    dialog.SetDirectory(folder);
+    QFile::remove(folder + gone);
+    dialog.show();
+    auto &files = *dialog.findChild<QListWidget *>(QStringLiteral("FileListBox"));
+    ASSERT_EQ(files.count(), 4);
+    ASSERT_EQ(files.currentItem()->text(), certificate);
+    QWindow *const window = dialog.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto place = [&](const QString &file) {
+      if (file.isEmpty())
+        return dialog.findChild<QLabel *>(QStringLiteral("lblDate"))->mapTo(&dialog, QPoint(5, 5));
+      const QRect row = files.visualItemRect(files.findItems(file, Qt::MatchExactly).value(0));
+      return files.viewport()->mapTo(&dialog, row.center());
+    };
+    for (const TStep &step : c.mouse) {
+      switch (step.action) {
+      case TMouse::Press:
+        QTest::mousePress(window, Qt::LeftButton, {}, place(step.file));
+        break;
+      case TMouse::Move:
+        QTest::mouseMove(window, place(step.file));
+        break;
+      case TMouse::Release:
+        QTest::mouseRelease(window, Qt::LeftButton, {}, place(step.file));
+        break;
+      }
+    }
+    if (c.key != Qt::Key_unknown) {
+      // The keys reach the list when it has the focus, in the active window.
+      dialog.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      files.setFocus();
+      ASSERT_TRUE(files.hasFocus());
+      QTest::keyClick(&files, c.key);
+    }
+    ASSERT_NE(files.currentItem(), nullptr);
+    EXPECT_EQ(files.currentItem()->text(), c.current);
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblForm"))->text(), c.title)
+        << "the preview does not describe the current file " << c.current.toStdString();
+    EXPECT_TRUE(fMessages.Texts().isEmpty()) << fMessages.Texts().join(u'|').toStdString();
+  }
 }
 
 TEST_F(OpenFormTest, EnterWithNothingSelectedSaysSoAndStaysOpen)

@@ -10,10 +10,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
@@ -358,6 +360,73 @@ TEST_F(DextrelMainTest, AnOpenerFailingWhileAFormRefusesToCloseIsReportedAfterwa
   EXPECT_FALSE(frame.close());
   EXPECT_TRUE(dxtest::PumpUntil([this] { return !fMessages.Texts().isEmpty(); }));
   EXPECT_EQ(fMessages.Texts(), QStringList{NoProgramOpenedMessage(shown)});
+}
+
+// A form window's File > Exit is one command: the form closes, asking whether to save it, the events
+// waiting meanwhile run, then the frame closes. An opener that fails while the question is open shows no
+// box between the two, which would stop the program half-way out: the program ends as it does by the
+// frame's close button. When only the form closes (File > Close), the report comes once the command is
+// over.
+TEST_F(DextrelMainTest, AnOpenerFailingWhileAFormAsksOnExitNeverHoldsTheEndBack)
+{
+  const QString question = QStringLiteral("This form has been modified.\r\n\r\nDo you wish to save your "
+                                          "changes now?");
+  const struct {
+    const char *command;
+    bool closesTheFrame;
+  } cases[] = {{"File > Close", false}, {"File > Exit", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.command);
+    fMessages.Reset();
+    const dxtest::TStandInOpener opener;
+    TDextrelMain &frame = Start({QStringLiteral("/NOQSM")});
+    TStandInForm *form = AddForm(false);
+    const QString shown = DataFile(QStringLiteral("shown.pdf"));
+    OpenDocumentOrReport(shown);
+    ASSERT_TRUE(dxtest::PumpUntil([&opener] { return opener.HasSeen(); }));
+
+    // The question stays open while the opener fails, as a user takes a while to answer it.
+    const TMessageHandler script = SetMessageHandler({});
+    SetMessageHandler([&script, &opener](const TMessageRequest &request) {
+      if (request.buttons == TMsgDlgButtons::mbYesNoCancel) {
+        opener.LetEnd(3);
+        EXPECT_TRUE(dxtest::PumpUntil([] { return RunningOpenerCount() == 0; }));
+        dxtest::PumpAWhile();
+      }
+      return script(request);
+    });
+    const auto restoreScript = qScopeGuard([&script] { SetMessageHandler(script); });
+    fMessages.AddAnswer(mrNo);
+    // The form asks once, as a form window does; the report is due by the time the command next lets
+    // events run.
+    form->whileClosing = [form, &question] {
+      form->whileClosing = nullptr;
+      YesNoCancel(question);
+      QThread::msleep(300);
+    };
+
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+      form->parentWidget()->close();
+      QCoreApplication::processEvents();
+      if (c.closesTheFrame)
+        frame.CloseFrame();
+      loop.quit();
+    });
+    loop.exec();
+    QStringList expected{question};
+    if (c.closesTheFrame) {
+      EXPECT_EQ(fTerminations->count(), 1);
+      // The program ends, and with it a report still waiting.
+      QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+      QCoreApplication::exec();
+    } else {
+      expected << NoProgramOpenedMessage(shown);
+      EXPECT_TRUE(dxtest::PumpUntil([this] { return fMessages.Texts().size() > 1; }));
+    }
+    dxtest::PumpAWhile();
+    EXPECT_EQ(fMessages.Texts(), expected);
+  }
 }
 
 TEST_F(DextrelMainTest, BoldFieldsClickTogglesAndStoresThePreference)
