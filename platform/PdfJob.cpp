@@ -383,33 +383,28 @@ void PdfJob::WriteFrame(const std::string &frame)
   }
 }
 
+void PdfJob::Receive(char *data, size_t size)
+{
+  for (size_t done = 0; done < size;) {
+    const ssize_t got = ::recv(fProcess->socket.Get(), data + done, size - done, 0);
+    if (got > 0)
+      done += static_cast<size_t>(got);
+    else if (got < 0 && errno == EINTR)
+      continue;
+    else if (!(got < 0 && errno == EAGAIN && Await(POLLIN)))
+      Refuse();
+  }
+}
+
 std::string PdfJob::ReadFrame()
 {
-  std::string frame;
-  size_t wanted = sizeof(uint32_t);
-  bool headerRead = false;
-  while (frame.size() < wanted) {
-    char buffer[1 << 16];
-    const ssize_t got =
-        ::recv(fProcess->socket.Get(), buffer, std::min(sizeof buffer, wanted - frame.size()), 0);
-    if (got > 0) {
-      frame.append(buffer, static_cast<size_t>(got));
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else if (!(got < 0 && errno == EAGAIN && Await(POLLIN))) {
-      Refuse();
-    }
-    if (!headerRead && frame.size() == sizeof(uint32_t)) {
-      uint32_t length = 0;
-      std::memcpy(&length, frame.data(), sizeof length);
-      if (length > kPdfJobLargestFrame)
-        Refuse();
-      wanted += length;
-      frame.reserve(wanted);
-      headerRead = true;
-    }
-  }
-  frame.erase(0, sizeof(uint32_t));
+  uint32_t length = 0;
+  Receive(reinterpret_cast<char *>(&length), sizeof length);
+  // The program cannot make more than its memory holds: a longer frame is not one of its answers.
+  if (length > std::min<size_t>(kPdfJobLargestFrame, fLimits.memoryMegabytes * kMegabyte))
+    Refuse();
+  std::string frame(length, '\0');
+  Receive(frame.data(), frame.size());
   return frame;
 }
 

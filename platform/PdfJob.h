@@ -78,6 +78,7 @@ private:
   void WriteFrame(const std::string &frame);
   void Flush();
   std::string ReadFrame();
+  void Receive(char *data, size_t size);
   // Waits until the socket is ready for events, within the wall-clock limit; false when the program
   // ended (its standard error closed) or the limit passed.
   bool Await(short events);
