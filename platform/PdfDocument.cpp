@@ -287,18 +287,10 @@ void PdfDocument::Check(int field)
   });
 }
 
-void PdfDocument::SelectRadioOption(int field, int position)
+void PdfDocument::SelectRadioOption(int field, const std::string &option)
 {
   return m->Guard([&] {
     Field &group = FieldAt(field);
-    const std::vector<std::string> options = RadioOptions(field);
-    if (position < 0 || static_cast<size_t>(position) >= options.size())
-      m->Fail("the radio group \"" + group.name + "\" has no option at position " + std::to_string(position) +
-              " (it has " + std::to_string(options.size()) + ")");
-    const std::string &option = options[static_cast<size_t>(position)];
-    if (option.empty())
-      m->Fail("the option at position " + std::to_string(position) + " of the radio group \"" + group.name +
-              "\" has no appearance");
     const std::string state = "/" + option;
     for (QPDFObjectHandle widget : group.widgets) {
       QPDFObjectHandle normal = PdfKey(PdfKey(widget, "/AP"), "/N");

@@ -39,7 +39,8 @@ public:
 
   void SetText(int field, const std::string &text);
   void Check(int field);
-  void SelectRadioOption(int field, int position);
+  // Selects the option of that on-state name (without its "/"), which the caller found among the group's.
+  void SelectRadioOption(int field, const std::string &option);
   void UseCrossCheckSymbol(int field);
   void SetReadOnly(int field, bool readOnly);
   void FlattenPages(int first, int last);

@@ -143,7 +143,7 @@ void PdfForm::SelectRadioOption(int field, int position)
   if (option.empty())
     m->Fail("the option at position " + std::to_string(position) + " of the radio group \"" + group.name +
             "\" has no appearance");
-  m->Send(std::move(PdfJobWriter(PdfJobRequest::SelectRadioOption).Int(field).Int(position)));
+  m->Send(std::move(PdfJobWriter(PdfJobRequest::SelectRadioOption).Int(field).Text(option)));
   group.value = option;
 }
 

@@ -328,20 +328,27 @@ PdfJob::~PdfJob()
   fProcess->Reap();
 }
 
-bool PdfJob::Await(short events)
+bool PdfJob::PollWithinLimit(pollfd *ready, nfds_t count)
 {
   using Clock = std::chrono::steady_clock;
-  const auto limit = std::chrono::seconds(fLimits.wallSeconds);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::seconds(fLimits.wallSeconds) - fProcess->waited);
+  if (left.count() <= 0)
+    return false;
+  const auto start = Clock::now();
+  if (::poll(ready, count, static_cast<int>(left.count()) + 1) <= 0)
+    for (nfds_t index = 0; index < count; ++index)
+      ready[index].revents = 0;
+  fProcess->waited += Clock::now() - start;
+  return true;
+}
+
+bool PdfJob::Await(short events)
+{
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - fProcess->waited);
-    if (left.count() <= 0)
-      return false;
     pollfd ready[2] = {{fProcess->socket.Get(), events, 0}, {fProcess->lastWordsPipe.Get(), POLLIN, 0}};
-    const auto start = Clock::now();
-    const int polled = ::poll(ready, 2, static_cast<int>(left.count()) + 1);
-    fProcess->waited += Clock::now() - start;
-    if (polled <= 0)
-      continue;
+    if (!PollWithinLimit(ready, 2))
+      return false;
     if (ready[1].revents != 0 && !fProcess->ReadLastWords())
       return false;
     if (ready[0].revents != 0)
@@ -351,17 +358,11 @@ bool PdfJob::Await(short events)
 
 bool PdfJob::DrainLastWords()
 {
-  using Clock = std::chrono::steady_clock;
-  const auto limit = std::chrono::seconds(fLimits.wallSeconds);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - fProcess->waited);
-    if (left.count() <= 0)
-      return false;
     pollfd ready{fProcess->lastWordsPipe.Get(), POLLIN, 0};
-    const auto start = Clock::now();
-    const int polled = ::poll(&ready, 1, static_cast<int>(left.count()) + 1);
-    fProcess->waited += Clock::now() - start;
-    if (polled > 0 && !fProcess->ReadLastWords())
+    if (!PollWithinLimit(&ready, 1))
+      return false;
+    if (ready.revents != 0 && !fProcess->ReadLastWords())
       return true;
   }
 }

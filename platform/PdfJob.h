@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -84,6 +85,9 @@ private:
   bool Await(short events);
   // Reads the program's last words until it ends; false when the wall-clock limit passed first.
   bool DrainLastWords();
+  // Polls the descriptors within what is left of the wall-clock limit, counting the time waited; false
+  // when nothing is left of it.
+  bool PollWithinLimit(pollfd *ready, nfds_t count);
 
   std::string fDescription;
   PdfJobLimits fLimits;

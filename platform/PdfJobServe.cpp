@@ -141,7 +141,7 @@ private:
       return;
     case PdfJobRequest::SelectRadioOption: {
       const int field = static_cast<int>(reader.Int());
-      Document().SelectRadioOption(field, static_cast<int>(reader.Int()));
+      Document().SelectRadioOption(field, reader.Text());
       return;
     }
     case PdfJobRequest::UseCrossCheckSymbol:
