@@ -61,6 +61,16 @@ QPDFObjectHandle ImageDictionary(const PdfRgbImage &image, const std::string &co
 
 } // namespace
 
+std::string PdfDocument::Members::FreeStampName(QPDFObjectHandle pictures)
+{
+  // A name is looked up, not every name of the page listed: a page may hold thousands of drawn widgets.
+  std::string name;
+  do
+    name = "/DxStamp" + std::to_string(nextStamp++);
+  while (pictures.hasKey(name));
+  return name;
+}
+
 QPDFPageObjectHelper PdfDocument::Members::Page(int page)
 {
   std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
@@ -82,12 +92,8 @@ void PdfDocument::StampImage(int pageNumber, const PdfRgbImage &image, double x,
     if (!image.alpha.empty())
       picture.getDict().replaceKey("/SMask",
                                    m->FlateStream(image.alpha, ImageDictionary(image, "/DeviceGray")));
-    QPDFObjectHandle resources = PdfPageResources(page);
-    int nextName = 1;
-    const std::string name = resources.getUniqueResourceName("/DxStamp", nextName);
-    QPDFObjectHandle pictures = resources.getKey("/XObject");
-    if (!pictures.isDictionary())
-      pictures = resources.replaceKeyAndGetNew("/XObject", QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle pictures = PdfXObjects(PdfPageResources(page));
+    const std::string name = m->FreeStampName(pictures);
     pictures.replaceKey(name, picture);
 
     const QPDFObjectHandle::Rectangle box = MediaBox(page);
@@ -105,7 +111,7 @@ void PdfDocument::StampImage(int pageNumber, const PdfRgbImage &image, double x,
 }
 
 bool PdfDocument::AddTextField(int pageNumber, const PdfPixelRect &rect, const std::string &name,
-                           const std::string &value)
+                               const std::string &value)
 {
   if (name.empty())
     m->Fail("a new field needs a name");
@@ -136,8 +142,8 @@ bool PdfDocument::AddTextField(int pageNumber, const PdfPixelRect &rect, const s
     annotations.appendItem(field);
     form.getKey("/Fields").appendItem(field);
 
-    m->ReadFields();
-    m->staleAppearances.insert(*FindField(name));
+    m->AppendField(field);
+    m->staleAppearances.insert(FieldCount() - 1);
   });
   return true;
 }

@@ -26,17 +26,19 @@ int PageRotation(QPDFPageObjectHelper &page)
 
 // Draws every widget of the page into its content and drops the widgets from /Annots; the widgets
 // dropped are added to removed.
-void FlattenPage(PdfDocument::Members &members, QPDFPageObjectHelper page, QPDFObjectHandle defaultResources,
+void FlattenPage(PdfDocument::Members &members, QPDFPageObjectHelper page, PdfDefaultResources &defaults,
                  std::set<QPDFObjGen> &removed)
 {
   QPDFObjectHandle annotations = PdfKey(page.getObjectHandle(), "/Annots");
   if (!annotations.isArray())
     return;
   QPDFObjectHandle resources = PdfPageResources(page);
+  // qpdf lists the page's resources again for every free name it is asked for unless it is given them.
+  std::set<std::string> names = resources.getResourceNames();
+  int nextName = 1;
   const int rotation = PageRotation(page);
   std::vector<QPDFObjectHandle> kept;
   std::string content;
-  int nextName = 1;
   for (QPDFObjectHandle annotation : annotations.aitems()) {
     if (!IsWidget(annotation)) {
       kept.push_back(annotation);
@@ -48,13 +50,13 @@ void FlattenPage(PdfDocument::Members &members, QPDFPageObjectHelper page, QPDFO
     QPDFObjectHandle appearance = widget.getAppearanceStream("/N");
     if (!appearance.isStream())
       continue;
-    PdfMergeDefaultResources(appearance, defaultResources);
-    const std::string name = resources.getUniqueResourceName("/Fxo", nextName);
+    defaults.MergeInto(appearance);
+    const std::string name = resources.getUniqueResourceName("/Fxo", nextName, &names);
     const std::string drawing = widget.getPageContentForAppearance(name, rotation);
     if (drawing.empty())
       continue;
-    resources.mergeResources(QPDFObjectHandle::parse("<< /XObject << >> >>"));
-    resources.getKey("/XObject").replaceKey(name, appearance);
+    names.insert(name);
+    PdfXObjects(resources).replaceKey(name, appearance);
     content += drawing;
   }
   if (kept.empty())
@@ -90,6 +92,14 @@ bool PruneFieldArray(QPDFObjectHandle array, const std::set<QPDFObjGen> &removed
 
 } // namespace
 
+QPDFObjectHandle PdfXObjects(QPDFObjectHandle resources)
+{
+  QPDFObjectHandle xobjects = resources.getKey("/XObject");
+  if (xobjects.isDictionary())
+    return xobjects;
+  return resources.replaceKeyAndGetNew("/XObject", QPDFObjectHandle::newDictionary());
+}
+
 QPDFObjectHandle PdfPageResources(QPDFPageObjectHelper &page)
 {
   QPDFObjectHandle resources = page.getAttribute("/Resources", true);
@@ -107,15 +117,15 @@ void PdfDocument::FlattenPages(int first, int last)
         if (const PdfFieldKind kind = FieldKind(field);
             kind == PdfFieldKind::Text || kind == PdfFieldKind::ComboBox || kind == PdfFieldKind::ListBox)
           m->staleAppearances.insert(field);
-    m->RefreshAppearances();
+    PdfDefaultResources defaults(*m->pdf, PdfKey(m->AcroForm(), "/DR"));
+    m->RefreshAppearances(defaults);
 
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*m->pdf).getAllPages();
     first = std::max(first, 1);
     last = std::min(last, static_cast<int>(pages.size()));
-    QPDFObjectHandle defaultResources = PdfKey(m->AcroForm(), "/DR");
     std::set<QPDFObjGen> removed;
     for (int page = first; page <= last; ++page)
-      FlattenPage(*m, pages[static_cast<size_t>(page - 1)], defaultResources, removed);
+      FlattenPage(*m, pages[static_cast<size_t>(page - 1)], defaults, removed);
 
     QPDFObjectHandle fields = PdfKey(m->AcroForm(), "/Fields");
     std::set<QPDFObjGen> seen;

@@ -85,7 +85,8 @@ void PdfDocument::Members::PrepareToWrite()
 std::string PdfDocument::Write(const std::string &target)
 {
   m->Guard([&] {
-    m->RefreshAppearances();
+    PdfDefaultResources defaults(*m->pdf, PdfKey(m->AcroForm(), "/DR"));
+    m->RefreshAppearances(defaults);
     m->PrepareToWrite();
   });
   std::string written;
