@@ -61,16 +61,6 @@ QPDFObjectHandle ImageDictionary(const PdfRgbImage &image, const std::string &co
 
 } // namespace
 
-std::string PdfDocument::Members::FreeStampName(QPDFObjectHandle pictures)
-{
-  // A name is looked up, not every name of the page listed: a page may hold thousands of drawn widgets.
-  std::string name;
-  do
-    name = "/DxStamp" + std::to_string(nextStamp++);
-  while (pictures.hasKey(name));
-  return name;
-}
-
 QPDFPageObjectHelper PdfDocument::Members::Page(int page)
 {
   std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
@@ -93,7 +83,7 @@ void PdfDocument::StampImage(int pageNumber, const PdfRgbImage &image, double x,
       picture.getDict().replaceKey("/SMask",
                                    m->FlateStream(image.alpha, ImageDictionary(image, "/DeviceGray")));
     QPDFObjectHandle pictures = PdfXObjects(PdfPageResources(page));
-    const std::string name = m->FreeStampName(pictures);
+    const std::string name = PdfFreeName(pictures, "/DxStamp", m->nextStamp);
     pictures.replaceKey(name, picture);
 
     const QPDFObjectHandle::Rectangle box = MediaBox(page);

@@ -33,8 +33,6 @@ void FlattenPage(PdfDocument::Members &members, QPDFPageObjectHelper page, PdfDe
   if (!annotations.isArray())
     return;
   QPDFObjectHandle resources = PdfPageResources(page);
-  // qpdf lists the page's resources again for every free name it is asked for unless it is given them.
-  std::set<std::string> names = resources.getResourceNames();
   int nextName = 1;
   const int rotation = PageRotation(page);
   std::vector<QPDFObjectHandle> kept;
@@ -51,11 +49,10 @@ void FlattenPage(PdfDocument::Members &members, QPDFPageObjectHelper page, PdfDe
     if (!appearance.isStream())
       continue;
     defaults.MergeInto(appearance);
-    const std::string name = resources.getUniqueResourceName("/Fxo", nextName, &names);
+    const std::string name = PdfFreeName(resources.getKey("/XObject"), "/Fxo", nextName);
     const std::string drawing = widget.getPageContentForAppearance(name, rotation);
     if (drawing.empty())
       continue;
-    names.insert(name);
     PdfXObjects(resources).replaceKey(name, appearance);
     content += drawing;
   }
@@ -91,6 +88,15 @@ bool PruneFieldArray(QPDFObjectHandle array, const std::set<QPDFObjGen> &removed
 }
 
 } // namespace
+
+std::string PdfFreeName(QPDFObjectHandle dictionary, const std::string &prefix, int &next)
+{
+  std::string name;
+  do
+    name = prefix + std::to_string(next++);
+  while (!PdfKey(dictionary, name).isNull());
+  return name;
+}
 
 QPDFObjectHandle PdfXObjects(QPDFObjectHandle resources)
 {

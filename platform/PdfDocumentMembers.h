@@ -117,8 +117,6 @@ struct PdfDocument::Members {
   // defaults.
   void RefreshAppearances(PdfDefaultResources &defaults);
   QPDFObjectHandle AcroForm();
-  // A name for a new picture that the page's pictures (its /XObject dictionary) do not hold.
-  std::string FreeStampName(QPDFObjectHandle pictures);
   // Page number page, counted from 1; Fail for a page the document lacks.
   QPDFPageObjectHelper Page(int page);
   // A new stream with the dictionary's entries and the content, stored deflated.
@@ -148,6 +146,10 @@ QPDFObjectHandle PdfInheritedKey(QPDFObjectHandle field, const std::string &key)
 std::string PdfOnState(QPDFObjectHandle widget);
 // The page's resource dictionary (inherited from its parents), made when it has none.
 QPDFObjectHandle PdfPageResources(QPDFPageObjectHelper &page);
+// A name of prefix and a number, next or above, that the dictionary of resources of one kind lacks; next
+// moves past it. qpdf's own search lists every name of every kind again for each name it finds, which makes
+// drawing thousands of widgets into one page quadratic.
+std::string PdfFreeName(QPDFObjectHandle dictionary, const std::string &prefix, int &next);
 // The /XObject dictionary of a resource dictionary, made when it has none.
 QPDFObjectHandle PdfXObjects(QPDFObjectHandle resources);
 

@@ -55,9 +55,14 @@ QPDFObjectHandle PdfDocument::Members::FlateStream(const std::string &content, Q
 void PdfDocument::Members::CheckWritten(const std::string &written, const std::string &target) const
 {
   int pages = -1;
+  // Only the pages are asked for: walking the field tree of a large form again would cost as much as
+  // reading it did.
   try {
-    pages = PdfDocument::Read(written, target).PageCount();
-  } catch (const PdfFormError &) {
+    QPDF check;
+    check.setSuppressWarnings(true);
+    check.processMemoryFile(target.c_str(), written.data(), written.size());
+    pages = static_cast<int>(check.getAllPages().size());
+  } catch (const std::exception &) {
   }
   if (pages >= loadedPages)
     return;
