@@ -108,21 +108,23 @@ QPDFObjectHandle PdfDefaultResources::Merged(const std::string &kind, QPDFObject
     return defaults;
   if (IsShared(own))
     return own;
-  // Streams drawn for a value name the field's font of /DR as their own: /DR is then all they need.
-  // Others share one merged dictionary for the same resources of their own.
-  bool withinDefaults = true;
+  // Streams share one merged dictionary for the same resources of their own: the same object, or direct
+  // dictionaries of the same entries. A shared dictionary of an earlier save is seen once.
   std::string signature = kind;
-  if (own.isIndirect())
+  if (own.isIndirect()) {
     signature += "@" + own.getObjGen().unparse(' ');
+    if (const auto merged = fMerged.find(signature); merged != fMerged.end())
+      return merged->second;
+  }
+  // Streams drawn for a value name the field's font of /DR as their own: /DR is then all they need.
+  bool withinDefaults = true;
   for (auto [name, value] : own.ditems()) {
     withinDefaults = withinDefaults && SameObject(defaults.getKey(name), value);
     if (!own.isIndirect())
       signature += " " + name + "=" + (value.isIndirect() ? value.getObjGen().unparse(' ') : value.unparse());
   }
-  if (withinDefaults)
-    return defaults;
-  auto [merged, made] = fMerged.emplace(signature, QPDFObjectHandle());
-  if (!made)
+  auto [merged, made] = fMerged.emplace(signature, defaults);
+  if (!made || withinDefaults)
     return merged->second;
   QPDFObjectHandle dictionary = defaults.shallowCopy();
   for (const auto &[name, value] : own.ditems())
@@ -161,7 +163,12 @@ QPDFObjectHandle DrawAppearance(PdfDocument::Members &members, const PdfDocument
   std::string data;
   if (!members.Decode(appearance, &data, unlimited))
     members.FailDamaged("the appearance of the field \"" + field.name + "\" cannot be decoded");
-  return members.FlateStream(data, appearance.getDict());
+  QPDFObjectHandle drawn = members.FlateStream(data, appearance.getDict());
+  // Nothing refers to the stand-in and the stream qpdf drew on any more, but the document would hold them
+  // until it is closed: thousands of them take more memory than the rest of the form.
+  members.pdf->replaceObject(appearance.getObjGen(), QPDFObjectHandle::newNull());
+  members.pdf->replaceObject(standIn.getObjGen(), QPDFObjectHandle::newNull());
+  return drawn;
 }
 
 // A widget's /AP may be shared with widgets of other fields: the widget gets one of its own.
