@@ -33,10 +33,10 @@ void FlattenPage(PdfDocument::Members &members, QPDFPageObjectHelper page, PdfDe
   if (!annotations.isArray())
     return;
   QPDFObjectHandle resources = PdfPageResources(page);
-  int nextName = 1;
   const int rotation = PageRotation(page);
   std::vector<QPDFObjectHandle> kept;
   std::string content;
+  int nextName = 1;
   for (QPDFObjectHandle annotation : annotations.aitems()) {
     if (!IsWidget(annotation)) {
       kept.push_back(annotation);

@@ -3,8 +3,9 @@
 // The inside of PdfDocument, shared by its source files:
 //   PdfDocument.cpp            reading the document and its field tree, values, flags
 //   PdfDocumentBudget.cpp      the decode budget of the streams the document unpacks itself
-//   PdfDocumentAppearance.cpp  appearances of filled text fields and the cross symbol of radio groups
-//   PdfDocumentFlatten.cpp     flattening a page range
+//   PdfDocumentAppearance.cpp  appearances of filled text fields, the default resources appearances are
+//                              given, and the cross symbol of radio groups
+//   PdfDocumentFlatten.cpp     flattening a page range, free names of resources
 //   PdfDocumentWrite.cpp       writing the document to bytes that are read back before they are given,
 //                              deflating new streams
 //   PdfDocumentAdd.cpp         image stamps and new text fields
