@@ -97,29 +97,38 @@ TEST(PdfFormScaleTest, LargeFormsAreFilledAndSavedWithinTheirLimits)
   }
 }
 
+// Flattened as filled, or saved first: the appearances drawn for that save are then flattened with the
+// resources they were given.
 TEST(PdfFormScaleTest, LargeFormsAreFilledFlattenedAndSavedWithinTheirLimits)
 {
   for (const LargeForm &large : kLargeForms) {
-    SCOPED_TRACE(large.name);
-    const QString flat = MakeTempFolder() + QStringLiteral("flat.pdf");
-    int lastFilled = 0;
-    try {
-      PdfForm form = FilledForm(large);
-      lastFilled = (form.FieldCount() - 1) / large.filledEvery * large.filledEvery;
-      form.FlattenPages(1, form.PageCount());
-      EXPECT_EQ(form.FieldCount(), 0);
-      form.Save(flat.toStdString());
-    } catch (const PdfFormError &error) {
-      ADD_FAILURE() << error.what();
-      continue;
+    for (const bool savedFirst : {false, true}) {
+      SCOPED_TRACE(large.name);
+      SCOPED_TRACE(savedFirst ? "saved before flattening" : "flattened as filled");
+      const QString folder = MakeTempFolder();
+      const QString flat = folder + QStringLiteral("flat.pdf");
+      int lastFilled = 0;
+      try {
+        PdfForm form = FilledForm(large);
+        lastFilled = (form.FieldCount() - 1) / large.filledEvery * large.filledEvery;
+        if (savedFirst)
+          form.Save((folder + QStringLiteral("filled.pdf")).toStdString());
+        form.FlattenPages(1, form.PageCount());
+        EXPECT_EQ(form.FieldCount(), 0);
+        form.Save(flat.toStdString());
+      } catch (const PdfFormError &error) {
+        ADD_FAILURE() << error.what();
+        continue;
+      }
+      EXPECT_FALSE(ReadWithQpdf(flat).hasAcroForm);
+      EXPECT_EQ(PagesWithAnnotations(flat), 0);
+      if (!large.textIsCheap)
+        continue;
+      // Every widget of a filled field shows its own value in the page, the first field's and the last
+      // one's.
+      const QString text = ReadText(flat);
+      EXPECT_EQ(text.count(QString::fromStdString(Value(0))), large.widgetsPerField);
+      EXPECT_EQ(text.count(QString::fromStdString(Value(lastFilled))), large.widgetsPerField);
     }
-    EXPECT_FALSE(ReadWithQpdf(flat).hasAcroForm);
-    EXPECT_EQ(PagesWithAnnotations(flat), 0);
-    if (!large.textIsCheap)
-      continue;
-    // Every widget of a filled field shows its own value in the page, the first field's and the last one's.
-    const QString text = ReadText(flat);
-    EXPECT_EQ(text.count(QString::fromStdString(Value(0))), large.widgetsPerField);
-    EXPECT_EQ(text.count(QString::fromStdString(Value(lastFilled))), large.widgetsPerField);
   }
 }
