@@ -110,12 +110,22 @@ std::string PdfOnState(QPDFObjectHandle widget)
 void PdfDocument::Members::ReadFields()
 {
   fields.clear();
+  fieldNumbers.clear();
   QPDFObjectHandle top = PdfKey(AcroForm(), "/Fields");
   if (!top.isArray())
     return;
   std::set<QPDFObjGen> seen;
   for (QPDFObjectHandle node : top.aitems())
     WalkField(node, std::string(), 0, seen, fields);
+  for (size_t i = 0; i < fields.size(); ++i)
+    fieldNumbers.emplace(fields[i].name, static_cast<int>(i));
+}
+
+void PdfDocument::Members::AppendField(QPDFObjectHandle node)
+{
+  const std::string name = FullName(node, std::string());
+  fieldNumbers.emplace(name, static_cast<int>(fields.size()));
+  fields.push_back(Field{node, name, {node}});
 }
 
 QPDFObjectHandle PdfDocument::Members::AcroForm()
@@ -227,10 +237,10 @@ PdfFieldKind PdfDocument::FieldKind(int field) const
 
 std::optional<int> PdfDocument::FindField(std::string_view name) const
 {
-  for (size_t i = 0; i < m->fields.size(); ++i)
-    if (m->fields[i].name == name)
-      return static_cast<int>(i);
-  return std::nullopt;
+  const auto found = m->fieldNumbers.find(std::string(name));
+  if (found == m->fieldNumbers.end())
+    return std::nullopt;
+  return found->second;
 }
 
 std::vector<std::string> PdfDocument::RadioOptions(int field) const

@@ -82,12 +82,8 @@ void PdfDocument::StampImage(int pageNumber, const PdfRgbImage &image, double x,
     if (!image.alpha.empty())
       picture.getDict().replaceKey("/SMask",
                                    m->FlateStream(image.alpha, ImageDictionary(image, "/DeviceGray")));
-    QPDFObjectHandle resources = PdfPageResources(page);
-    int nextName = 1;
-    const std::string name = resources.getUniqueResourceName("/DxStamp", nextName);
-    QPDFObjectHandle pictures = resources.getKey("/XObject");
-    if (!pictures.isDictionary())
-      pictures = resources.replaceKeyAndGetNew("/XObject", QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle pictures = PdfXObjects(PdfPageResources(page));
+    const std::string name = PdfFreeName(pictures, "/DxStamp", m->nextStamp);
     pictures.replaceKey(name, picture);
 
     const QPDFObjectHandle::Rectangle box = MediaBox(page);
@@ -136,8 +132,8 @@ bool PdfDocument::AddTextField(int pageNumber, const PdfPixelRect &rect, const s
     annotations.appendItem(field);
     form.getKey("/Fields").appendItem(field);
 
-    m->ReadFields();
-    m->staleAppearances.insert(*FindField(name));
+    m->AppendField(field);
+    m->staleAppearances.insert(FieldCount() - 1);
   });
   return true;
 }

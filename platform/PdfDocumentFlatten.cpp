@@ -26,7 +26,7 @@ int PageRotation(QPDFPageObjectHelper &page)
 
 // Draws every widget of the page into its content and drops the widgets from /Annots; the widgets
 // dropped are added to removed.
-void FlattenPage(PdfDocument::Members &members, QPDFPageObjectHelper page, QPDFObjectHandle defaultResources,
+void FlattenPage(PdfDocument::Members &members, QPDFPageObjectHelper page, PdfDefaultResources &defaults,
                  std::set<QPDFObjGen> &removed)
 {
   QPDFObjectHandle annotations = PdfKey(page.getObjectHandle(), "/Annots");
@@ -48,13 +48,12 @@ void FlattenPage(PdfDocument::Members &members, QPDFPageObjectHelper page, QPDFO
     QPDFObjectHandle appearance = widget.getAppearanceStream("/N");
     if (!appearance.isStream())
       continue;
-    PdfMergeDefaultResources(appearance, defaultResources);
-    const std::string name = resources.getUniqueResourceName("/Fxo", nextName);
+    defaults.MergeInto(appearance);
+    const std::string name = PdfFreeName(resources.getKey("/XObject"), "/Fxo", nextName);
     const std::string drawing = widget.getPageContentForAppearance(name, rotation);
     if (drawing.empty())
       continue;
-    resources.mergeResources(QPDFObjectHandle::parse("<< /XObject << >> >>"));
-    resources.getKey("/XObject").replaceKey(name, appearance);
+    PdfXObjects(resources).replaceKey(name, appearance);
     content += drawing;
   }
   if (kept.empty())
@@ -90,6 +89,23 @@ bool PruneFieldArray(QPDFObjectHandle array, const std::set<QPDFObjGen> &removed
 
 } // namespace
 
+std::string PdfFreeName(QPDFObjectHandle dictionary, const std::string &prefix, int &next)
+{
+  std::string name;
+  do
+    name = prefix + std::to_string(next++);
+  while (!PdfKey(dictionary, name).isNull());
+  return name;
+}
+
+QPDFObjectHandle PdfXObjects(QPDFObjectHandle resources)
+{
+  QPDFObjectHandle xobjects = resources.getKey("/XObject");
+  if (xobjects.isDictionary())
+    return xobjects;
+  return resources.replaceKeyAndGetNew("/XObject", QPDFObjectHandle::newDictionary());
+}
+
 QPDFObjectHandle PdfPageResources(QPDFPageObjectHelper &page)
 {
   QPDFObjectHandle resources = page.getAttribute("/Resources", true);
@@ -107,15 +123,15 @@ void PdfDocument::FlattenPages(int first, int last)
         if (const PdfFieldKind kind = FieldKind(field);
             kind == PdfFieldKind::Text || kind == PdfFieldKind::ComboBox || kind == PdfFieldKind::ListBox)
           m->staleAppearances.insert(field);
-    m->RefreshAppearances();
+    PdfDefaultResources defaults(*m->pdf, PdfKey(m->AcroForm(), "/DR"));
+    m->RefreshAppearances(defaults);
 
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*m->pdf).getAllPages();
     first = std::max(first, 1);
     last = std::min(last, static_cast<int>(pages.size()));
-    QPDFObjectHandle defaultResources = PdfKey(m->AcroForm(), "/DR");
     std::set<QPDFObjGen> removed;
     for (int page = first; page <= last; ++page)
-      FlattenPage(*m, pages[static_cast<size_t>(page - 1)], defaultResources, removed);
+      FlattenPage(*m, pages[static_cast<size_t>(page - 1)], defaults, removed);
 
     QPDFObjectHandle fields = PdfKey(m->AcroForm(), "/Fields");
     std::set<QPDFObjGen> seen;

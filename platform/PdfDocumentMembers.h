@@ -3,8 +3,9 @@
 // The inside of PdfDocument, shared by its source files:
 //   PdfDocument.cpp            reading the document and its field tree, values, flags
 //   PdfDocumentBudget.cpp      the decode budget of the streams the document unpacks itself
-//   PdfDocumentAppearance.cpp  appearances of filled text fields and the cross symbol of radio groups
-//   PdfDocumentFlatten.cpp     flattening a page range
+//   PdfDocumentAppearance.cpp  appearances of filled text fields, the default resources appearances are
+//                              given, and the cross symbol of radio groups
+//   PdfDocumentFlatten.cpp     flattening a page range, free names of resources
 //   PdfDocumentWrite.cpp       writing the document to bytes that are read back before they are given,
 //                              deflating new streams
 //   PdfDocumentAdd.cpp         image stamps and new text fields
@@ -16,8 +17,10 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 namespace dxp {
 
@@ -43,6 +46,29 @@ private:
   std::unique_ptr<State> fState;
 };
 
+// Gives appearance streams the form's default resources (/AcroForm /DR) they lack, so each draws by
+// itself when it becomes page content. The dictionaries it gives are shared, never copied into each
+// stream: a form of thousands of widgets and thousands of fonts would otherwise hold millions of entries.
+class PdfDefaultResources {
+public:
+  PdfDefaultResources(QPDF &pdf, QPDFObjectHandle defaultResources);
+  void MergeInto(QPDFObjectHandle appearance);
+
+private:
+  // The dictionary of a kind of resource for a stream whose own dictionary of that kind is own.
+  QPDFObjectHandle Merged(const std::string &kind, QPDFObjectHandle own);
+  QPDFObjectHandle Shared(QPDFObjectHandle dictionary);
+  bool IsShared(QPDFObjectHandle dictionary) const;
+
+  QPDF &fPdf;
+  // The dictionaries of /DR by kind (/Font, /XObject ...), each an indirect object that streams share.
+  std::map<std::string, QPDFObjectHandle> fKinds;
+  // Merged dictionaries made for streams with some resources of their own, by kind and those resources.
+  std::map<std::string, QPDFObjectHandle> fMerged;
+  // The objects of every dictionary above: a stream that has one of them lacks nothing.
+  std::set<QPDFObjGen> fShared;
+};
+
 // What the streams the layer unpacks itself (the old appearances of filled fields) may unpack to together,
 // for a file of fileSize bytes. Real forms unpack to a few times their size,
 // while a few hundred bytes compressed twice unpack to hundreds of megabytes; and qpdf spends a second or
@@ -60,6 +86,8 @@ struct PdfDocument::Members {
   std::unique_ptr<QPDF> pdf;
   PdfDeflater deflater;
   std::vector<Field> fields;
+  // The number of the first field of each full name.
+  std::unordered_map<std::string, int> fieldNumbers;
   // Fields whose value changed since their appearances were last made.
   std::set<int> staleAppearances;
   // The pages the document had when it was read: a save never writes fewer.
@@ -67,11 +95,15 @@ struct PdfDocument::Members {
   // What the layer may unpack of the document's streams (PdfDecodeLimit), and what is left of it.
   size_t decodeLimit = 0;
   size_t decodeBudget = 0;
+  // The number in the name of the next picture stamped.
+  int nextStamp = 1;
 
   // Opens the document in data (the file's bytes, which must live as long as the document), counts its
   // pages and reads its field tree.
   void Read(std::string_view data);
   void ReadFields();
+  // Adds a field made as a top-level node at the end of /Fields, as reading the field tree again would.
+  void AppendField(QPDFObjectHandle node);
   // Undoes the stream's filters but the lossy ones, as qpdf does for the streams it unpacks itself, writing
   // the data to data when it is not null; false when the stream cannot be decoded. Takes what it unpacks
   // from budget, and fails naming the file and object when that runs out.
@@ -82,7 +114,9 @@ struct PdfDocument::Members {
   void PrepareToWrite();
   // Raises PdfFormError unless the bytes written for target read back with all the loaded pages.
   void CheckWritten(const std::string &written, const std::string &target) const;
-  void RefreshAppearances();
+  // Draws the values of the fields whose appearances are stale, the default resources given through
+  // defaults.
+  void RefreshAppearances(PdfDefaultResources &defaults);
   QPDFObjectHandle AcroForm();
   // Page number page, counted from 1; Fail for a page the document lacks.
   QPDFPageObjectHelper Page(int page);
@@ -113,8 +147,11 @@ QPDFObjectHandle PdfInheritedKey(QPDFObjectHandle field, const std::string &key)
 std::string PdfOnState(QPDFObjectHandle widget);
 // The page's resource dictionary (inherited from its parents), made when it has none.
 QPDFObjectHandle PdfPageResources(QPDFPageObjectHelper &page);
-// The form's default resources (/AcroForm /DR) merged into the resources of an appearance stream, so
-// the stream draws by itself when it becomes page content.
-void PdfMergeDefaultResources(QPDFObjectHandle appearance, QPDFObjectHandle defaultResources);
+// A name of prefix and a number, next or above, that the dictionary of resources of one kind lacks; next
+// moves past it. qpdf's own search lists every name of every kind again for each name it finds, which makes
+// drawing thousands of widgets into one page quadratic.
+std::string PdfFreeName(QPDFObjectHandle dictionary, const std::string &prefix, int &next);
+// The /XObject dictionary of a resource dictionary, made when it has none.
+QPDFObjectHandle PdfXObjects(QPDFObjectHandle resources);
 
 } // namespace dxp

@@ -56,6 +56,8 @@ void PdfDocument::Members::CheckWritten(const std::string &written, const std::s
 {
   // Only the page tree is read: the rest is the writer's own output of objects already read.
   int pages = -1;
+  // Only the pages are asked for: walking the field tree of a large form again would cost as much as
+  // reading it did.
   try {
     QPDF reader;
     reader.setSuppressWarnings(true);
@@ -89,7 +91,8 @@ void PdfDocument::Members::PrepareToWrite()
 std::string PdfDocument::Write(const std::string &target)
 {
   m->Guard([&] {
-    m->RefreshAppearances();
+    PdfDefaultResources defaults(*m->pdf, PdfKey(m->AcroForm(), "/DR"));
+    m->RefreshAppearances(defaults);
     m->PrepareToWrite();
   });
   std::string written;
