@@ -550,7 +550,8 @@ TEST(PdfFormTest, TheWrittenFileIsNeverReadBack)
   form.SetText(0, "Written once");
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, Std(folder).c_str(), IN_OPEN), 0);
+  // Closes are watched too: two opens in a row with nothing between would be told as one.
+  ASSERT_GE(inotify_add_watch(watch, Std(folder).c_str(), IN_OPEN | IN_CLOSE), 0);
   form.Save(Std(folder + "out.pdf"));
   int opened = 0;
   alignas(inotify_event) char events[16384];
