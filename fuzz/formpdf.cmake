@@ -1,5 +1,6 @@
 # The PDF-form layer's stamps and new text fields take any bytes as the flattened PDF of a form.
-# corpus/pdfstamp holds damaged PDFs written by tests/pdffill's make_form_fixture (kinds of DamagedPdfs.h)
+# corpus/pdfstamp holds damaged PDFs written by tests/pdffill's make_form_fixture (kinds of DamagedPdfs.h, and
+# the shapes of LargeForms.h at a small size: many-fonts, many-widgets, shared-appearance)
 # and the inputs the fuzzers found from them ("found-...").
 dx_add_fuzzer(fuzz_pdfstamp
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pdfstamp.cpp

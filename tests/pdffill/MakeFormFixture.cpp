@@ -2,6 +2,7 @@
 // <kind> <file>. The damaged kinds are the fuzz seeds of fuzz/corpus/pdfstamp.
 #include "DamagedPdfs.h"
 #include "FormFixtures.h"
+#include "LargeForms.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,7 +48,11 @@ void WriteBytes(const char *path, const std::string &bytes)
 int main(int argc, char **argv)
 {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s sample|need-appearances|password|large|<damaged kind> <file>\n", argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s sample|need-appearances|password|large|many-fonts|many-widgets|shared-appearance|<damaged "
+        "kind> <file>\n",
+        argv[0]);
     return 2;
   }
   try {
@@ -63,6 +68,13 @@ int main(int argc, char **argv)
       dxtest::WritePasswordProtectedForm(argv[2]);
     else if (std::strcmp(kind, "large") == 0)
       dxtest::WriteLargeForm(argv[2], 3, 50);
+    // The shapes of the large forms at a size for fuzz seeds.
+    else if (std::strcmp(kind, "many-fonts") == 0)
+      dxtest::WriteManyDefaultFonts(argv[2], 200, 100);
+    else if (std::strcmp(kind, "many-widgets") == 0)
+      dxtest::WriteOneFieldOfManyWidgets(argv[2], 300);
+    else if (std::strcmp(kind, "shared-appearance") == 0)
+      dxtest::WriteFieldsSharingOneAppearance(argv[2], 300);
     else if (const auto damaged = kDamaged.find(kind); damaged != kDamaged.end())
       WriteBytes(argv[2], dxtest::DamagedPdfBytes(damaged->second));
     else {
