@@ -110,22 +110,17 @@ std::string PdfOnState(QPDFObjectHandle widget)
 void PdfDocument::Members::ReadFields()
 {
   fields.clear();
-  fieldNumbers.clear();
   QPDFObjectHandle top = PdfKey(AcroForm(), "/Fields");
   if (!top.isArray())
     return;
   std::set<QPDFObjGen> seen;
   for (QPDFObjectHandle node : top.aitems())
     WalkField(node, std::string(), 0, seen, fields);
-  for (size_t i = 0; i < fields.size(); ++i)
-    fieldNumbers.emplace(fields[i].name, static_cast<int>(i));
 }
 
 void PdfDocument::Members::AppendField(QPDFObjectHandle node)
 {
-  const std::string name = FullName(node, std::string());
-  fieldNumbers.emplace(name, static_cast<int>(fields.size()));
-  fields.push_back(Field{node, name, {node}});
+  fields.push_back(Field{node, FullName(node, std::string()), {node}});
 }
 
 QPDFObjectHandle PdfDocument::Members::AcroForm()
@@ -233,14 +228,6 @@ PdfFieldKind PdfDocument::FieldKind(int field) const
       return PdfFieldKind::Signature;
     return PdfFieldKind::Other;
   });
-}
-
-std::optional<int> PdfDocument::FindField(std::string_view name) const
-{
-  const auto found = m->fieldNumbers.find(std::string(name));
-  if (found == m->fieldNumbers.end())
-    return std::nullopt;
-  return found->second;
 }
 
 std::vector<std::string> PdfDocument::RadioOptions(int field) const

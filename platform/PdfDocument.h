@@ -32,7 +32,6 @@ public:
   int FieldCount() const;
   const std::string &FieldName(int field) const;
   PdfFieldKind FieldKind(int field) const;
-  std::optional<int> FindField(std::string_view name) const;
   std::vector<std::string> RadioOptions(int field) const;
   bool IsReadOnly(int field) const;
   std::string FieldValue(int field) const;
@@ -45,7 +44,8 @@ public:
   void SetReadOnly(int field, bool readOnly);
   void FlattenPages(int first, int last);
   void StampImage(int page, const PdfRgbImage &image, double x, double y);
-  bool AddTextField(int page, const PdfPixelRect &rect, const std::string &name, const std::string &value);
+  // Adds a field of a name the document does not have yet, as the caller found.
+  void AddTextField(int page, const PdfPixelRect &rect, const std::string &name, const std::string &value);
 
   // The document as a file's bytes, new appearances made first. They are read back before they are
   // given: a damaged document whose bytes would not read back, or would read back with fewer pages than

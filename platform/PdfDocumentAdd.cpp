@@ -100,13 +100,9 @@ void PdfDocument::StampImage(int pageNumber, const PdfRgbImage &image, double x,
   });
 }
 
-bool PdfDocument::AddTextField(int pageNumber, const PdfPixelRect &rect, const std::string &name,
+void PdfDocument::AddTextField(int pageNumber, const PdfPixelRect &rect, const std::string &name,
                                const std::string &value)
 {
-  if (name.empty())
-    m->Fail("a new field needs a name");
-  if (FindField(name))
-    return false;
   m->Guard([&] {
     QPDFPageObjectHelper page = m->Page(pageNumber);
     QPDFObjectHandle form = AcroFormWithHelvetica(*m->pdf);
@@ -135,7 +131,6 @@ bool PdfDocument::AddTextField(int pageNumber, const PdfPixelRect &rect, const s
     m->AppendField(field);
     m->staleAppearances.insert(FieldCount() - 1);
   });
-  return true;
 }
 
 } // namespace dxp

@@ -20,7 +20,6 @@
 #include <map>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 
 namespace dxp {
 
@@ -86,8 +85,6 @@ struct PdfDocument::Members {
   std::unique_ptr<QPDF> pdf;
   PdfDeflater deflater;
   std::vector<Field> fields;
-  // The number of the first field of each full name.
-  std::unordered_map<std::string, int> fieldNumbers;
   // Fields whose value changed since their appearances were last made.
   std::set<int> staleAppearances;
   // The pages the document had when it was read: a save never writes fewer.

@@ -115,14 +115,14 @@ std::string PdfForm::FieldValue(int field) const
 void PdfForm::SetText(int field, const std::string &text)
 {
   PdfFormField &changed = ChangeField(field);
-  m->Send(std::move(PdfJobWriter(PdfJobRequest::SetText).Int(field).Text(text)));
+  m->Send(PdfJobWriter(PdfJobRequest::SetText).Int(field).Text(text));
   changed.value = text;
 }
 
 void PdfForm::Check(int field)
 {
   PdfFormField &changed = ChangeField(field);
-  m->Send(std::move(PdfJobWriter(PdfJobRequest::Check).Int(field)));
+  m->Send(PdfJobWriter(PdfJobRequest::Check).Int(field));
   // The value becomes the first widget's own on-state, as the process sets it.
   changed.value = "Yes";
   for (const std::string &state : changed.options)
@@ -143,20 +143,20 @@ void PdfForm::SelectRadioOption(int field, int position)
   if (option.empty())
     m->Fail("the option at position " + std::to_string(position) + " of the radio group \"" + group.name +
             "\" has no appearance");
-  m->Send(std::move(PdfJobWriter(PdfJobRequest::SelectRadioOption).Int(field).Text(option)));
+  m->Send(PdfJobWriter(PdfJobRequest::SelectRadioOption).Int(field).Text(option));
   group.value = option;
 }
 
 void PdfForm::UseCrossCheckSymbol(int field)
 {
   FieldAt(field);
-  m->Send(std::move(PdfJobWriter(PdfJobRequest::UseCrossCheckSymbol).Int(field)));
+  m->Send(PdfJobWriter(PdfJobRequest::UseCrossCheckSymbol).Int(field));
 }
 
 void PdfForm::SetReadOnly(int field, bool readOnly)
 {
   PdfFormField &changed = ChangeField(field);
-  m->Send(std::move(PdfJobWriter(PdfJobRequest::SetReadOnly).Int(field).Int(readOnly)));
+  m->Send(PdfJobWriter(PdfJobRequest::SetReadOnly).Int(field).Int(readOnly));
   changed.readOnly = readOnly;
 }
 
@@ -186,7 +186,7 @@ void PdfForm::ApplyValue(int field, std::string_view value, int position, bool c
 
 void PdfForm::FlattenPages(int first, int last)
 {
-  m->Send(std::move(PdfJobWriter(PdfJobRequest::FlattenPages).Int(first).Int(last)));
+  m->Send(PdfJobWriter(PdfJobRequest::FlattenPages).Int(first).Int(last));
   m->stale = true;
 }
 
@@ -208,14 +208,14 @@ void PdfForm::StampImage(int page, const PdfRgbImage &image, double x, double y)
   if (pixels == 0 || image.rgb.size() != pixels * 3 || (!image.alpha.empty() && image.alpha.size() != pixels))
     m->Fail("the picture to stamp is empty or damaged");
   CheckPage(*this, page);
-  m->Send(std::move(PdfJobWriter(PdfJobRequest::StampImage)
-                        .Int(page)
-                        .Int(image.width)
-                        .Int(image.height)
-                        .Text(image.rgb)
-                        .Text(image.alpha)
-                        .Real(x)
-                        .Real(y)));
+  m->Send(PdfJobWriter(PdfJobRequest::StampImage)
+              .Int(page)
+              .Int(image.width)
+              .Int(image.height)
+              .Text(image.rgb)
+              .Text(image.alpha)
+              .Real(x)
+              .Real(y));
 }
 
 bool PdfForm::AddTextField(int page, const PdfPixelRect &rect, const std::string &name,
@@ -226,14 +226,14 @@ bool PdfForm::AddTextField(int page, const PdfPixelRect &rect, const std::string
   if (FindField(name))
     return false;
   CheckPage(*this, page);
-  m->Send(std::move(PdfJobWriter(PdfJobRequest::AddTextField)
-                        .Int(page)
-                        .Real(rect.left)
-                        .Real(rect.top)
-                        .Real(rect.right)
-                        .Real(rect.bottom)
-                        .Text(name)
-                        .Text(value)));
+  m->Send(PdfJobWriter(PdfJobRequest::AddTextField)
+              .Int(page)
+              .Real(rect.left)
+              .Real(rect.top)
+              .Real(rect.right)
+              .Real(rect.bottom)
+              .Text(name)
+              .Text(value));
   // The new field comes last in the field tree: one widget, with no appearance of its own yet.
   m->firstByName.emplace(name, FieldCount());
   m->state.fields.push_back(PdfFormField{name, PdfFieldKind::Text, false, value, {std::string()}});

@@ -34,7 +34,7 @@ struct PdfForm::Members {
     stale = false;
   }
 
-  void Send(PdfJobWriter &&change) { job->Send(change); }
+  void Send(PdfJobWriter &change) { job->Send(change); }
 
   [[noreturn]] void Fail(const std::string &problem) const
   {

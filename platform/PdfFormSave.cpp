@@ -40,15 +40,7 @@ public:
   // Writes the bytes out and closes the file, which stays under its temporary name.
   void WriteAndClose(std::string_view bytes)
   {
-    for (size_t done = 0; done < bytes.size();) {
-      const ssize_t written = ::write(fDescriptor, bytes.data() + done, bytes.size() - done);
-      if (written < 0 && errno == EINTR)
-        continue;
-      if (written <= 0)
-        Fail(std::strerror(written < 0 ? errno : ENOSPC));
-      done += static_cast<size_t>(written);
-    }
-    if (::fsync(fDescriptor) != 0)
+    if (!WriteAllBytes(fDescriptor, bytes) || ::fsync(fDescriptor) != 0)
       Fail(std::strerror(errno));
     const int closed = ::close(std::exchange(fDescriptor, -1));
     if (closed != 0)

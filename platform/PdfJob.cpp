@@ -188,14 +188,8 @@ UniqueFd PdfSealedCopyOfBytes(std::string_view bytes, const std::string &descrip
   if (bytes.size() > kPdfLargestFile)
     RefuseTooLarge(description, bytes.size());
   UniqueFd copy = NewSealable(description);
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t written = ::write(copy.Get(), bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      RefuseSystem(description);
-    done += static_cast<size_t>(written);
-  }
+  if (!WriteAllBytes(copy.Get(), bytes))
+    RefuseSystem(description);
   Seal(description, copy);
   return copy;
 }

@@ -124,23 +124,14 @@ void HandleSignals()
     ::sigaction(signal, &action, nullptr);
 }
 
-// Standard input: the caller's sealed copy of the file, mapped; or read when it cannot be mapped (a pipe).
-std::string_view Input(std::string &storage)
+// Standard input: the caller's sealed copy of the file, mapped; nothing when it is empty or not a file.
+std::string_view Input()
 {
   const size_t size = InputSize();
-  if (size > 0) {
-    void *mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, STDIN_FILENO, 0);
-    if (mapped != MAP_FAILED)
-      return {static_cast<const char *>(mapped), size};
-  }
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got > 0)
-      storage.append(buffer, static_cast<size_t>(got));
-    else if (got == 0 || errno != EINTR)
-      return storage;
-  }
+  void *mapped = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, STDIN_FILENO, 0) : MAP_FAILED;
+  if (mapped == MAP_FAILED)
+    return {};
+  return {static_cast<const char *>(mapped), size};
 }
 
 } // namespace
@@ -163,6 +154,5 @@ int main(int argc, char **argv)
   // Nothing of the caller's stays open here but the three standard descriptors, and the front file.
   ::close_range(withFront ? dxp::kPdfJobFrontDescriptor + 1 : dxp::kPdfJobFrontDescriptor, ~0u, 0);
   std::set_new_handler(OutOfMemory);
-  std::string storage;
-  return dxp::PdfJobServe(Input(storage), STDOUT_FILENO);
+  return dxp::PdfJobServe(Input(), STDOUT_FILENO);
 }

@@ -42,19 +42,6 @@ bool ReadRequest(int channel, std::string &body)
   return ReadExactly(channel, body.data(), length);
 }
 
-bool WriteAll(int channel, const std::string &frame)
-{
-  for (size_t done = 0; done < frame.size();) {
-    const ssize_t written = ::write(channel, frame.data() + done, frame.size() - done);
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      return false;
-    done += static_cast<size_t>(written);
-  }
-  return true;
-}
-
 PdfFormState StateOf(const PdfDocument &document)
 {
   PdfFormState state;
@@ -104,11 +91,11 @@ public:
     if (!answered)
       return true;
     if (!fFailure)
-      return WriteAll(channel, answer.Frame());
+      return WriteAllBytes(channel, answer.Frame());
     PdfJobWriter failed(PdfJobAnswer::Failed);
     failed.Text(*fFailure);
     fFailure.reset();
-    return WriteAll(channel, failed.Frame());
+    return WriteAllBytes(channel, failed.Frame());
   }
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include "platform/UniqueFd.h"
+
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "platform/FileReplacement.h"
@@ -172,19 +174,7 @@ bool IsSpecialFile(const QByteArray &path)
 
 bool WriteAll(int fd, QByteArrayView bytes)
 {
-  while (!bytes.isEmpty()) {
-    const ssize_t written = ::write(fd, bytes.data(), size_t(bytes.size()));
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written < 0)
-      return false;
-    if (written == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    bytes = bytes.sliced(written);
-  }
-  return true;
+  return WriteAllBytes(fd, std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
 }
 
 QByteArray SaveTargetOf(const QString &path)

@@ -49,8 +49,8 @@ QByteArray SaveTargetOf(const QString &path);
 // A pipe, socket or device: reading it may never end and replacing it would remove it.
 bool IsSpecialFile(const QByteArray &path);
 
-// Writes all of bytes to fd, going on after a short write (the system takes what fits on a nearly full
-// disk and says nothing); false with errno set when it stops.
+// WriteAllBytes (UniqueFd.h) for Qt's bytes: all of them to fd, going on after a short write; false with
+// errno set when it stops.
 bool WriteAll(int fd, QByteArrayView bytes);
 
 // Opens an existing file to add to its end, its links followed as SaveTargetOf does (and raising as

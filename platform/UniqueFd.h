@@ -3,6 +3,8 @@
 // A file descriptor that closes itself. Plain POSIX, no Qt: the PDF-form layer and its check program use
 // it as well as the table engine and the log.
 
+#include <cerrno>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 
@@ -34,5 +36,25 @@ public:
 private:
   int fFd = -1;
 };
+
+// Writes all of bytes to fd, going on after a short write (the system takes what fits on a nearly full
+// disk or in a pipe) and after an interruption. False with errno set when a write failed; a write that
+// took nothing counts as a full disk (ENOSPC).
+inline bool WriteAllBytes(int fd, std::string_view bytes)
+{
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written < 0)
+      return false;
+    if (written == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
 
 } // namespace dxp
