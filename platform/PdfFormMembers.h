@@ -1,8 +1,9 @@
 #pragma once
 
 // The inside of PdfForm, the caller's side of the layer, shared by its source files:
-//   PdfForm.cpp      the answers of the process that holds the document, and the changes sent to it
-//   PdfFormSave.cpp  the finished file's bytes written beside the target and renamed over it
+//   PdfForm.cpp         the answers of the process that holds the document, and the changes sent to it
+//   PdfFormSave.cpp     the finished file's bytes written beside the target and renamed over it
+//   PdfFormPrepend.cpp  the pages of one file put before those of another
 
 #include "platform/PdfForm.h"
 #include "platform/PdfJob.h"

@@ -77,16 +77,4 @@ void PdfForm::Save(const std::string &fileName)
   temporary.Commit();
 }
 
-std::string PdfForm::PrependPages(const std::string &front, const std::string &body)
-{
-  size_t frontSize = 0;
-  size_t bodySize = 0;
-  UniqueFd frontCopy = PdfSealedCopyOfFile(front, frontSize);
-  UniqueFd bodyCopy = PdfSealedCopyOfFile(body, bodySize);
-  PdfJob job(front, std::move(bodyCopy), frontSize + bodySize, std::move(frontCopy));
-  const std::string answer = job.Ask(PdfJobWriter(PdfJobRequest::PrependPages).Text(front).Text(body));
-  PdfJobReader reader(answer);
-  return reader.Text();
-}
-
 } // namespace dxp

@@ -4,6 +4,7 @@ set(dx_pdfform_sources
   ${CMAKE_CURRENT_LIST_DIR}/PdfForm.h ${CMAKE_CURRENT_LIST_DIR}/PdfFormMembers.h
   ${CMAKE_CURRENT_LIST_DIR}/PdfForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfFormSave.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfFormPrepend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfJob.h ${CMAKE_CURRENT_LIST_DIR}/PdfJob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfJobMessage.h ${CMAKE_CURRENT_LIST_DIR}/PdfJobMessage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfFormLines.h ${CMAKE_CURRENT_LIST_DIR}/PdfFormLines.cpp
@@ -27,8 +28,9 @@ find_library(DX_QPDF_ARCHIVE libqpdf.a REQUIRED)
 find_library(DX_JPEG_ARCHIVE libjpeg.a REQUIRED)
 find_library(DX_ZLIB_ARCHIVE libz.a REQUIRED)
 find_library(DX_GNUTLS gnutls REQUIRED)
-add_executable(dxpdfjob
-  ${CMAKE_CURRENT_LIST_DIR}/PdfJobMain.cpp
+find_library(DX_SECCOMP_ARCHIVE libseccomp.a REQUIRED)
+# What the program does with a document once it has its bytes: its request loop and the document code.
+set(dx_pdfdocument_sources
   ${CMAKE_CURRENT_LIST_DIR}/PdfJobServe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfJobMessage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfDocument.h ${CMAKE_CURRENT_LIST_DIR}/PdfDocumentMembers.h
@@ -38,9 +40,14 @@ add_executable(dxpdfjob
   ${CMAKE_CURRENT_LIST_DIR}/PdfDocumentFlatten.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfDocumentWrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfDocumentAdd.cpp)
+add_executable(dxpdfjob
+  ${CMAKE_CURRENT_LIST_DIR}/PdfJobMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfJobConfine.h ${CMAKE_CURRENT_LIST_DIR}/PdfJobConfine.cpp
+  ${dx_pdfdocument_sources})
 target_include_directories(dxpdfjob PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(dxpdfjob PRIVATE POINTERHOLDER_TRANSITION=4)
-target_link_libraries(dxpdfjob PRIVATE ${DX_QPDF_ARCHIVE} ${DX_JPEG_ARCHIVE} ${DX_ZLIB_ARCHIVE} ${DX_GNUTLS})
+target_link_libraries(dxpdfjob PRIVATE ${DX_QPDF_ARCHIVE} ${DX_JPEG_ARCHIVE} ${DX_ZLIB_ARCHIVE} ${DX_GNUTLS}
+  ${DX_SECCOMP_ARCHIVE})
 target_link_options(dxpdfjob PRIVATE -static-libstdc++ -static-libgcc)
 set_target_properties(dxpdfjob PROPERTIES CXX_STANDARD 17)
 dx_without_sanitizers(dxpdfjob)
@@ -57,3 +64,13 @@ foreach(folder IN LISTS dx_job_beside)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:dxpdfjob> ${CMAKE_BINARY_DIR}/${folder}/)
 endforeach()
 add_dependencies(dx_pdfform dxpdfjob)
+
+# dx_pdfdocument: the same document code and request loop built with this build's sanitizers and coverage,
+# against the shared qpdf, for the tests and fuzz targets that drive it in their own process.
+if(DX_BUILD_TESTS OR DX_FUZZ)
+  add_library(dx_pdfdocument STATIC ${dx_pdfdocument_sources})
+  target_include_directories(dx_pdfdocument PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(dx_pdfdocument PUBLIC POINTERHOLDER_TRANSITION=4)
+  target_link_libraries(dx_pdfdocument PUBLIC qpdf::libqpdf ZLIB::ZLIB dx_pdfform)
+  set_target_properties(dx_pdfdocument PROPERTIES CXX_STANDARD 17)
+endif()

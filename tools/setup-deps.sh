@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev libfontconfig-dev
-  libqpdf-dev qpdf zlib1g-dev libvmime-dev libcups2-dev
+  libqpdf-dev qpdf zlib1g-dev libseccomp-dev libvmime-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
   clang libclang-rt-14-dev

@@ -1,0 +1,10 @@
+#include "platform/PdfJobConfine.h"
+
+namespace dxp {
+
+bool PdfJobConfine()
+{
+  return true;
+}
+
+} // namespace dxp
