@@ -381,6 +381,23 @@ TEST_F(FieldpressTest, ALinkPlantedInAFolderOthersCanWriteIsRefusedNamingIt)
   EXPECT_EQ(FilesLeft(), QStringList({QStringLiteral("victim.pdf")}));
 }
 
+// A pipe or a device in the output's place would be removed by the rename: it is refused as the program's
+// other writers refuse it, and stays.
+TEST_F(FieldpressTest, AnOutputThatIsNotAFileIsRefused)
+{
+  const QString pipe = fFolder + QStringLiteral("pipe.pdf");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const auto [status, message] =
+      FailureOf([&] { fieldpress::StuffPDFFields(fInput.toStdString(), pipe.toStdString(), {"0=x"}); });
+  EXPECT_EQ(status, FIELDPRESS_OUTPUT_NOT_WRITTEN);
+  EXPECT_EQ(message, kOutputNotCreated + pipe.toStdString() + "\nit is not a file");
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(QDir(fFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList({QStringLiteral("pipe.pdf")}));
+}
+
 // A fill killed while it saved leaves its temporary, which nobody holds: the next fill of the same output
 // removes it. One that a fill still running holds stays.
 TEST_F(FieldpressTest, AFillRemovesTheTemporaryAKilledFillLeft)
