@@ -126,8 +126,8 @@ int StuffFields(const std::string &inputFile, const std::string &outputFile,
   const std::string savedName = OutputNameWithPdfExtension(outputFile);
   try {
     form.Save(savedName);
-  } catch (const dxp::PdfFormWriteError &) {
-    message = dxp::PdfOutputNotCreatedMessage(outputFile);
+  } catch (const dxp::PdfFormWriteError &error) {
+    message = dxp::PdfOutputNotCreatedMessage(outputFile, dxp::PdfWriteErrorReason(error.what(), savedName));
     showMessage(message);
     return FIELDPRESS_OUTPUT_NOT_WRITTEN;
   }

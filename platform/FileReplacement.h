@@ -1,50 +1,26 @@
 #pragma once
 
+#include "platform/ReplaceFile.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
-#include <memory>
-
 namespace dxp {
 
-// A new file written beside a save's target and renamed over it, for writers that replace a file
-// whole. The target's folder is held open from the moment the temporary is made, opened without
-// following a link at its place, and the temporary is made, renamed and removed in that very folder:
-// a folder swapped for a link after the save's path was checked (SaveTargetOf) leads nothing of the
-// save, nor its temporary, to where the link points.
-class TTemporaryBeside {
+// TemporaryBeside (ReplaceFile.h) for a target given as Qt's bytes: ".<name>.dxtmp-XXXXXX" beside target
+// (a path SaveTargetOf gave), made in the target's folder held open by handle, locked, with the target's
+// permissions (and, for the superuser, its owner); a killed save's temporary of the same target removed
+// first. Valid() tells whether it was made; errno then says why not.
+class TTemporaryBeside : public TemporaryBeside {
 public:
-  // Makes ".<name>.dxtmp-XXXXXX" beside target (a path SaveTargetOf gave), locked (flock) for as long
-  // as its descriptor is open, with the permissions (and, for the superuser, the owner) of target.
-  // Temporaries of the same target that nobody holds, left by a save that was killed, are removed
-  // first. Valid() tells whether it was made; errno then says why not.
-  explicit TTemporaryBeside(const QByteArray &target);
-  // Removes the temporary unless it was renamed over the target.
-  ~TTemporaryBeside();
-  TTemporaryBeside(const TTemporaryBeside &) = delete;
-  TTemporaryBeside &operator=(const TTemporaryBeside &) = delete;
-
-  bool Valid() const { return fFd >= 0; }
-  int Descriptor() const { return fFd; }
-  // Puts the temporary in the target's place; false with errno set when the rename failed.
-  bool RenameOverTarget();
-  // Forces the rename to disk, where the file system can (a crash then keeps the new name).
-  void SyncFolder() const;
-  // Hands the descriptor of the renamed file over to the caller, who then closes it.
-  int ReleaseDescriptor();
-
-private:
-  int fFolder = -1;
-  int fFd = -1;
-  QByteArray fName;     // the target's name in the folder
-  QByteArray fTempName; // the temporary's name in the folder
-  bool fRenamed = false;
+  explicit TTemporaryBeside(const QByteArray &target) : TemporaryBeside(target.toStdString()) {}
 };
 
-// A file replaced whole by bytes written in pieces, for writers that stream (a PDF, a copy). The bytes
-// go to a temporary (TTemporaryBeside) beside the file that SaveTargetOf(path) names; Commit syncs it
-// and renames it over that file. A replacement dropped without a successful Commit removes its temporary and
+// A file replaced whole by bytes written in pieces, for writers that stream (a PDF, a copy): the
+// project's one replacement (PendingReplacement, ReplaceFile.h) behind a QIODevice. The bytes go to a
+// temporary beside the file that SaveTargetOf(path) names; Commit syncs it, renames it over that file
+// and syncs the folder. A replacement dropped without a successful Commit removes its temporary and
 // leaves the old file as it was, so a failure never leaves a half-written file.
 class TFileReplacement final : public QIODevice {
 public:
@@ -68,10 +44,16 @@ private:
   bool Fail();
   bool FlushBuffer();
 
-  std::unique_ptr<TTemporaryBeside> fTemp;
+  PendingReplacement fReplacement;
   QByteArray fBuffer;
   int fError = 0;
   bool fCommitted = false;
 };
+
+// Raises Exception for a save of path refused for its links (SaveFailure's PlantedLink or
+// LinkLeadsNowhere), in the words SaveTargetOf promises: "Unable to write to <path>: it is a link in a
+// folder that other users can write." (or "... it leads through <link>, a link in ..."), and "Unable to
+// write to <path>" for a link that leads nowhere.
+[[noreturn]] void RaiseSaveTargetRefused(const QString &path, const SaveFailure &failure);
 
 } // namespace dxp

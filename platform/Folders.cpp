@@ -1,6 +1,7 @@
 #include "platform/Folders.h"
 
 #include "platform/Exception.h"
+#include "platform/ReplaceFile.h"
 #include "platform/SystemError.h"
 
 #include <QCoreApplication>
@@ -12,13 +13,9 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace dxp {
 
@@ -149,28 +146,6 @@ QString PrivateTempFolder()
   return state.fresh;
 }
 
-// On systems that give every user a group of their own (named like the user, with no other
-// members), folders are group-writable by default and still only the user's.
-bool IsOurPrivateGroup(gid_t gid)
-{
-  if (gid != ::getegid())
-    return false;
-  std::vector<char> buffer(16384);
-  passwd user{};
-  passwd *userFound = nullptr;
-  group grp{};
-  group *groupFound = nullptr;
-  if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size() / 2, &userFound) != 0 ||
-      userFound == nullptr ||
-      ::getgrgid_r(gid, &grp, buffer.data() + buffer.size() / 2, buffer.size() / 2, &groupFound) != 0 ||
-      groupFound == nullptr || std::strcmp(user.pw_name, grp.gr_name) != 0)
-    return false;
-  for (char **member = grp.gr_mem; *member != nullptr; ++member)
-    if (std::strcmp(*member, user.pw_name) != 0)
-      return false;
-  return true;
-}
-
 QString DefaultFolder(Folder which)
 {
   switch (which) {
@@ -220,15 +195,7 @@ QString TakeFolderNote()
 
 bool OthersCanWriteFolder(const QString &folder)
 {
-  struct stat st {};
-  const QString path = folder.isEmpty() ? QStringLiteral(".") : folder;
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return true;
-  if (st.st_uid != ::geteuid() && st.st_uid != 0)
-    return true;
-  if ((st.st_mode & S_IWOTH) != 0)
-    return true;
-  return (st.st_mode & S_IWGRP) != 0 && !IsOurPrivateGroup(st.st_gid);
+  return OthersCanWrite(QFile::encodeName(folder).toStdString());
 }
 
 } // namespace dxp

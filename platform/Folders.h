@@ -29,6 +29,7 @@ QString TakeFolderNote();
 // Whether anyone but us and the superuser may add or replace names in the folder: it belongs to
 // another user, or others may write it, or a group may that is not our own private group. A folder
 // that cannot be examined counts as shared. A link planted in such a folder is not to be trusted.
+// The judgment is OthersCanWrite's (ReplaceFile.h), which the writers without Qt share.
 bool OthersCanWriteFolder(const QString &folder);
 
 } // namespace dxp

@@ -126,12 +126,17 @@ public:
   // name exists already. Raises PdfFormError for a page outside the document or an empty name.
   bool AddTextField(int page, const PdfPixelRect &rect, const std::string &name, const std::string &value);
 
-  // Writes the document's bytes, made and read back by the process that holds it, to a temporary file
-  // beside fileName and renames it over fileName, so an old file stays whole when writing fails. No
-  // temporary file is left behind. A damaged document whose bytes would not read back, or would read back
-  // with fewer pages than the document had when it was read, is not saved. Raises PdfFormWriteError when
-  // the file could not be written, PdfFormError when the document's own data could not be read or would
-  // not read back.
+  // Puts the document's bytes, made and read back by the process that holds it, in place of fileName by
+  // the project's one replacement of a file (ReplaceFile.h): the links of fileName are followed where the
+  // user keeps them, and the bytes are written to a temporary beside the file they lead to, with its
+  // permissions, then synced and renamed over it, so an old file stays whole when writing fails. No
+  // temporary file is left behind, and one that a killed save of the same file left is removed. A damaged
+  // document whose bytes would not read back, or would read back with fewer pages than the document had
+  // when it was read, is not saved. Raises PdfFormWriteError "Unable to write the PDF file "<fileName>":
+  // <reason>" (PdfFormMessages.h) when the file could not be written, the reason in the system's words
+  // ("No space left on device"), or naming a link planted in a folder that other users can write, or
+  // saying that fileName is not a file (a pipe, a device); PdfFormError when the document's own data could
+  // not be read or would not read back.
   void Save(const std::string &fileName);
 
   // The pages of the PDF file front followed by those of the PDF file body, as a file's bytes. The body is

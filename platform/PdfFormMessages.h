@@ -11,9 +11,29 @@ inline std::string PdfMissingInputMessage(const std::string &inputFile)
          ") was not found";
 }
 
-inline std::string PdfOutputNotCreatedMessage(const std::string &outputFile)
+// The first line as it always was; a second line says why, in the system's words ("No space left on
+// device") or naming a refused link, when the reason is known.
+inline std::string PdfOutputNotCreatedMessage(const std::string &outputFile, const std::string &reason = {})
 {
-  return "The Output File could not be created.  Make sure it's not already open: " + outputFile;
+  std::string message =
+      "The Output File could not be created.  Make sure it's not already open: " + outputFile;
+  if (!reason.empty())
+    message += "\n" + reason;
+  return message;
+}
+
+// The message of the PdfFormWriteError that PdfForm::Save raises when fileName could not be written.
+inline std::string PdfWriteErrorMessage(const std::string &fileName, const std::string &reason)
+{
+  return "Unable to write the PDF file \"" + fileName + "\": " + reason;
+}
+
+// The reason a PdfFormWriteError's message gives for fileName, after its "Unable to write the PDF file
+// "<fileName>": "; the whole message when it says something else.
+inline std::string PdfWriteErrorReason(const std::string &message, const std::string &fileName)
+{
+  const std::string prefix = PdfWriteErrorMessage(fileName, {});
+  return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
 }
 
 } // namespace dxp

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,11 +99,6 @@ QByteArray FolderOf(const QByteArray &target)
   return slash < 0 ? QByteArray("./") : target.left(slash + 1);
 }
 
-[[noreturn]] void RaiseWriteError(const QString &path)
-{
-  throw Exception(QStringLiteral("Unable to write to %1").arg(path));
-}
-
 // errno stays as the failure left it, for callers that tell the reason apart.
 [[noreturn]] void RaiseWriteError(const QString &path, const QString &reason)
 {
@@ -114,62 +108,17 @@ QByteArray FolderOf(const QByteArray &target)
   throw exception;
 }
 
-[[noreturn]] void RaiseLinkInSharedFolder(const QString &path, const QByteArray &link)
-{
-  const QString linkName = QFile::decodeName(link);
-  if (linkName == path)
-    throw Exception(
-        QStringLiteral("Unable to write to %1: it is a link in a folder that other users can write.")
-            .arg(path));
-  throw Exception(
-      QStringLiteral(
-          "Unable to write to %1: it leads through %2, a link in a folder that other users can write.")
-          .arg(path, linkName));
-}
-
 bool IsStickyFolder(const QByteArray &folder)
 {
   struct stat st {};
   return ::stat(folder.constData(), &st) != 0 || (st.st_mode & S_ISVTX) != 0;
 }
 
-bool IsLink(const QByteArray &path)
-{
-  struct stat st {};
-  return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// Where the link at path points, taken relative to the link's own folder; empty when it cannot be read.
-QByteArray NextHop(const QByteArray &path)
-{
-  QByteArray target(PATH_MAX, '\0');
-  const ssize_t length = ::readlink(path.constData(), target.data(), static_cast<size_t>(target.size()));
-  if (length <= 0 || length >= target.size())
-    return {};
-  target.truncate(length);
-  return target.startsWith('/') ? target : FolderOf(path) + target;
-}
-
-constexpr int kMaxLinkHops = 40; // as many as the system follows in one path
-
-// A link standing for a folder on the way to path ("shared/dirlink/x.ini") leads the save elsewhere
-// as surely as one at the file itself. Each folder is looked at as the system reaches it, through the
-// links before it, so one that leads into a shared folder is checked there too.
-void RefuseFolderLinksPlanted(const QString &path, const QByteArray &current)
-{
-  for (qsizetype slash = current.indexOf('/', 1); slash > 0; slash = current.indexOf('/', slash + 1)) {
-    const QByteArray folder = current.left(slash);
-    if (!folder.endsWith('/') && IsLink(folder) && OthersCanWriteFolder(QFile::decodeName(FolderOf(folder))))
-      RaiseLinkInSharedFolder(path, folder);
-  }
-}
-
 } // namespace
 
 bool IsSpecialFile(const QByteArray &path)
 {
-  struct stat st {};
-  return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  return IsNeitherFileNorFolder(path.toStdString());
 }
 
 bool WriteAll(int fd, QByteArrayView bytes)
@@ -179,17 +128,10 @@ bool WriteAll(int fd, QByteArrayView bytes)
 
 QByteArray SaveTargetOf(const QString &path)
 {
-  QByteArray current = QFile::encodeName(path);
-  RefuseFolderLinksPlanted(path, current);
-  for (int hop = 0; IsLink(current); ++hop) {
-    if (OthersCanWriteFolder(QFile::decodeName(FolderOf(current))))
-      RaiseLinkInSharedFolder(path, current);
-    current = NextHop(current);
-    if (current.isEmpty() || hop == kMaxLinkHops)
-      RaiseWriteError(path);
-    RefuseFolderLinksPlanted(path, current);
-  }
-  return current;
+  const SaveTarget target = FollowSaveLinks(QFile::encodeName(path).toStdString());
+  if (target.failure)
+    RaiseSaveTargetRefused(path, target.failure);
+  return QByteArray::fromStdString(target.file);
 }
 
 void RefuseFileNotOursAlone(int fd, const QString &path, const QByteArray &target)

@@ -43,7 +43,8 @@ void WriteFileAtomically(const QString &path, QByteArrayView bytes);
 // a folder of their own is followed; one in a folder that other users can write (OthersCanWriteFolder)
 // may have been planted there to make the save write elsewhere, and raises Exception naming it, be it
 // at the file or standing for a folder on the way to it. A link that cannot be read or leads on too
-// long raises "Unable to write to <file>".
+// long raises "Unable to write to <file>". The links are followed by FollowSaveLinks (ReplaceFile.h), as
+// for every writer, with or without Qt.
 QByteArray SaveTargetOf(const QString &path);
 
 // A pipe, socket or device: reading it may never end and replacing it would remove it.

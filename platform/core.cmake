@@ -11,4 +11,6 @@ add_library(dx_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/IniFile.h ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IniDocument.h ${CMAKE_CURRENT_LIST_DIR}/IniDocument.cpp)
 target_include_directories(dx_platform PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(dx_platform PUBLIC Qt6::Core)
+# The one replacement of a file (ReplaceFile.cpp) is Qt-free and lives in dx_pdfform, which Fieldpress
+# links without Qt; the writers here wrap it, so a program that links both holds it once.
+target_link_libraries(dx_platform PUBLIC Qt6::Core dx_pdfform)

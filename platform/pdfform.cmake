@@ -4,6 +4,7 @@ set(dx_pdfform_sources
   ${CMAKE_CURRENT_LIST_DIR}/PdfForm.h ${CMAKE_CURRENT_LIST_DIR}/PdfFormMembers.h
   ${CMAKE_CURRENT_LIST_DIR}/PdfForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfFormSave.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReplaceFile.h ${CMAKE_CURRENT_LIST_DIR}/ReplaceFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfFormPrepend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfJob.h ${CMAKE_CURRENT_LIST_DIR}/PdfJob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfJobMessage.h ${CMAKE_CURRENT_LIST_DIR}/PdfJobMessage.cpp

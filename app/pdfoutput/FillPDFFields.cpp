@@ -105,8 +105,9 @@ bool StuffPDFFieldsInternal(const QString &InputFile, const QString &OutputFile,
       form.FlattenPages(1, form.PageCount());
     try {
       form.Save(LocalPath(OutputFile));
-    } catch (const dxp::PdfFormWriteError &) {
-      ErrorMessage(QString::fromStdString(dxp::PdfOutputNotCreatedMessage(Utf8(OutputFile))));
+    } catch (const dxp::PdfFormWriteError &error) {
+      const std::string reason = dxp::PdfWriteErrorReason(error.what(), LocalPath(OutputFile));
+      ErrorMessage(QString::fromStdString(dxp::PdfOutputNotCreatedMessage(Utf8(OutputFile), reason)));
       return false;
     }
   } catch (const std::exception &error) {

@@ -1,6 +1,8 @@
 #include "fieldpress.hpp"
 
+#include "FileSizeLimit.h"
 #include "FormFixtures.h"
+#include "OtherUser.h"
 #include "PdfReaders.h"
 #include "TestEnv.h"
 
@@ -16,6 +18,11 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dxtest;
 
@@ -58,6 +65,26 @@ protected:
 void RecordMessage(const char *message, void *context)
 {
   static_cast<std::vector<std::string> *>(context)->push_back(message);
+}
+
+const std::string kOutputNotCreated =
+    "The Output File could not be created.  Make sure it's not already open: ";
+
+mode_t ModeOf(const QString &path)
+{
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The status and message of a fill that failed, or nothing when it did not.
+std::pair<int, std::string> FailureOf(const std::function<void()> &fill)
+{
+  try {
+    fill();
+  } catch (const fieldpress::Error &error) {
+    return {error.Status(), error.what()};
+  }
+  return {FIELDPRESS_DONE, {}};
 }
 
 TEST_F(FieldpressTest, FillsFieldsAndSetsReadOnlyFlagsAsTheLinesSay)
@@ -270,8 +297,7 @@ TEST_F(FieldpressTest, MissingInputAndUnwritableOutputGoToTheHandlerAndTheWrappe
   const std::string unwritable = (fFolder + QStringLiteral("no-folder/out.pdf")).toStdString();
   const std::string missingText =
       "The PDF Integration failed because the Input File (" + missing + ") was not found";
-  const std::string unwritableText =
-      "The Output File could not be created.  Make sure it's not already open: " + unwritable;
+  const std::string unwritableText = kOutputNotCreated + unwritable + "\nNo such file or directory";
   const struct {
     std::string input, output;
     int status;
@@ -293,6 +319,119 @@ TEST_F(FieldpressTest, MissingInputAndUnwritableOutputGoToTheHandlerAndTheWrappe
 
   fieldpress::StuffPDFFields(fInput.toStdString(), fOutput.toStdString(), {"0=x"});
   EXPECT_STREQ(FieldpressLastError(), "");
+}
+
+// A filled form holds personal data: an output only the user could read stays so, and an output that is
+// the user's own link to a file elsewhere fills that file and stays a link.
+TEST_F(FieldpressTest, TheOutputKeepsItsModeAndTheUsersOwnLink)
+{
+  const mode_t savedMask = ::umask(022); // a new file would be readable by all
+  const QString real = fFolder + QStringLiteral("real.pdf");
+  const QString link = fFolder + QStringLiteral("link.pdf");
+  WriteFileBytes(real, "old output");
+  ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+  ASSERT_TRUE(QFile::link(QStringLiteral("real.pdf"), link));
+  const struct {
+    const char *title;
+    QString output;
+    std::string value;
+  } cases[] = {{"the file itself", real, "First"}, {"the user's link to it", link, "Second"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.title);
+    Fill({"0=" + c.value}, {}, c.output);
+    EXPECT_EQ(ReadWithQpdf(real).fields.value(QStringLiteral("Name")).value.toStdString(), c.value);
+    EXPECT_EQ(ModeOf(real), 0600u);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+  }
+  ::umask(savedMask);
+  EXPECT_EQ(FilesLeft(), QStringList({QStringLiteral("link.pdf"), QStringLiteral("real.pdf")}));
+}
+
+// Whoever can write a folder can plant a link there to make the fill write into a file of their choosing:
+// the fill refuses it, naming it on the message's second line, and writes nothing anywhere.
+TEST_F(FieldpressTest, ALinkPlantedInAFolderOthersCanWriteIsRefusedNamingIt)
+{
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
+  const QString shared = MakeSharedFolder();
+  const QString victim = fFolder + QStringLiteral("victim.pdf");
+  WriteFileBytes(victim, "the user's own file");
+  ASSERT_EQ(PlantLink(victim, shared + QStringLiteral("out.pdf")), 0);
+  ASSERT_EQ(PlantLink(fFolder, shared + QStringLiteral("dirlink")), 0);
+  const std::string tail = "a link in a folder that other users can write.";
+  const struct {
+    const char *title;
+    std::string output;
+    std::string reason;
+  } cases[] = {
+      {"the output is the link", (shared + QStringLiteral("out.pdf")).toStdString(), "it is " + tail},
+      {"a folder on the way is the link", (shared + QStringLiteral("dirlink/victim.pdf")).toStdString(),
+       "it leads through " + (shared + QStringLiteral("dirlink")).toStdString() + ", " + tail},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.title);
+    const auto [status, message] =
+        FailureOf([&] { fieldpress::StuffPDFFields(fInput.toStdString(), c.output, {"0=x"}); });
+    EXPECT_EQ(status, FIELDPRESS_OUTPUT_NOT_WRITTEN);
+    EXPECT_EQ(message, kOutputNotCreated + c.output + "\n" + c.reason);
+  }
+  EXPECT_EQ(ReadFileBytes(victim), QByteArray("the user's own file"));
+  EXPECT_TRUE(QFileInfo(shared + QStringLiteral("out.pdf")).isSymLink());
+  EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList({QStringLiteral("dirlink"), QStringLiteral("out.pdf")}));
+  EXPECT_EQ(FilesLeft(), QStringList({QStringLiteral("victim.pdf")}));
+}
+
+// A pipe or a device in the output's place would be removed by the rename: it is refused as the program's
+// other writers refuse it, and stays.
+TEST_F(FieldpressTest, AnOutputThatIsNotAFileIsRefused)
+{
+  const QString pipe = fFolder + QStringLiteral("pipe.pdf");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const auto [status, message] =
+      FailureOf([&] { fieldpress::StuffPDFFields(fInput.toStdString(), pipe.toStdString(), {"0=x"}); });
+  EXPECT_EQ(status, FIELDPRESS_OUTPUT_NOT_WRITTEN);
+  EXPECT_EQ(message, kOutputNotCreated + pipe.toStdString() + "\nit is not a file");
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(QDir(fFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList({QStringLiteral("pipe.pdf")}));
+}
+
+// A fill killed while it saved leaves its temporary, which nobody holds: the next fill of the same output
+// removes it. One that a fill still running holds stays.
+TEST_F(FieldpressTest, AFillRemovesTheTemporaryAKilledFillLeft)
+{
+  WriteFileBytes(fFolder + QStringLiteral(".out.pdf.dxtmp-a1B2c3"), "partial");
+  WriteFileBytes(fFolder + QStringLiteral(".out.pdf.dxtmp-held00"), "partial");
+  // The lock is the open file's, as a running save's in another process would be.
+  const int held = ::open(QFile::encodeName(fFolder + QStringLiteral(".out.pdf.dxtmp-held00")).constData(),
+                          O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  Fill({"0=x"}, {}, fOutput);
+  ::close(held);
+  EXPECT_EQ(FilesLeft(), QStringList({QStringLiteral(".out.pdf.dxtmp-held00"), QStringLiteral("out.pdf")}));
+  EXPECT_EQ(ReadWithQpdf(fOutput).fields.value(QStringLiteral("Name")).value, QStringLiteral("x"));
+}
+
+// The message's first line is the one callers know; the second says why in the system's words. A file
+// that may not grow past a size stands for a full disk (EFBIG, "File too large").
+TEST_F(FieldpressTest, AFullDiskIsNamedOnTheMessagesSecondLine)
+{
+  WriteFileBytes(fOutput, "old output");
+  const std::vector<std::string> lines = {"Remarks=" + std::string(20000, 'x')};
+  std::pair<int, std::string> failure;
+  {
+    // Room for the job's sealed copy of the input, not for the filled output.
+    const FileSizeLimit full(rlim_t(QFileInfo(fInput).size() + 1024));
+    failure = FailureOf([&] {
+      fieldpress::StuffPDFFields2(fInput.toStdString(), fOutput.toStdString(), lines, false, false, true);
+    });
+  }
+  EXPECT_EQ(failure.first, FIELDPRESS_OUTPUT_NOT_WRITTEN);
+  EXPECT_EQ(failure.second, kOutputNotCreated + fOutput.toStdString() + "\nFile too large");
+  EXPECT_EQ(ReadFileBytes(fOutput), QByteArray("old output"));
+  EXPECT_EQ(FilesLeft(), QStringList({QStringLiteral("out.pdf")}));
 }
 
 TEST_F(FieldpressTest, AnOutputNameWithoutAFileNameIsABadArgument)

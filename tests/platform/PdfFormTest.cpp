@@ -15,6 +15,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <linux/capability.h>
@@ -558,8 +559,7 @@ TEST(PdfFormTest, TheWrittenFileIsNeverReadBack)
   for (ssize_t got = 0; (got = read(watch, events, sizeof events)) > 0;)
     for (char *at = events; at < events + got;) {
       const auto *event = reinterpret_cast<const inotify_event *>(at);
-      opened +=
-          (event->mask & IN_OPEN) && event->len > 0 && std::string(event->name).rfind("out.pdf", 0) == 0;
+      opened += (event->mask & IN_OPEN) && event->len > 0 && std::strstr(event->name, "out.pdf") != nullptr;
       at += sizeof(inotify_event) + event->len;
     }
   close(watch);

@@ -1,6 +1,7 @@
 #include "app/pdfoutput/FillPDFFields.h"
 
 #include "FormFixtures.h"
+#include "OtherUser.h"
 #include "PdfReaders.h"
 #include "StandInOpener.h"
 #include "TestEnv.h"
@@ -10,10 +11,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace dxtest;
 
@@ -158,8 +161,59 @@ TEST_F(FillPDFFieldsTest, MissingInputAndFailedSaveShowTheirMessagesAndReturnFal
                 {QStringLiteral("The PDF Integration failed because the Input File (") + missing +
                      QStringLiteral(") was not found"),
                  QStringLiteral("The Output File could not be created.  Make sure it's not already open: ") +
-                     unwritable}));
+                     unwritable + QStringLiteral("\nNo such file or directory")}));
   EXPECT_EQ(QDir(fFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A filled form holds personal data: an output only the user could read stays so, and an output that is
+// the user's own link to a file elsewhere fills that file and stays a link.
+TEST_F(FillPDFFieldsTest, TheOutputKeepsItsModeAndTheUsersOwnLink)
+{
+  const mode_t savedMask = ::umask(022); // a new file would be readable by all
+  const QString real = fFolder + QStringLiteral("real.pdf");
+  const QString link = fFolder + QStringLiteral("link.pdf");
+  WriteFileBytes(real, "old output");
+  ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+  ASSERT_TRUE(QFile::link(QStringLiteral("real.pdf"), link));
+  const struct {
+    const char *title;
+    QString output;
+    QString value;
+  } cases[] = {{"the file itself", real, QStringLiteral("First")},
+               {"the user's link to it", link, QStringLiteral("Second")}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_TRUE(StuffPDFFields2(fInput, c.output, {QStringLiteral("Name=") + c.value}, false, false, true));
+    EXPECT_EQ(ReadWithQpdf(real).fields.value(QStringLiteral("Name")).value, c.value);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+  }
+  ::umask(savedMask);
+  EXPECT_EQ(QDir(fFolder).entryList(QDir::Files | QDir::Hidden),
+            QStringList({QStringLiteral("link.pdf"), QStringLiteral("real.pdf")}));
+}
+
+// A link planted where others can write is refused, and the box says so under its usual first line.
+TEST_F(FillPDFFieldsTest, ALinkPlantedInAFolderOthersCanWriteIsRefusedNamingIt)
+{
+  DX_SKIP_UNLESS_FOLDERS_CAN_BE_SHARED();
+  const QString shared = MakeSharedFolder();
+  const QString victim = fFolder + QStringLiteral("victim.pdf");
+  const QString planted = shared + QStringLiteral("out.pdf");
+  WriteFileBytes(victim, "the user's own file");
+  ASSERT_EQ(PlantLink(victim, planted), 0);
+  const TScopedMessageHandler messages;
+  EXPECT_FALSE(StuffPDFFields2(fInput, planted, {QStringLiteral("Name=x")}, false, false, true));
+  EXPECT_EQ(messages.Texts(),
+            QStringList(
+                {QStringLiteral("The Output File could not be created.  Make sure it's not already open: ") +
+                 planted + QStringLiteral("\nit is a link in a folder that other users can write.")}));
+  EXPECT_EQ(ReadFileBytes(victim), QByteArray("the user's own file"));
+  EXPECT_TRUE(QFileInfo(planted).isSymLink());
+  EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList({QStringLiteral("out.pdf")}));
 }
 
 TEST_F(FillPDFFieldsTest, BadInputRaisesNamingTheFileOrFieldAndKeepsTheOldOutput)
