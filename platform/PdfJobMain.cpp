@@ -78,20 +78,21 @@ bool Lower(int resource, rlim_t soft, rlim_t hard)
   return ::setrlimit(resource, &limit) == 0;
 }
 
-size_t InputSize()
+size_t FileSize(int descriptor)
 {
   struct stat status {};
-  return ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size)
-                                                                        : 0;
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size)
+                                                                      : 0;
 }
 
 // The data limit counts the heap and every private writable mapping, which is what qpdf's work takes; the
 // processor time is kept by a timer on the process's own clock, to the millisecond, with the system's
 // limit in whole seconds above it in case the timer cannot fire.
-bool SetLimits(unsigned long long megabytes, unsigned long long milliseconds)
+bool SetLimits(unsigned long long megabytes, unsigned long long milliseconds, bool withFront)
 {
   const rlim_t memory = megabytes * kMegabyte;
-  const rlim_t beside = kBesideData + static_cast<rlim_t>(InputSize());
+  const rlim_t beside = kBesideData + static_cast<rlim_t>(FileSize(STDIN_FILENO)) +
+                        static_cast<rlim_t>(withFront ? FileSize(dxp::kPdfJobFrontDescriptor) : 0);
   const rlim_t data = memory > beside + 16 * kMegabyte ? memory - beside : memory;
   const rlim_t seconds = milliseconds / 1000 + 1;
   if (!Lower(RLIMIT_DATA, data, data) || !Lower(RLIMIT_CPU, seconds, seconds + 1) ||
@@ -124,11 +125,11 @@ void HandleSignals()
     ::sigaction(signal, &action, nullptr);
 }
 
-// Standard input: the caller's sealed copy of the file, mapped; nothing when it is empty or not a file.
-std::string_view Input()
+// A file the caller handed over, its sealed copy mapped; nothing when it is empty or not a file.
+std::string_view Mapped(int descriptor)
 {
-  const size_t size = InputSize();
-  void *mapped = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, STDIN_FILENO, 0) : MAP_FAILED;
+  const size_t size = FileSize(descriptor);
+  void *mapped = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0) : MAP_FAILED;
   if (mapped == MAP_FAILED)
     return {};
   return {static_cast<const char *>(mapped), size};
@@ -147,12 +148,14 @@ int main(int argc, char **argv)
     return dxp::kPdfJobBadArguments;
   }
   HandleSignals();
-  if (!SetLimits(megabytes, milliseconds)) {
+  if (!SetLimits(megabytes, milliseconds, withFront)) {
     std::fprintf(stderr, "%s: unable to set the limits: %s\n", argv[0], std::strerror(errno));
     return dxp::kPdfJobBadArguments;
   }
   // Nothing of the caller's stays open here but the three standard descriptors, and the front file.
   ::close_range(withFront ? dxp::kPdfJobFrontDescriptor + 1 : dxp::kPdfJobFrontDescriptor, ~0u, 0);
   std::set_new_handler(OutOfMemory);
-  return dxp::PdfJobServe(Input(), STDOUT_FILENO);
+  const std::string_view input = Mapped(STDIN_FILENO);
+  const std::string_view front = withFront ? Mapped(dxp::kPdfJobFrontDescriptor) : std::string_view();
+  return dxp::PdfJobServe(input, STDOUT_FILENO, front);
 }
