@@ -1,10 +1,12 @@
 // dxpdfjob <memory MB> <processor milliseconds> [front]: does the PDF work of one PdfForm (PdfJob.h). Reads
 // the file's bytes from standard input (and a second file's from descriptor 3 with "front"), serves the
 // caller's requests on standard output (a socket) and writes its last words to standard error when a limit or
-// a signal ends it: a host that reaps its children itself, or lets them go, learns the cause from them. Exits
-// 0 when the caller closed the socket, 3 when it ran out of memory or processor time, 2 for bad arguments or
-// limits it cannot set. Built without sanitizers: AddressSanitizer reserves terabytes of address space.
+// a signal ends it: a host that reaps its children itself, or lets them go, learns the cause from them. It
+// serves confined (PdfJobConfine.h). Exits 0 when the caller closed the socket, 3 when it ran out of memory
+// or processor time, 4 when it made a system call it may not make, 2 for bad arguments, or limits or a
+// confinement it cannot set. Built without sanitizers: AddressSanitizer reserves terabytes of address space.
 #include "platform/PdfJob.h"
+#include "platform/PdfJobConfine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -125,7 +127,8 @@ void HandleSignals()
     ::sigaction(signal, &action, nullptr);
 }
 
-// A file the caller handed over, its sealed copy mapped; nothing when it is empty or not a file.
+// A file the caller handed over, its sealed copy mapped; nothing when it is empty or not a file. Mapped
+// before the process is confined: what it needs of the system then is only memory.
 std::string_view Mapped(int descriptor)
 {
   const size_t size = FileSize(descriptor);
@@ -157,5 +160,10 @@ int main(int argc, char **argv)
   std::set_new_handler(OutOfMemory);
   const std::string_view input = Mapped(STDIN_FILENO);
   const std::string_view front = withFront ? Mapped(dxp::kPdfJobFrontDescriptor) : std::string_view();
+  if (!dxp::PdfJobConfine()) {
+    const std::string words = std::string("unable to confine itself: ") + std::strerror(errno);
+    Say(words.c_str());
+    return dxp::kPdfJobBadArguments;
+  }
   return dxp::PdfJobServe(input, STDOUT_FILENO, front);
 }
