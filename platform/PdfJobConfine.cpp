@@ -85,8 +85,9 @@ bool LoadFilter()
   for (const int call : kAllowed)
     if (!Done(seccomp_rule_add(context, SCMP_ACT_ALLOW, call, 0)))
       return false;
-  const scmp_arg_cmp notExecutable = SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0);
-  const scmp_arg_cmp itself = SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()));
+  // The protection (third argument) without PROT_EXEC; the process (first argument) itself.
+  const scmp_arg_cmp notExecutable{2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0};
+  const scmp_arg_cmp itself{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()), 0};
   return Done(seccomp_rule_add(context, SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1, notExecutable)) &&
          Done(seccomp_rule_add(context, SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1, notExecutable)) &&
          Done(seccomp_rule_add(context, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, itself)) &&

@@ -77,7 +77,7 @@ int main(int argc, char **argv)
 {
   const std::string call = argc == 2 ? argv[1] : "open";
   // Made before the confinement, as a job holds its socket: only connecting it is tried.
-  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const int unconnected = ::socket(AF_UNIX, SOCK_STREAM, 0);
   const pid_t parent = ::getppid();
   const std::map<std::string, std::function<int()>> calls = {
       {"write", [] { return 0; }},
@@ -87,7 +87,7 @@ int main(int argc, char **argv)
       {"free twice", FreeTwice},
       {"open", [] { return ::open("/etc/passwd", O_RDONLY); }},
       {"socket", [] { return ::socket(AF_INET, SOCK_STREAM, 0); }},
-      {"connect", [socket] { return Connect(socket); }},
+      {"connect", [unconnected] { return Connect(unconnected); }},
       {"exec", [] { return ::execl("/bin/true", "true", nullptr); }},
       {"fork", [] { return static_cast<int>(::fork()); }},
       {"spawn", Spawn},
