@@ -91,9 +91,10 @@ std::string UnableToRead(const std::string &description)
 
 // The pages of a front file put before those of the body, as qpdf's own page selection puts them: the
 // body stays the document written, with its information (its /Title) and its fields, and the front's pages
-// come with their annotations and fields, a field renamed where its name is taken. Everything is done on
-// the bytes in memory: the confined process opens no file. Each file is read in a request of its own, and
-// what reading it costs is met there, so that a refusal belongs to one file.
+// come with their annotations and fields, a field renamed where its name is taken (a field whose widgets lie
+// on several pages comes as a field for each page, as with qpdf's own). Everything is done on the bytes in
+// memory: the confined process opens no file. Each file is read in a request of its own, and what reading
+// it costs is met there, so that a refusal belongs to one file.
 class Prepending {
 public:
   void ReadBody(std::string_view bytes, const std::string &description)
