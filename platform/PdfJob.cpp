@@ -7,6 +7,7 @@
 #include "platform/PdfJob.h"
 
 #include "platform/PdfForm.h"
+#include "platform/PdfJobConfine.h"
 #include "platform/PdfJobMessage.h"
 
 #include <algorithm>
@@ -439,6 +440,8 @@ void PdfJob::Refuse()
   if (!fProcess->refusal.empty())
     throw PdfFormError(fProcess->refusal);
   const std::string tooMuch = "too large or too complex to read within " + LimitsText(fLimits);
+  const std::string forbidden =
+      "the program that does the PDF work was stopped: it made a system call it may not make";
   std::string cause;
   const bool stopped = !DrainLastWords();
   if (stopped)
@@ -451,6 +454,11 @@ void PdfJob::Refuse()
     cause = tooMuch;
   else if (status && WIFSIGNALED(*status) && (WTERMSIG(*status) == SIGXCPU || WTERMSIG(*status) == SIGKILL))
     cause = tooMuch;
+  else if (words.rfind(kPdfJobForbiddenCall, 0) == 0)
+    cause = forbidden + " (" + words.substr(std::strlen(kPdfJobForbiddenCall)) + ")";
+  else if (status && (WIFSIGNALED(*status) ? WTERMSIG(*status) == SIGSYS
+                                           : WEXITSTATUS(*status) == kPdfJobForbiddenCallStatus))
+    cause = forbidden;
   else if (status && WIFSIGNALED(*status))
     cause = "the PDF library failed on it (signal " + std::to_string(WTERMSIG(*status)) + ")";
   else if (words.rfind("signal ", 0) == 0)

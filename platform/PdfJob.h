@@ -100,11 +100,8 @@ private:
 UniqueFd PdfSealedCopyOfFile(const std::string &path, size_t &size);
 UniqueFd PdfSealedCopyOfBytes(std::string_view bytes, const std::string &description);
 
-// The program's side: serves the requests that come on channel for the document in bytes, until the
-// caller closes it.
-int PdfJobServe(std::string_view bytes, int channel);
-// The program's side of PrependPages: the pages of the file at kPdfJobFrontDescriptor, then those of the
-// file on standard input, which stays the primary input; the result's bytes.
-std::string PdfJobPrependPages(const std::string &front, const std::string &body);
+// The program's side: serves the requests that come on channel for the document in bytes, and the file
+// whose pages PrependPages puts before them in front, until the caller closes it.
+int PdfJobServe(std::string_view bytes, int channel, std::string_view front = {});
 
 } // namespace dxp

@@ -1,10 +1,12 @@
 // dxpdfjob <memory MB> <processor milliseconds> [front]: does the PDF work of one PdfForm (PdfJob.h). Reads
 // the file's bytes from standard input (and a second file's from descriptor 3 with "front"), serves the
 // caller's requests on standard output (a socket) and writes its last words to standard error when a limit or
-// a signal ends it: a host that reaps its children itself, or lets them go, learns the cause from them. Exits
-// 0 when the caller closed the socket, 3 when it ran out of memory or processor time, 2 for bad arguments or
-// limits it cannot set. Built without sanitizers: AddressSanitizer reserves terabytes of address space.
+// a signal ends it: a host that reaps its children itself, or lets them go, learns the cause from them. It
+// serves confined (PdfJobConfine.h). Exits 0 when the caller closed the socket, 3 when it ran out of memory
+// or processor time, 4 when it made a system call it may not make, 2 for bad arguments, or limits or a
+// confinement it cannot set. Built without sanitizers: AddressSanitizer reserves terabytes of address space.
 #include "platform/PdfJob.h"
+#include "platform/PdfJobConfine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -78,20 +80,21 @@ bool Lower(int resource, rlim_t soft, rlim_t hard)
   return ::setrlimit(resource, &limit) == 0;
 }
 
-size_t InputSize()
+size_t FileSize(int descriptor)
 {
   struct stat status {};
-  return ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size)
-                                                                        : 0;
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size)
+                                                                      : 0;
 }
 
 // The data limit counts the heap and every private writable mapping, which is what qpdf's work takes; the
 // processor time is kept by a timer on the process's own clock, to the millisecond, with the system's
 // limit in whole seconds above it in case the timer cannot fire.
-bool SetLimits(unsigned long long megabytes, unsigned long long milliseconds)
+bool SetLimits(unsigned long long megabytes, unsigned long long milliseconds, bool withFront)
 {
   const rlim_t memory = megabytes * kMegabyte;
-  const rlim_t beside = kBesideData + static_cast<rlim_t>(InputSize());
+  const rlim_t beside = kBesideData + static_cast<rlim_t>(FileSize(STDIN_FILENO)) +
+                        static_cast<rlim_t>(withFront ? FileSize(dxp::kPdfJobFrontDescriptor) : 0);
   const rlim_t data = memory > beside + 16 * kMegabyte ? memory - beside : memory;
   const rlim_t seconds = milliseconds / 1000 + 1;
   if (!Lower(RLIMIT_DATA, data, data) || !Lower(RLIMIT_CPU, seconds, seconds + 1) ||
@@ -124,11 +127,12 @@ void HandleSignals()
     ::sigaction(signal, &action, nullptr);
 }
 
-// Standard input: the caller's sealed copy of the file, mapped; nothing when it is empty or not a file.
-std::string_view Input()
+// A file the caller handed over, its sealed copy mapped; nothing when it is empty or not a file. Mapped
+// before the process is confined: what it needs of the system then is only memory.
+std::string_view Mapped(int descriptor)
 {
-  const size_t size = InputSize();
-  void *mapped = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, STDIN_FILENO, 0) : MAP_FAILED;
+  const size_t size = FileSize(descriptor);
+  void *mapped = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0) : MAP_FAILED;
   if (mapped == MAP_FAILED)
     return {};
   return {static_cast<const char *>(mapped), size};
@@ -147,12 +151,19 @@ int main(int argc, char **argv)
     return dxp::kPdfJobBadArguments;
   }
   HandleSignals();
-  if (!SetLimits(megabytes, milliseconds)) {
+  if (!SetLimits(megabytes, milliseconds, withFront)) {
     std::fprintf(stderr, "%s: unable to set the limits: %s\n", argv[0], std::strerror(errno));
     return dxp::kPdfJobBadArguments;
   }
   // Nothing of the caller's stays open here but the three standard descriptors, and the front file.
   ::close_range(withFront ? dxp::kPdfJobFrontDescriptor + 1 : dxp::kPdfJobFrontDescriptor, ~0u, 0);
   std::set_new_handler(OutOfMemory);
-  return dxp::PdfJobServe(Input(), STDOUT_FILENO);
+  const std::string_view input = Mapped(STDIN_FILENO);
+  const std::string_view front = withFront ? Mapped(dxp::kPdfJobFrontDescriptor) : std::string_view();
+  if (!dxp::PdfJobConfine()) {
+    const std::string words = std::string("unable to confine itself: ") + std::strerror(errno);
+    Say(words.c_str());
+    return dxp::kPdfJobBadArguments;
+  }
+  return dxp::PdfJobServe(input, STDOUT_FILENO, front);
 }

@@ -2,8 +2,9 @@
 
 // What a PdfForm and the program that does its PDF work (PdfJobMain.cpp) say to each other over their
 // socket: frames of a 4-byte length (host order: both ends are on this machine) and a body of numbers and
-// texts. A request names what to do; only Open, Refresh, Write and PrependPages are answered. A change that
-// fails is kept, the changes after it are skipped, and the next answer is that failure.
+// texts. A request names what to do; only Open, Refresh, Write and the three of PrependPages are answered. A
+// change that fails is kept, the changes after it are skipped, and the next answer is that failure.
+// PrependPages is ReadBody, ReadFront and PrependPages in turn, so that a refusal belongs to one file.
 
 #include "platform/PdfForm.h"
 
@@ -26,7 +27,12 @@ enum class PdfJobRequest : uint8_t {
   StampImage,
   AddTextField,
   Write,
+  // Joins the front's pages and the body's, read before: the joined file's bytes.
   PrependPages,
+  // The file on standard input, whose document information and fields stay, its pages to go last.
+  ReadBody,
+  // The file at kPdfJobFrontDescriptor, its pages (and their fields) put before the body's.
+  ReadFront,
 };
 
 // An answer's first number.

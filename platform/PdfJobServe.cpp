@@ -6,14 +6,16 @@
 #include "platform/PdfJobMessage.h"
 #include "platform/UniqueFd.h"
 
-#include <qpdf/QPDFJob.hh>
+#include <qpdf/Pl_String.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dxp {
 
@@ -69,9 +71,122 @@ PdfRgbImage ReadImage(PdfJobReader &reader)
   return image;
 }
 
+// Runs work, a PdfFormError raised by it as it is; any other failure of the PDF library raised as a
+// PdfFormError that starts with failure.
+template <typename Work> auto Guarded(const std::string &failure, Work work)
+{
+  try {
+    return work();
+  } catch (const PdfFormError &) {
+    throw;
+  } catch (const std::exception &error) {
+    throw PdfFormError(failure + PdfLibraryProblem(error));
+  }
+}
+
+std::string UnableToRead(const std::string &description)
+{
+  return "Unable to read the PDF file \"" + description + "\": ";
+}
+
+// The pages of a front file put before those of the body, as qpdf's own page selection puts them: the
+// body stays the document written, with its information (its /Title) and its fields, and the front's pages
+// come with their annotations and fields, a field renamed where its name is taken (a field whose widgets lie
+// on several pages comes as a field for each page, as with qpdf's own). Everything is done on the bytes in
+// memory: the confined process opens no file. Each file is read in a request of its own, and what reading
+// it costs is met there, so that a refusal belongs to one file.
+class Prepending {
+public:
+  void ReadBody(std::string_view bytes, const std::string &description)
+  {
+    fBodyDescription = description;
+    Guarded(UnableToRead(description), [&] {
+      fBody = Read(bytes, description);
+      fBodyPages = QPDFPageDocumentHelper(*fBody).getAllPages();
+      // Every object is parsed here, at the body's cost, not later while the two are written.
+      for (QPDFObjectHandle object : fBody->getAllObjects())
+        object.isStream();
+      // Taken out from the last, each at the end of the page tree: the pages go back after the front's.
+      QPDFPageDocumentHelper pages(*fBody);
+      for (auto page = fBodyPages.rbegin(); page != fBodyPages.rend(); ++page)
+        pages.removePage(*page);
+    });
+  }
+
+  void ReadFront(std::string_view bytes, const std::string &description)
+  {
+    if (!fBody)
+      throw PdfFormError("The program that does the PDF work was asked for pages to go before a document it "
+                         "has not read");
+    fFrontDescription = description;
+    Guarded(UnableToRead(description), [&] {
+      fFront = Read(bytes, description);
+      QPDFAcroFormDocumentHelper frontForm(*fFront);
+      QPDFAcroFormDocumentHelper bodyForm(*fBody);
+      const bool withFields = frontForm.hasAcroForm();
+      QPDFPageDocumentHelper pages(*fBody);
+      // Copying a page reads every object it reaches: at the front's cost.
+      for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(*fFront).getAllPages()) {
+        pages.addPage(page, false);
+        if (withFields)
+          bodyForm.fixCopiedAnnotations(fBody->getAllPages().back(), page.getObjectHandle(), frontForm);
+      }
+    });
+  }
+
+  std::string Join()
+  {
+    if (!fBody || !fFront)
+      throw PdfFormError("The program that does the PDF work was asked to join pages it has not read");
+    return Guarded("Unable to put the pages of \"" + fFrontDescription + "\" before those of \"" +
+                       fBodyDescription + "\": ",
+                   [&] { return Write(); });
+  }
+
+private:
+  static std::unique_ptr<QPDF> Read(std::string_view bytes, const std::string &description)
+  {
+    if (bytes.empty())
+      throw PdfFormError(UnableToRead(description) + "it is empty");
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    pdf->processMemoryFile(description.c_str(), bytes.data(), bytes.size());
+    return pdf;
+  }
+
+  // The body's pages after the front's, and the whole written out.
+  std::string Write()
+  {
+    QPDFPageDocumentHelper pages(*fBody);
+    for (QPDFPageObjectHelper &page : fBodyPages)
+      pages.addPage(page, false);
+    // The writer gives /Size its value only when the trailer has the key. A body rebuilt on reading may
+    // lack it, and the joined file would be rebuilt again when read, where data inside a stream can pass
+    // for its objects.
+    QPDFObjectHandle trailer = fBody->getTrailer();
+    if (!trailer.hasKey("/Size"))
+      trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(0));
+    std::string joined;
+    Pl_String collected("joined", nullptr, joined);
+    QPDFWriter writer(*fBody);
+    writer.setOutputPipeline(&collected);
+    // Streams go out as they are stored: unpacking one may cost without bound.
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.write();
+    return joined;
+  }
+
+  std::unique_ptr<QPDF> fBody;
+  std::string fBodyDescription;
+  std::vector<QPDFPageObjectHelper> fBodyPages;
+  // Read from while the joined file is written: the copied pages' streams are still its own.
+  std::unique_ptr<QPDF> fFront;
+  std::string fFrontDescription;
+};
+
 class Job {
 public:
-  explicit Job(std::string_view bytes) : fBytes(bytes) {}
+  Job(std::string_view bytes, std::string_view front) : fBytes(bytes), fFront(front) {}
 
   // Carries out one request and sends its answer, if it has one; false when the answer could not be sent.
   bool Serve(std::string_view body, int channel)
@@ -79,7 +194,8 @@ public:
     PdfJobReader reader(body);
     const auto request = static_cast<PdfJobRequest>(reader.Int());
     const bool answered = request == PdfJobRequest::Open || request == PdfJobRequest::Refresh ||
-                          request == PdfJobRequest::Write || request == PdfJobRequest::PrependPages;
+                          request == PdfJobRequest::Write || request == PdfJobRequest::PrependPages ||
+                          request == PdfJobRequest::ReadBody || request == PdfJobRequest::ReadFront;
     PdfJobWriter answer(PdfJobAnswer::Done);
     if (!fFailure) {
       try {
@@ -165,72 +281,31 @@ private:
     case PdfJobRequest::Write:
       answer.Text(Document().Write(reader.Text()));
       return;
-    case PdfJobRequest::PrependPages: {
-      const std::string front = reader.Text();
-      answer.Text(PdfJobPrependPages(front, reader.Text()));
+    case PdfJobRequest::ReadBody:
+      fPrepending.ReadBody(fBytes, reader.Text());
       return;
-    }
+    case PdfJobRequest::ReadFront:
+      fPrepending.ReadFront(fFront, reader.Text());
+      return;
+    case PdfJobRequest::PrependPages:
+      answer.Text(fPrepending.Join());
+      return;
     }
     throw PdfFormError("The program that does the PDF work was sent an unknown request");
   }
 
   std::string_view fBytes;
+  std::string_view fFront;
   std::optional<PdfDocument> fDocument;
+  Prepending fPrepending;
   std::optional<std::string> fFailure;
 };
 
-// What a file written through its path in /proc holds.
-std::string ReadWhole(int descriptor)
-{
-  std::string bytes;
-  char buffer[1 << 16];
-  for (off_t offset = 0;;) {
-    const ssize_t got = ::pread(descriptor, buffer, sizeof buffer, offset);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0)
-      throw PdfFormError(std::strerror(errno));
-    if (got == 0)
-      return bytes;
-    bytes.append(buffer, static_cast<size_t>(got));
-    offset += got;
-  }
-}
-
-std::string ProcPath(int descriptor)
-{
-  return "/proc/self/fd/" + std::to_string(descriptor);
-}
-
 } // namespace
 
-std::string PdfJobPrependPages(const std::string &front, const std::string &body)
+int PdfJobServe(std::string_view bytes, int channel, std::string_view front)
 {
-  try {
-    const UniqueFd output(::memfd_create("prepended", MFD_CLOEXEC));
-    if (!output.Valid())
-      throw PdfFormError(std::strerror(errno));
-    QPDFJob job;
-    job.config()
-        ->inputFile(ProcPath(STDIN_FILENO))
-        ->outputFile(ProcPath(output.Get()))
-        ->noWarn()
-        ->pages()
-        ->pageSpec(ProcPath(kPdfJobFrontDescriptor), "1-z")
-        ->pageSpec(".", "1-z")
-        ->endPages()
-        ->checkConfiguration();
-    job.run();
-    return ReadWhole(output.Get());
-  } catch (const std::exception &error) {
-    throw PdfFormError("Unable to put the pages of \"" + front + "\" before those of \"" + body +
-                       "\": " + PdfLibraryProblem(error));
-  }
-}
-
-int PdfJobServe(std::string_view bytes, int channel)
-{
-  Job job(bytes);
+  Job job(bytes, front);
   std::string body;
   while (ReadRequest(channel, body)) {
     if (!job.Serve(body, channel))

@@ -41,14 +41,20 @@ set(dx_pdfdocument_sources
   ${CMAKE_CURRENT_LIST_DIR}/PdfDocumentFlatten.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfDocumentWrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfDocumentAdd.cpp)
+# The program's confinement (PdfJobConfine.h), a library of its own so that the tests' probe is confined
+# by the very same filter; without sanitizers, as the program.
+add_library(dx_pdfjobconfine STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/PdfJobConfine.h ${CMAKE_CURRENT_LIST_DIR}/PdfJobConfine.cpp)
+target_include_directories(dx_pdfjobconfine PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(dx_pdfjobconfine PUBLIC ${DX_SECCOMP_ARCHIVE})
+dx_without_sanitizers(dx_pdfjobconfine)
 add_executable(dxpdfjob
   ${CMAKE_CURRENT_LIST_DIR}/PdfJobMain.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PdfJobConfine.h ${CMAKE_CURRENT_LIST_DIR}/PdfJobConfine.cpp
   ${dx_pdfdocument_sources})
 target_include_directories(dxpdfjob PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(dxpdfjob PRIVATE POINTERHOLDER_TRANSITION=4)
 target_link_libraries(dxpdfjob PRIVATE ${DX_QPDF_ARCHIVE} ${DX_JPEG_ARCHIVE} ${DX_ZLIB_ARCHIVE} ${DX_GNUTLS}
-  ${DX_SECCOMP_ARCHIVE})
+  dx_pdfjobconfine)
 target_link_options(dxpdfjob PRIVATE -static-libstdc++ -static-libgcc)
 set_target_properties(dxpdfjob PROPERTIES CXX_STANDARD 17)
 dx_without_sanitizers(dxpdfjob)
