@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -393,6 +394,49 @@ TEST_F(OpenFormTest, UnknownFormsFailedReadsAndTheCurrentFolder)
     EXPECT_EQ(Text(name), QString()) << name;
   EXPECT_TRUE(fDialog.isVisible());
   QDir::setCurrent(previous);
+}
+
+} // namespace
+
+namespace {
+
+// A preview box shows its four lines without a scroll bar, and scrolls only for lines that do not fit:
+// values long enough to wrap, and the box scrolls to show them.
+TEST_F(OpenFormTest, PreviewBoxesScrollOnlyForLinesThatDoNotFit)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("lines"));
+  WriteFileBytes(
+      folder + QStringLiteral("four.afd"),
+      "XX 999\r\nApplicant1=PAT HOLLIS\r\nApplicant2=JO HOLLIS\r\nApplicantAddress1=1 MAIN ST\r\n"
+      "ApplicantAddress2=SPRINGFIELD\r\nCompany=NONE\r\nPolicyNumber=P1\r\nEffective=01/01/2025\r\n"
+      "Expiration=01/01/2026\r\n");
+  const QByteArray words = QByteArray("WORD ").repeated(60);
+  WriteFileBytes(folder + QStringLiteral("wrapped.afd"),
+                 "XX 999\r\nApplicant1=" + words + "\r\nCompany=" + words + "\r\n");
+  ASSERT_TRUE(QFile::copy(fProgram.SavedForms() + QStringLiteral("Castellano Policy Change.afd"),
+                          folder + QStringLiteral("castellano.afd")));
+  fDialog.SetDirectory(folder);
+  fDialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fDialog));
+  const auto scrolls = [this](const char *name) {
+    QApplication::processEvents();
+    return fDialog.findChild<QPlainTextEdit *>(QString::fromLatin1(name))->verticalScrollBar()->isVisible();
+  };
+  for (const char *file : {"four.afd", "castellano.afd"}) {
+    Click(QString::fromLatin1(file));
+    for (const char *name : {"memApplicant", "memPolicy"}) {
+      SCOPED_TRACE(std::string(file) + " " + name);
+      ASSERT_LE(Text(name).count(u'\n'), 3);
+      EXPECT_FALSE(scrolls(name));
+    }
+  }
+  ASSERT_EQ(Text("memPolicy").count(u'\n'), 3);
+  Click(QStringLiteral("wrapped.afd"));
+  for (const char *name : {"memApplicant", "memPolicy"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(scrolls(name));
+  }
+  EXPECT_TRUE(fMessages.Requests().isEmpty());
 }
 
 } // namespace
