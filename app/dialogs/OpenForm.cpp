@@ -82,12 +82,13 @@ QPlainTextEdit *PreviewMemo(const char *name, QWidget *parent)
   return memo;
 }
 
-// The non-empty values of the fields, one line each.
-QString PreviewLines(const TFormDataIO &io, const QStringList &fields)
+// The non-empty values of the fields as the form shows them once loaded, one line each: a file saved
+// under the fields' old names shows its values too.
+QString PreviewLines(const TFormDataIO &io, const QStringList &renames, const QStringList &fields)
 {
   QStringList lines;
   for (const QString &field : fields) {
-    const QString value = io.GetDataByFieldName(field);
+    const QString value = io.GetLoadedValue(field, renames);
     if (!value.isEmpty())
       lines << value;
   }
@@ -317,8 +318,9 @@ void TOpenForm::SetPreviewInformation()
     io->Read();
     fForm->setText(io->FormTitleName());
     fDate->setText(QFileInfo(file).lastModified().toString(QStringLiteral("MM/dd/yyyy")));
-    fApplicant->setPlainText(PreviewLines(*io, kApplicantFields));
-    fPolicy->setPlainText(PreviewLines(*io, kPolicyFields));
+    const QStringList renames = io->ReadFormRenames(fApp->FormDefFilesDataPath());
+    fApplicant->setPlainText(PreviewLines(*io, renames, kApplicantFields));
+    fPolicy->setPlainText(PreviewLines(*io, renames, kPolicyFields));
     fApplicant->moveCursor(QTextCursor::Start);
     fPolicy->moveCursor(QTextCursor::Start);
   } catch (const std::exception &error) {

@@ -439,4 +439,38 @@ TEST_F(OpenFormTest, PreviewBoxesScrollOnlyForLinesThatDoNotFit)
   EXPECT_TRUE(fMessages.Requests().isEmpty());
 }
 
+// A form saved under the fields' old names previews as it loads: the form's renames give each line the
+// name it has now, and of two lines for one field the later counts.
+TEST_F(OpenFormTest, APreviewOfAFormSavedUnderOldNamesShowsItsValues)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("old names"));
+  WriteFileBytes(folder + QStringLiteral("auto.afd"),
+                 "DX 101\r\nInsuredName=EARLIER EDITION\r\nApplicantName=PAT HOLLIS\r\n"
+                 "ApplicantAddress=1 MAIN ST\r\nInsurerName=NORTHWIND MUTUAL\r\nPolicyNumber=PA1\r\n"
+                 "EffectiveDate=01/01/2025\r\nExpirationDate=01/01/2026\r\n");
+  WriteFileBytes(folder + QStringLiteral("certificate.afd"),
+                 "DX 201\r\nInsuredName=BLUE HERON MARINA\r\nInsuredAddr1=2 Dock Road\r\n"
+                 "InsuredAddr2=Portland, ME 04101\r\nInsurerA=CAPE ANN FIRE & MARINE\r\nPolicyGL=GL9\r\n"
+                 "EffGL=02/01/2025\r\nExpGL=02/01/2026\r\n");
+  fDialog.SetDirectory(folder);
+  fDialog.show();
+  const struct {
+    const char *file;
+    QString applicant;
+    QString policy;
+  } files[] = {
+      {"auto.afd", QStringLiteral("PAT HOLLIS\n1 MAIN ST"),
+       QStringLiteral("NORTHWIND MUTUAL\nPA1\n01/01/2025\n01/01/2026")},
+      {"certificate.afd", QStringLiteral("BLUE HERON MARINA\n2 Dock Road\nPortland, ME 04101"),
+       QStringLiteral("CAPE ANN FIRE & MARINE\nGL9\n02/01/2025\n02/01/2026")},
+  };
+  for (const auto &f : files) {
+    SCOPED_TRACE(f.file);
+    Click(QString::fromLatin1(f.file));
+    EXPECT_EQ(Text("memApplicant"), f.applicant);
+    EXPECT_EQ(Text("memPolicy"), f.policy);
+  }
+  EXPECT_TRUE(fMessages.Requests().isEmpty());
+}
+
 } // namespace
