@@ -39,13 +39,6 @@ bool DefinitionFilesExist(const QString &folder, const QString &baseName)
          dxp::PathExistsIgnoringCase(folder + baseName + QStringLiteral(".crf"));
 }
 
-// The lines of the form's rename file, or none when it has no rename file.
-QStringList ReadRenames(const QString &folder, const QString &baseName)
-{
-  const QString path = dxp::ResolvePath(folder + baseName + QStringLiteral(".trn"));
-  return path.isEmpty() ? QStringList() : dxp::ReadTextFile(path).lines;
-}
-
 // A line break inside a value would end the line and set another field on the next load.
 QString OneLine(QString line)
 {
@@ -113,6 +106,21 @@ QString TFormDataIO::GetFormFileID(const QString &fileName)
   return row->FormName();
 }
 
+QStringList TFormDataIO::ReadFormRenames(const QString &formsFolder)
+{
+  const QString baseName = GetFormFileName(fFormNumber);
+  return baseName.isEmpty() ? QStringList() : TQVLDextrel::ReadFieldRenames(formsFolder, baseName);
+}
+
+QString TFormDataIO::GetLoadedValue(const QString &fieldName, const QStringList &renames) const
+{
+  // Every line is taken as loading takes it, the later of two lines for a field winning.
+  for (auto line = fData.crbegin(); line != fData.crend(); ++line)
+    if (dxp::AsciiEqualsIgnoreCase(GetFieldName(&renames, *line), fieldName))
+      return GetFieldValue(*line);
+  return QString();
+}
+
 // TTextFormDataIO ---------------------------------------------------------------------------------
 
 TTextFormDataIO::TTextFormDataIO(const QString &fileName, TDBRecords &formList)
@@ -153,7 +161,7 @@ void TTextFormDataIO::LoadData(TQVLDextrel &viewer)
   if (!DefinitionFilesExist(folder, baseName))
     throw EDextrelIOError(QStringLiteral("Cannot find form definition file, %1, for %2 - %3 in %4")
                               .arg(baseName, fFormNumber, fFormTitleName, folder));
-  const QStringList renames = ReadRenames(folder, baseName);
+  const QStringList renames = TQVLDextrel::ReadFieldRenames(folder, baseName);
   viewer.LoadForm(baseName);
   ApplyValues(viewer, renames);
 }

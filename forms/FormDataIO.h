@@ -53,6 +53,14 @@ public:
   // The value of the first field line whose name matches ignoring case (renames not applied); empty
   // when there is none.
   virtual QString GetDataByFieldName(const QString &fieldName) const = 0;
+  // The renames of the form the file names (after Read), from its rename file in the form-definition
+  // folder: none when the form map does not know the form or the form has no rename file. Raises
+  // Exception naming a rename file that cannot be read.
+  QStringList ReadFormRenames(const QString &formsFolder);
+  // The value the field of that name takes when the file is loaded into its form: that of the last
+  // field line whose name, or the name the renames give it (GetFieldName), matches ignoring case; empty
+  // when there is none.
+  QString GetLoadedValue(const QString &fieldName, const QStringList &renames) const;
 
   // The definition base name of the first map row whose FormName or OldName matches the form ID
   // ignoring case; FormTitleName and FormNumber then are the row's LongName and FormName. Empty when

@@ -125,14 +125,20 @@ void TFormFieldEdit::Reposition()
     font.setKerning(false);
     setFont(font);
     const QRect r = fControl.GetFieldWindowCoords(*fField);
-    int w = r.width();
-    if (!(IsOption(*fField) && !fField->Designing()) && w < 50)
-      w = w * height / h;
-    w = std::min(std::max(w, fMinEditWidth), fControl.viewport()->width());
-    // A circle field keeps the focus in an editor of no width, so its circle stays in sight.
-    if (fField->IsCircleField())
-      w = 0;
-    setGeometry(r.left(), r.top(), w, height);
+    if (IsOption(*fField) && !fField->Designing()) {
+      // A box or a button shows no text, only its fill and the X as the page draws them: the editor
+      // lies exactly over the rectangle the page fills, not grown to a height for text.
+      setGeometry(r.left(), r.top(), r.width(), std::max(1, r.height()));
+    } else {
+      int w = r.width();
+      if (w < 50)
+        w = w * height / h;
+      w = std::min(std::max(w, fMinEditWidth), fControl.viewport()->width());
+      // A circle field keeps the focus in an editor of no width, so its circle stays in sight.
+      if (fField->IsCircleField())
+        w = 0;
+      setGeometry(r.left(), r.top(), w, height);
+    }
     FollowReadOnly();
   }
   setVisible(fField != nullptr);

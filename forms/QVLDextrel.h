@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -91,8 +92,15 @@ public:
   // is not a whole number.
   void GetEStampCoordinates(int &page, int &x, int &y) const;
   // The field's name in the form's PDF: the value under its name (a radio button: the part before the
-  // first "_", the rest appended again) in the section "<form>_PDFMap", else the name itself.
+  // first "_", the rest appended again) in the section "<form>_PDFMap", else the name itself. A field
+  // whose own name is no key there is found under the first of its old names (ReadFieldRenames, read
+  // once for the loaded form) that is, and named as it was under that name, so that a map written
+  // before a rename still maps it.
   QString GetPDFFieldName(const TFormField &field) const;
+  // The renames of the form whose definition files bear the base name in the folder: the lines
+  // "OldName=NewName" of its ".trn" file, each an earlier name of a field and the name it has now;
+  // none when the form has no rename file. Raises Exception naming a rename file that cannot be read.
+  static QStringList ReadFieldRenames(const QString &folder, const QString &baseName);
   // The field's value as its PDF field takes it: the text, but a circle field's caption only while
   // it is circled (an uncircled one gives an empty text).
   static QString GetPDFFieldValue(const TFormField &field);
@@ -253,6 +261,12 @@ private:
   bool fLoadSeperators = false;
   bool fReadOnly = false;
   std::unique_ptr<TIniFile> fConfig;
+  // The renames of the form at FormsPath and FormName, read when the PDF map first needs them.
+  struct TRenamesRead {
+    QString form;
+    QStringList renames;
+  };
+  mutable std::optional<TRenamesRead> fRenames;
   std::vector<std::unique_ptr<TFormPage>> fPages;
   int fPage = 0;
   double fPrinterAdjust = 1.0;

@@ -5,12 +5,34 @@
 #include "common/StringSupport.h"
 #include "platform/AsciiText.h"
 #include "platform/Exception.h"
+#include "platform/StoredPath.h"
+#include "platform/TextFile.h"
 
 #include <algorithm>
 
 namespace {
 
 const QString kConfigName = QStringLiteral("config.ini");
+
+// The key of the PDF map that a field of the name is found under: a radio button's is the part of its
+// name before the first "_".
+QString MapKey(const QString &name, bool radio)
+{
+  return radio ? ExtractStrBeforeSubStr(name, QStringLiteral("_")) : name;
+}
+
+// The names a field had before, as the form's renames give them: the old name of each rename line
+// whose new name is the field's (ignoring case), in the lines' order.
+QStringList OldNames(const QStringList &renames, const QString &name)
+{
+  QStringList oldNames;
+  for (const QString &rename : renames) {
+    const qsizetype split = rename.indexOf(QLatin1Char('='));
+    if (split > 0 && dxp::AsciiEqualsIgnoreCase(QStringView(rename).mid(split + 1), name))
+      oldNames << rename.left(split);
+  }
+  return oldNames;
+}
 
 } // namespace
 
@@ -65,15 +87,29 @@ void TQVLDextrel::GetEStampCoordinates(int &page, int &x, int &y) const
 QString TQVLDextrel::GetPDFFieldName(const TFormField &field) const
 {
   const QString section = fName + QStringLiteral("_PDFMap");
-  const auto mapped = [this, &section](const QString &key) {
-    return fConfig ? fConfig->ReadString(section, key, key) : key;
-  };
-  if (field.FieldType() != fftRadio)
-    return mapped(field.Name());
-  const QString underscore = QStringLiteral("_");
-  const QString key = ExtractStrBeforeSubStr(field.Name(), underscore);
-  const QString rest = ExtractStrAfterSubStr(field.Name(), underscore);
-  return mapped(key) + underscore + rest;
+  const bool radio = field.FieldType() == fftRadio;
+  QString name = field.Name();
+  // The renames are read only for a field the form's map does not name, and only when it has a map.
+  if (fConfig && fConfig->SectionExists(section) && !fConfig->ValueExists(section, MapKey(name, radio))) {
+    const QString form = fDataPath + fName;
+    if (!fRenames || fRenames->form != form)
+      fRenames = TRenamesRead{form, ReadFieldRenames(fDataPath, fName)};
+    const QStringList oldNames = OldNames(fRenames->renames, name);
+    const auto mapped = std::find_if(oldNames.begin(), oldNames.end(), [&](const QString &oldName) {
+      return fConfig->ValueExists(section, MapKey(oldName, radio));
+    });
+    if (mapped != oldNames.end())
+      name = *mapped;
+  }
+  const QString key = MapKey(name, radio);
+  const QString value = fConfig ? fConfig->ReadString(section, key, key) : key;
+  return radio ? value + QLatin1Char('_') + ExtractStrAfterSubStr(name, QStringLiteral("_")) : value;
+}
+
+QStringList TQVLDextrel::ReadFieldRenames(const QString &folder, const QString &baseName)
+{
+  const QString path = dxp::ResolvePath(folder + baseName + QStringLiteral(".trn"));
+  return path.isEmpty() ? QStringList() : dxp::ReadTextFile(path).lines;
 }
 
 QString TQVLDextrel::GetPDFFieldValue(const TFormField &field)

@@ -57,4 +57,25 @@ inline bool WriteAllBytes(int fd, std::string_view bytes)
   return true;
 }
 
+// Writes all of bytes to fd at offset, as WriteAllBytes writes at the file's position, which this leaves
+// where it was: a short write is continued after what it took, an interruption retried. False with errno
+// set when a write failed; a write that took nothing counts as a full disk (ENOSPC).
+inline bool WriteAllBytesAt(int fd, std::string_view bytes, off_t offset)
+{
+  while (!bytes.empty()) {
+    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written < 0)
+      return false;
+    if (written == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+    offset += written;
+  }
+  return true;
+}
+
 } // namespace dxp

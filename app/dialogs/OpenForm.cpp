@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,9 +25,11 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStorageInfo>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -38,6 +41,8 @@ const QStringList kApplicantFields = {QStringLiteral("Applicant1"), QStringLiter
 const QStringList kPolicyFields = {QStringLiteral("Company"), QStringLiteral("PolicyNumber"),
                                    QStringLiteral("Effective"), QStringLiteral("Expiration")};
 constexpr int kPathRole = Qt::UserRole;
+// The lines a preview box shows without scrolling, one for each of its fields.
+constexpr int kPreviewLines = 4;
 
 QLabel *BoldLabel(const QString &text, QWidget *parent)
 {
@@ -58,26 +63,32 @@ QPushButton *BoldButton(const QString &text, const char *name, QWidget *parent)
   return button;
 }
 
-// A read-only memo on the colour of button faces that the Tab key passes by.
+// A read-only memo on the colour of button faces that the Tab key passes by, as high as its lines
+// take. The memo counts a line as shown when its bottom, with the document's margin under the last
+// line, lies within the viewport less the margin at the top and one pixel: four lines and both margins
+// alone leave the fourth line a pixel short, and a scroll bar comes up for lines that fit.
 QPlainTextEdit *PreviewMemo(const char *name, QWidget *parent)
 {
   auto *memo = new QPlainTextEdit(parent);
   memo->setObjectName(QString::fromLatin1(name));
   memo->setReadOnly(true);
   memo->setFocusPolicy(Qt::ClickFocus);
-  memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 2 * memo->frameWidth() + 8);
+  const int line = int(std::ceil(QFontMetricsF(memo->font()).lineSpacing()));
+  const int margin = int(std::ceil(memo->document()->documentMargin()));
+  memo->setFixedHeight(kPreviewLines * line + 2 * margin + 1 + 2 * memo->frameWidth());
   QPalette palette = memo->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Button));
   memo->setPalette(palette);
   return memo;
 }
 
-// The non-empty values of the fields, one line each.
-QString PreviewLines(const TFormDataIO &io, const QStringList &fields)
+// The non-empty values of the fields as the form shows them once loaded, one line each: a file saved
+// under the fields' old names shows its values too.
+QString PreviewLines(const TFormDataIO &io, const QStringList &renames, const QStringList &fields)
 {
   QStringList lines;
   for (const QString &field : fields) {
-    const QString value = io.GetDataByFieldName(field);
+    const QString value = io.GetLoadedValue(field, renames);
     if (!value.isEmpty())
       lines << value;
   }
@@ -307,8 +318,9 @@ void TOpenForm::SetPreviewInformation()
     io->Read();
     fForm->setText(io->FormTitleName());
     fDate->setText(QFileInfo(file).lastModified().toString(QStringLiteral("MM/dd/yyyy")));
-    fApplicant->setPlainText(PreviewLines(*io, kApplicantFields));
-    fPolicy->setPlainText(PreviewLines(*io, kPolicyFields));
+    const QStringList renames = io->ReadFormRenames(fApp->FormDefFilesDataPath());
+    fApplicant->setPlainText(PreviewLines(*io, renames, kApplicantFields));
+    fPolicy->setPlainText(PreviewLines(*io, renames, kPolicyFields));
     fApplicant->moveCursor(QTextCursor::Start);
     fPolicy->moveCursor(QTextCursor::Start);
   } catch (const std::exception &error) {

@@ -63,22 +63,10 @@ bool ReadAt(int fd, void *buffer, size_t size, int64_t offset)
   return true;
 }
 
+// Through the project's one write loop, so that a failed write always leaves its reason in errno.
 bool WriteAt(int fd, const void *buffer, size_t size, int64_t offset)
 {
-  const auto *bytes = static_cast<const char *>(buffer);
-  while (size > 0) {
-    const ssize_t put = ::pwrite(fd, bytes, size, offset);
-    if (put < 0 && errno == EINTR) {
-      continue;
-    }
-    if (put <= 0) {
-      return false;
-    }
-    bytes += put;
-    size -= size_t(put);
-    offset += put;
-  }
-  return true;
+  return dxp::WriteAllBytesAt(fd, std::string_view(static_cast<const char *>(buffer), size), offset);
 }
 
 int64_t FileSize(int fd)

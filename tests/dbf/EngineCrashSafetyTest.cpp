@@ -12,6 +12,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -272,6 +274,43 @@ TEST(EngineCrashSafety, APackNeedsSoleUseAndAnOpenAfterwardsReadsThePackedFile)
   const auto later = otherEngine.Open(path);
   EXPECT_EQ(Names(*later), QStringList({"gh", "ef"}));
   ExpectEndsAfter(path, 2);
+}
+
+// A write that finds no room names the reason the system gave, for a record and for a memo alike.
+TEST(EngineCrashSafety, AWriteThatFindsNoRoomSaysWhy)
+{
+  const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+  {
+    SCOPED_TRACE("a record");
+    const QString path = dxtest::MakeTempFolder() + QStringLiteral("full.dbf");
+    dxtest::WriteFileBytes(path, dbftest::TableBytes(kFields, {{{"ab", "1"}}}));
+    dxdbf::Engine engine;
+    const auto table = engine.Open(path);
+    table->AppendBlank();
+    table->FieldByName(u"NAME")->Assign(u"cd");
+    const FileSizeLimit full(rlim_t(kHeaderLength + kWidth + 4));
+    try {
+      table->Unlock();
+      ADD_FAILURE() << "the record was written past the limit";
+    } catch (const dxdbf::DbfError &error) {
+      EXPECT_TRUE(error.Message().contains(tooLarge)) << error.Message().toStdString();
+    }
+  }
+  {
+    SCOPED_TRACE("a memo");
+    const QString folder = dxtest::MakeTempFolder();
+    dxdbf::Engine engine;
+    const auto table = CreateNotes(engine, folder + QStringLiteral("notes.dbf"));
+    table->Go(1);
+    const FileSizeLimit full(rlim_t(QFile(folder + QStringLiteral("notes.dbt")).size()));
+    try {
+      table->FieldByName(u"NOTE")->MemoAssign(QStringLiteral("a longer note than before ").repeated(40));
+      table->Flush();
+      ADD_FAILURE() << "the memo was written past the limit";
+    } catch (const dxdbf::DbfError &error) {
+      EXPECT_TRUE(error.Message().contains(tooLarge)) << error.Message().toStdString();
+    }
+  }
 }
 
 } // namespace

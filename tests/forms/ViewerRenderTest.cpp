@@ -186,4 +186,61 @@ TEST(ViewerRender, TickDrawnAlikeByKeyClickAndForm)
   }
 }
 
+// The smallest rectangle around the pixels in which two pictures of one size differ, as
+// "left,top widthxheight", empty where they are the same.
+QString Differing(const QImage &image, const QImage &reference)
+{
+  QRect differing;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != reference.pixel(x, y))
+        differing |= QRect(x, y, 1, 1);
+  return differing.isEmpty() ? QString()
+                             : QStringLiteral("%1,%2 %3x%4")
+                                   .arg(differing.left())
+                                   .arg(differing.top())
+                                   .arg(differing.width())
+                                   .arg(differing.height());
+}
+
+// The editor holding a check box or radio button, empty or ticked, shows exactly what the page shows
+// there, at every magnification: its fill neither hangs below the box over its outline nor stops short
+// of the page's.
+TEST(ViewerRender, EditorOverAnOptionShowsWhatThePageShows)
+{
+  TQVLDextrelControl viewer;
+  viewer.setFrameShape(QFrame::NoFrame);
+  viewer.resize(1000, 900);
+  viewer.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+  viewer.SetDataPath(dxtest::BinaryDir() + "/bin/Data/DefFiles/");
+  viewer.LoadForm("DX101");
+  // The program's field colour: a yellow on white paper shows every pixel the editor takes.
+  viewer.SetFieldBkColor(0xC0FFFF);
+  const auto grab = [&viewer] {
+    QApplication::processEvents();
+    return viewer.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  for (const int magnification : {75, 100, 150, 200}) {
+    viewer.SetMagnification(magnification);
+    for (const char *name : {"CovLiab", "Txn_Renewal", "Mar_Other", "Paperless"}) {
+      for (const char *value : {"", "X"}) {
+        SCOPED_TRACE(QStringLiteral("%1 \"%2\" at %3 %")
+                         .arg(QLatin1String(name), QLatin1String(value))
+                         .arg(magnification)
+                         .toStdString());
+        TFormField *box = viewer.GetFieldByName(name);
+        box->SetText(QString::fromLatin1(value));
+        viewer.SetFocusToField(box);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ScrollBarsLaidOut(viewer); }));
+        ASSERT_TRUE(viewer.Editor().isVisible());
+        const QImage withEditor = grab();
+        viewer.Editor().hide();
+        EXPECT_EQ(Differing(withEditor, grab()), QString());
+      }
+    }
+  }
+}
+
 } // namespace

@@ -252,4 +252,46 @@ TEST(ViewerRules, IgnoringRequirements)
   EXPECT_TRUE(empty.focused.isEmpty());
 }
 
+// A key of the PDF map under a name that a field had before (the form's renames) still maps the field,
+// named as under that name: the field's own name first, then its old names in the order of the renames.
+TEST(ViewerSettings, PdfMapKeysUnderOldNames)
+{
+  const QString folder = dxtest::MakeTempFolder("renamed");
+  fx::Form form;
+  form.layout = fx::OnePage({});
+  form.fields = {fx::OptionField(1, fftRadio, "Plan_Full", 100, 100, 1),
+                 fx::TextField(2, "Applicant1", 100, 300, 1000), fx::TextField(3, "Company", 100, 500, 1000),
+                 fx::TextField(4, "Other", 100, 700, 1000)};
+  fx::WriteForm(folder, "F200", form);
+  dxtest::WriteFileBytes(folder + "F200.trn", "InsuredName=Applicant1\r\nApplicantName=Applicant1\r\n"
+                                              "Payment_Full=Plan_Full\r\nInsurerA=Company\r\n");
+  TQVLDextrel viewer;
+  viewer.SetDataPath(folder);
+  viewer.LoadForm("F200");
+  const struct {
+    const char *map;
+    const char *field;
+    const char *pdfName;
+  } cases[] = {
+      {"ApplicantName=Applicant_FullName", "Applicant1", "Applicant_FullName"},
+      {"applicantname=Second\r\nINSUREDNAME=First", "Applicant1", "First"},
+      {"ApplicantName=Old\r\nApplicant1=Current", "Applicant1", "Current"},
+      {"Payment=PaymentPlan", "Plan_Full", "PaymentPlan_Full"},
+      {"InsurerA=Insurer_Name", "Company", "Insurer_Name"},
+      {"InsurerA=Insurer_Name", "Applicant1", "Applicant1"},
+      {"InsurerA=Insurer_Name", "Other", "Other"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.map);
+    dxtest::WriteFileBytes(folder + "config.ini", QByteArray("[F200_PDFMap]\r\n") + c.map + "\r\n");
+    EXPECT_EQ(viewer.GetPDFFieldName(*viewer.GetFieldByName(c.field)), QString::fromLatin1(c.pdfName))
+        << c.field;
+  }
+  // The renames are those of the form loaded: another form's, none here, give the field no old name.
+  fx::WriteForm(folder, "F201", form);
+  viewer.LoadForm("F201");
+  dxtest::WriteFileBytes(folder + "config.ini", "[F201_PDFMap]\r\nApplicantName=Applicant_FullName\r\n");
+  EXPECT_EQ(viewer.GetPDFFieldName(*viewer.GetFieldByName("Applicant1")), "Applicant1");
+}
+
 } // namespace

@@ -7,4 +7,5 @@ dx_add_test(dx_platform_test
     ${CMAKE_CURRENT_LIST_DIR}/FoldersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/IniFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReplaceFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UniqueFdTest.cpp
   LIBS dx_platform)

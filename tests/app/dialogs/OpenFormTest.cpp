@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -393,6 +394,83 @@ TEST_F(OpenFormTest, UnknownFormsFailedReadsAndTheCurrentFolder)
     EXPECT_EQ(Text(name), QString()) << name;
   EXPECT_TRUE(fDialog.isVisible());
   QDir::setCurrent(previous);
+}
+
+} // namespace
+
+namespace {
+
+// A preview box shows its four lines without a scroll bar, and scrolls only for lines that do not fit:
+// values long enough to wrap, and the box scrolls to show them.
+TEST_F(OpenFormTest, PreviewBoxesScrollOnlyForLinesThatDoNotFit)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("lines"));
+  WriteFileBytes(
+      folder + QStringLiteral("four.afd"),
+      "XX 999\r\nApplicant1=PAT HOLLIS\r\nApplicant2=JO HOLLIS\r\nApplicantAddress1=1 MAIN ST\r\n"
+      "ApplicantAddress2=SPRINGFIELD\r\nCompany=NONE\r\nPolicyNumber=P1\r\nEffective=01/01/2025\r\n"
+      "Expiration=01/01/2026\r\n");
+  const QByteArray words = QByteArray("WORD ").repeated(60);
+  WriteFileBytes(folder + QStringLiteral("wrapped.afd"),
+                 "XX 999\r\nApplicant1=" + words + "\r\nCompany=" + words + "\r\n");
+  ASSERT_TRUE(QFile::copy(fProgram.SavedForms() + QStringLiteral("Castellano Policy Change.afd"),
+                          folder + QStringLiteral("castellano.afd")));
+  fDialog.SetDirectory(folder);
+  fDialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fDialog));
+  const auto scrolls = [this](const char *name) {
+    QApplication::processEvents();
+    return fDialog.findChild<QPlainTextEdit *>(QString::fromLatin1(name))->verticalScrollBar()->isVisible();
+  };
+  for (const char *file : {"four.afd", "castellano.afd"}) {
+    Click(QString::fromLatin1(file));
+    for (const char *name : {"memApplicant", "memPolicy"}) {
+      SCOPED_TRACE(std::string(file) + " " + name);
+      ASSERT_LE(Text(name).count(u'\n'), 3);
+      EXPECT_FALSE(scrolls(name));
+    }
+  }
+  ASSERT_EQ(Text("memPolicy").count(u'\n'), 3);
+  Click(QStringLiteral("wrapped.afd"));
+  for (const char *name : {"memApplicant", "memPolicy"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(scrolls(name));
+  }
+  EXPECT_TRUE(fMessages.Requests().isEmpty());
+}
+
+// A form saved under the fields' old names previews as it loads: the form's renames give each line the
+// name it has now, and of two lines for one field the later counts.
+TEST_F(OpenFormTest, APreviewOfAFormSavedUnderOldNamesShowsItsValues)
+{
+  const QString folder = MakeTempFolder(QStringLiteral("old names"));
+  WriteFileBytes(folder + QStringLiteral("auto.afd"),
+                 "DX 101\r\nInsuredName=EARLIER EDITION\r\nApplicantName=PAT HOLLIS\r\n"
+                 "ApplicantAddress=1 MAIN ST\r\nInsurerName=NORTHWIND MUTUAL\r\nPolicyNumber=PA1\r\n"
+                 "EffectiveDate=01/01/2025\r\nExpirationDate=01/01/2026\r\n");
+  WriteFileBytes(folder + QStringLiteral("certificate.afd"),
+                 "DX 201\r\nInsuredName=BLUE HERON MARINA\r\nInsuredAddr1=2 Dock Road\r\n"
+                 "InsuredAddr2=Portland, ME 04101\r\nInsurerA=CAPE ANN FIRE & MARINE\r\nPolicyGL=GL9\r\n"
+                 "EffGL=02/01/2025\r\nExpGL=02/01/2026\r\n");
+  fDialog.SetDirectory(folder);
+  fDialog.show();
+  const struct {
+    const char *file;
+    QString applicant;
+    QString policy;
+  } files[] = {
+      {"auto.afd", QStringLiteral("PAT HOLLIS\n1 MAIN ST"),
+       QStringLiteral("NORTHWIND MUTUAL\nPA1\n01/01/2025\n01/01/2026")},
+      {"certificate.afd", QStringLiteral("BLUE HERON MARINA\n2 Dock Road\nPortland, ME 04101"),
+       QStringLiteral("CAPE ANN FIRE & MARINE\nGL9\n02/01/2025\n02/01/2026")},
+  };
+  for (const auto &f : files) {
+    SCOPED_TRACE(f.file);
+    Click(QString::fromLatin1(f.file));
+    EXPECT_EQ(Text("memApplicant"), f.applicant);
+    EXPECT_EQ(Text("memPolicy"), f.policy);
+  }
+  EXPECT_TRUE(fMessages.Requests().isEmpty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "PdfReaders.h"
 #include "ProgramTestSupport.h"
 #include "TestEnv.h"
+#include "app/pdfoutput/AddPDFFields.h"
 #include "common/Messages.h"
 #include "forms/FormField.h"
 #include "forms/LayoutGraphics.h"
@@ -333,6 +334,24 @@ TEST_F(FormPDFTest, FlattenedRoadFailsWhenNothingWasFilled)
   ASSERT_EQ(messages.Texts().size(), 1);
   EXPECT_TRUE(messages.Texts().first().contains(QStringLiteral("The Output File could not be created")));
   QDir(dxp::FolderPath(dxp::Folder::Temp) + QStringLiteral("DX201.pdf")).removeRecursively();
+}
+
+// A key of the form's PDF map under a name that a field had before (the form's renames) still maps it:
+// the form's PDF, made when the map named the field by its new name, is filled through the old key.
+TEST_F(FormPDFTest, AMapKeyUnderAFieldsOldNameFillsItsPDFField)
+{
+  WriteConfig(fForms, SampleConfig() + "[DX201_PDFMap]\r\nCompany=Insurer_Company\r\n");
+  AddFormFieldsToPDF(*LoadForm(fForms, QStringLiteral("DX201")), fForms + QStringLiteral("rmv3.pdf"),
+                     fForms + QStringLiteral("DX201.pdf"), TPDFFieldPlacement(), 1, false, true);
+  ASSERT_TRUE(dxtest::ReadWithQpdf(fForms + QStringLiteral("DX201.pdf")).fields.contains("Insurer_Company"));
+
+  WriteConfig(fForms, SampleConfig() + "[DX201_PDFMap]\r\nInsurerA=Insurer_Company\r\n");
+  auto viewer = LoadForm(fForms, QStringLiteral("DX201"));
+  viewer->SetFieldValue(QStringLiteral("Company"), QStringLiteral("NORTHWIND MUTUAL"));
+  EXPECT_TRUE(PDFFieldLines(*viewer).contains(QStringLiteral("Insurer_Company=NORTHWIND MUTUAL")));
+  TScopedMessageHandler messages;
+  ASSERT_TRUE(CreatePDF(*viewer, fTarget)) << messages.Texts().join(u'\n').toStdString();
+  EXPECT_TRUE(PdfText(fTarget).contains(QStringLiteral("NORTHWIND MUTUAL")));
 }
 
 } // namespace
