@@ -31,6 +31,7 @@ PdfForm PdfForm::Start(const std::string &description, UniqueFd input, size_t si
   auto members = std::make_unique<Members>();
   members->description = description;
   members->job = std::make_unique<PdfJob>(description, std::move(input), size);
+  members->bound = PdfFormStateBound::For(size, members->job->Limits().memoryMegabytes);
   PdfJobWriter open(PdfJobRequest::Open);
   open.Text(description);
   members->Take(open);
@@ -117,6 +118,7 @@ void PdfForm::SetText(int field, const std::string &text)
   PdfFormField &changed = ChangeField(field);
   m->Send(PdfJobWriter(PdfJobRequest::SetText).Int(field).Text(text));
   changed.value = text;
+  m->bound.Allow(0, text.size());
 }
 
 void PdfForm::Check(int field)
@@ -130,6 +132,7 @@ void PdfForm::Check(int field)
       changed.value = state;
       break;
     }
+  m->bound.Allow(0, changed.value.size());
 }
 
 void PdfForm::SelectRadioOption(int field, int position)
@@ -145,6 +148,7 @@ void PdfForm::SelectRadioOption(int field, int position)
             "\" has no appearance");
   m->Send(PdfJobWriter(PdfJobRequest::SelectRadioOption).Int(field).Text(option));
   group.value = option;
+  m->bound.Allow(0, option.size());
 }
 
 void PdfForm::UseCrossCheckSymbol(int field)
@@ -237,6 +241,7 @@ bool PdfForm::AddTextField(int page, const PdfPixelRect &rect, const std::string
   // The new field comes last in the field tree: one widget, with no appearance of its own yet.
   m->firstByName.emplace(name, FieldCount());
   m->state.fields.push_back(PdfFormField{name, PdfFieldKind::Text, false, value, {std::string()}});
+  m->bound.Allow(2, name.size() + value.size());
   return true;
 }
 
