@@ -196,6 +196,11 @@ void PdfForm::FlattenPages(int first, int last)
 
 namespace {
 
+// The process holds a stamped picture several times over (the request, the picture read from it, its
+// packed stream, the written file and the answer that carries it), at up to four bytes a pixel each,
+// beside the document itself: a pixel for every 32 bytes of its memory leaves room for them all.
+constexpr size_t kJobBytesPerStampPixel = 32;
+
 void CheckPage(const PdfForm &form, int page)
 {
   if (page < 1 || page > form.PageCount())
@@ -211,6 +216,12 @@ void PdfForm::StampImage(int page, const PdfRgbImage &image, double x, double y)
       static_cast<size_t>(std::max(image.width, 0)) * static_cast<size_t>(std::max(image.height, 0));
   if (pixels == 0 || image.rgb.size() != pixels * 3 || (!image.alpha.empty() && image.alpha.size() != pixels))
     m->Fail("the picture to stamp is empty or damaged");
+  const size_t mostPixels = m->job->Limits().memoryMegabytes * (size_t(1) << 20) / kJobBytesPerStampPixel;
+  if (pixels > mostPixels)
+    throw PdfPictureTooLarge(m->description + ": the picture to stamp (" + std::to_string(image.width) +
+                                 " × " + std::to_string(image.height) + " pixels) is larger than the " +
+                                 std::to_string(mostPixels) + " pixels it may have",
+                             mostPixels);
   CheckPage(*this, page);
   m->Send(PdfJobWriter(PdfJobRequest::StampImage)
               .Int(page)
