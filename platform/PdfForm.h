@@ -84,6 +84,8 @@ enum class PdfFieldKind { Text, CheckBox, RadioGroup, ComboBox, ListBox, PushBut
 // data raises its PdfFormError at the next question the process answers, or at Save. Streams are saved as
 // they are stored; the old appearances of filled fields, which the layer unpacks itself, may unpack
 // together to 1 MB plus 32 times the size of the file, and beyond that saving raises PdfFormError.
+// What that process answers is trusted no further than the file's size allows: an answer beyond that, or
+// a damaged one, refuses the file too.
 class PdfForm {
 public:
   // Reads a PDF file. Raises PdfFormError naming the file when it cannot be read, is not a PDF or
