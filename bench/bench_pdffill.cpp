@@ -1,8 +1,10 @@
 // Figures for the program's PDF filling routine: it fills and flattens a generated 3-page form of 150
 // fields, side by side with pdftk filling and flattening the same form from the same values and with
 // qpdf rewriting it (--linearize). Each run is a child process; the figures are the median wall time and
-// the peak resident memory of the child.
+// the peak resident memory of the child. Then a form of many radio groups filled by option name, where the
+// caller's own share of the work shows.
 #include "FormFixtures.h"
+#include "LargeForms.h"
 #include "app/pdfoutput/FillPDFFields.h"
 
 #include <QFile>
@@ -26,6 +28,11 @@ namespace {
 constexpr int kPages = 3;
 constexpr int kFieldsPerPage = 50;
 constexpr int kRuns = 7;
+// The radio-group form: every thirtieth group with two options, the others bare; a line naming an option of
+// every fifteenth group.
+constexpr int kRadioGroups = 30000;
+constexpr int kDrawnEvery = 30;
+constexpr int kRadioLines = 2000;
 
 struct Figures {
   double medianMs = 0;
@@ -122,6 +129,63 @@ double InProcessMs(const QString &input, const QString &output, const QStringLis
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / calls;
 }
 
+double Seconds(const timeval &time)
+{
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// The processor time of this process alone, in milliseconds; the program that does the PDF work counts
+// among the children.
+double OwnProcessorMs()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (Seconds(usage.ru_utime) + Seconds(usage.ru_stime)) * 1000.0;
+}
+
+void MeasureRadioGroups(const char *self, const QTemporaryDir &folder)
+{
+  const QString input = folder.filePath("radio.pdf");
+  dxtest::WriteManyRadioGroups(input.toStdString(), kRadioGroups, kDrawnEvery);
+  QByteArray text;
+  QStringList lines;
+  for (int line = 0; line < kRadioLines; ++line) {
+    const QString name = QStringLiteral("G%1_B=X").arg(line * (kRadioGroups / kRadioLines));
+    text += name.toUtf8() + "\n";
+    lines << name;
+  }
+  WriteFile(folder.filePath("radio.txt"), text);
+  std::printf(
+      "\nRadio groups: %d groups, every %dth of 2 options (%lld bytes), %d lines naming group_option\n",
+      kRadioGroups, kDrawnEvery, static_cast<long long>(QFile(input).size()), kRadioLines);
+  Measure("StuffPDFFields2 fill, not flattened",
+          {self, "--fill-kept", input.toStdString(), folder.filePath("radio-out.pdf").toStdString(),
+           folder.filePath("radio.txt").toStdString()});
+  constexpr int calls = 3;
+  const double ownBefore = OwnProcessorMs();
+  const auto start = std::chrono::steady_clock::now();
+  for (int call = 0; call < calls; ++call)
+    StuffPDFFields2(input, folder.filePath("radio-inprocess.pdf"), lines, false, false, true);
+  const double wallMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / calls;
+  std::printf("In-process: %.1f ms per call, of which the caller's own processor time %.1f ms\n", wallMs,
+              (OwnProcessorMs() - ownBefore) / calls);
+}
+
+void PrintComparisons(const Figures &ours, const Figures &start, const Figures &pdftk, const Figures &qpdf)
+{
+  if (ours.medianMs <= 0 || pdftk.medianMs <= 0 || qpdf.medianMs <= 0)
+    return;
+  std::printf("pdftk / ours: %.1fx faster (goal at least 15x)\n", pdftk.medianMs / ours.medianMs);
+  std::printf("ours / qpdf rewrite: %.2fx (goal within 1.0x)\n", ours.medianMs / qpdf.medianMs);
+  // The child loads the program's libraries (Qt's widgets among them) before it does anything; qpdf and
+  // pdftk start as small programs of their own.
+  std::printf("ours less the child's own start (%.1f ms) / qpdf rewrite: %.2fx\n", start.medianMs,
+              (ours.medianMs - start.medianMs) / qpdf.medianMs);
+  std::printf("peak memory ours: %.1f MB (goal under 30 MB); pdftk %.1f MB; qpdf %.1f MB\n", ours.peakMb,
+              pdftk.peakMb, qpdf.peakMb);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,6 +197,11 @@ int main(int argc, char **argv)
   if (argc == 5 && std::string(argv[1]) == "--fill")
     return StuffPDFFields2(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                            ReadLines(argv[4]), false, true, true)
+               ? 0
+               : 1;
+  if (argc == 5 && std::string(argv[1]) == "--fill-kept")
+    return StuffPDFFields2(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           ReadLines(argv[4]), false, false, true)
                ? 0
                : 1;
 
@@ -161,15 +230,7 @@ int main(int argc, char **argv)
   const Figures qpdf = Measure("qpdf --linearize", {"qpdf", "--linearize", in, path("qpdf.pdf")});
   std::printf("In-process StuffPDFFields2 fill + flatten: %.1f ms per call\n",
               InProcessMs(input, folder.filePath("inprocess.pdf"), lineList));
-  if (ours.medianMs <= 0 || pdftk.medianMs <= 0 || qpdf.medianMs <= 0)
-    return 0;
-  std::printf("pdftk / ours: %.1fx faster (goal at least 15x)\n", pdftk.medianMs / ours.medianMs);
-  std::printf("ours / qpdf rewrite: %.2fx (goal within 1.0x)\n", ours.medianMs / qpdf.medianMs);
-  // The child loads the program's libraries (Qt's widgets among them) before it does anything; qpdf and
-  // pdftk start as small programs of their own.
-  std::printf("ours less the child's own start (%.1f ms) / qpdf rewrite: %.2fx\n", start.medianMs,
-              (ours.medianMs - start.medianMs) / qpdf.medianMs);
-  std::printf("peak memory ours: %.1f MB (goal under 30 MB); pdftk %.1f MB; qpdf %.1f MB\n", ours.peakMb,
-              pdftk.peakMb, qpdf.peakMb);
+  PrintComparisons(ours, start, pdftk, qpdf);
+  MeasureRadioGroups(argv[0], folder);
   return 0;
 }

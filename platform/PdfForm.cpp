@@ -31,6 +31,7 @@ PdfForm PdfForm::Start(const std::string &description, UniqueFd input, size_t si
   auto members = std::make_unique<Members>();
   members->description = description;
   members->job = std::make_unique<PdfJob>(description, std::move(input), size);
+  members->bound = PdfFormStateBound::For(size, members->job->Limits().memoryMegabytes);
   PdfJobWriter open(PdfJobRequest::Open);
   open.Text(description);
   members->Take(open);
@@ -117,6 +118,7 @@ void PdfForm::SetText(int field, const std::string &text)
   PdfFormField &changed = ChangeField(field);
   m->Send(PdfJobWriter(PdfJobRequest::SetText).Int(field).Text(text));
   changed.value = text;
+  m->bound.Allow(0, text.size());
 }
 
 void PdfForm::Check(int field)
@@ -130,6 +132,7 @@ void PdfForm::Check(int field)
       changed.value = state;
       break;
     }
+  m->bound.Allow(0, changed.value.size());
 }
 
 void PdfForm::SelectRadioOption(int field, int position)
@@ -145,6 +148,7 @@ void PdfForm::SelectRadioOption(int field, int position)
             "\" has no appearance");
   m->Send(PdfJobWriter(PdfJobRequest::SelectRadioOption).Int(field).Text(option));
   group.value = option;
+  m->bound.Allow(0, option.size());
 }
 
 void PdfForm::UseCrossCheckSymbol(int field)
@@ -192,6 +196,11 @@ void PdfForm::FlattenPages(int first, int last)
 
 namespace {
 
+// The process holds a stamped picture several times over (the request, the picture read from it, its
+// packed stream, the written file and the answer that carries it), at up to four bytes a pixel each,
+// beside the document itself: a pixel for every 32 bytes of its memory leaves room for them all.
+constexpr size_t kJobBytesPerStampPixel = 32;
+
 void CheckPage(const PdfForm &form, int page)
 {
   if (page < 1 || page > form.PageCount())
@@ -207,6 +216,12 @@ void PdfForm::StampImage(int page, const PdfRgbImage &image, double x, double y)
       static_cast<size_t>(std::max(image.width, 0)) * static_cast<size_t>(std::max(image.height, 0));
   if (pixels == 0 || image.rgb.size() != pixels * 3 || (!image.alpha.empty() && image.alpha.size() != pixels))
     m->Fail("the picture to stamp is empty or damaged");
+  const size_t mostPixels = m->job->Limits().memoryMegabytes * (size_t(1) << 20) / kJobBytesPerStampPixel;
+  if (pixels > mostPixels)
+    throw PdfPictureTooLarge(m->description + ": the picture to stamp (" + std::to_string(image.width) +
+                                 " × " + std::to_string(image.height) + " pixels) is larger than the " +
+                                 std::to_string(mostPixels) + " pixels it may have",
+                             mostPixels);
   CheckPage(*this, page);
   m->Send(PdfJobWriter(PdfJobRequest::StampImage)
               .Int(page)
@@ -237,6 +252,7 @@ bool PdfForm::AddTextField(int page, const PdfPixelRect &rect, const std::string
   // The new field comes last in the field tree: one widget, with no appearance of its own yet.
   m->firstByName.emplace(name, FieldCount());
   m->state.fields.push_back(PdfFormField{name, PdfFieldKind::Text, false, value, {std::string()}});
+  m->bound.Allow(2, name.size() + value.size());
   return true;
 }
 

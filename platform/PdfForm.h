@@ -26,6 +26,21 @@ public:
   using PdfFormError::PdfFormError;
 };
 
+// A picture to stamp with more pixels than the process that holds the document can take: refused before
+// it is sent, so that the picture, and not the document, is named.
+class PdfPictureTooLarge : public PdfFormError {
+public:
+  PdfPictureTooLarge(const std::string &message, size_t mostPixels)
+      : PdfFormError(message), fMostPixels(mostPixels)
+  {
+  }
+  // The most pixels a picture stamped on the document may have.
+  size_t MostPixels() const { return fMostPixels; }
+
+private:
+  size_t fMostPixels;
+};
+
 // A picture as rows of RGB bytes, top row first, three bytes a pixel and no padding between rows, with
 // its opacity in rows of one byte a pixel (0 transparent, 255 opaque), or none for an opaque picture.
 struct PdfRgbImage {
@@ -69,6 +84,8 @@ enum class PdfFieldKind { Text, CheckBox, RadioGroup, ComboBox, ListBox, PushBut
 // data raises its PdfFormError at the next question the process answers, or at Save. Streams are saved as
 // they are stored; the old appearances of filled fields, which the layer unpacks itself, may unpack
 // together to 1 MB plus 32 times the size of the file, and beyond that saving raises PdfFormError.
+// What that process answers is trusted no further than the file's size allows: an answer beyond that, or
+// a damaged one, refuses the file too.
 class PdfForm {
 public:
   // Reads a PDF file. Raises PdfFormError naming the file when it cannot be read, is not a PDF or
@@ -119,7 +136,9 @@ public:
   // Draws the picture above the content of page (counted from 1) at its own size at 96 pixels per
   // inch, its top-left corner at pixel (x, y) from the page's top-left corner; where it has an opacity,
   // the page shows through as that says. Raises PdfFormError for a page outside the document or a
-  // picture whose bytes do not match its size.
+  // picture whose bytes do not match its size, and PdfPictureTooLarge for a picture of more pixels than
+  // the process can take: one for every 32 bytes of its memory limit (4,915,200 for a document of up to
+  // a megabyte), since it holds the picture several times over while it stamps and writes it.
   void StampImage(int page, const PdfRgbImage &image, double x, double y);
   // Adds a new top-level text field with the name and value, shown by one widget at the rectangle on
   // page (counted from 1) in Helvetica 10 points. False, and nothing added, when a field of that full

@@ -85,4 +85,39 @@ int PdfFormLines::FieldNumber(std::string_view name, const std::string &file)
   return *number;
 }
 
+PdfFormLines::OptionsByName::OptionsByName(const PdfFormLines &lines)
+{
+  // Reserved whole first: the maps' keys point into these names.
+  fNames.reserve(lines.Count());
+  for (size_t line = 0; line < lines.Count(); ++line)
+    fNames.push_back(AsciiUpper(Trim(lines.Name(line))));
+  for (size_t line = 0; line < fNames.size(); ++line) {
+    const std::string_view name = fNames[line];
+    const size_t first = name.find('_');
+    if (first == std::string_view::npos || Trim(lines.Value(name)).empty())
+      continue;
+    const std::string_view option = name.substr(first + 1);
+    for (size_t end = first; end != std::string_view::npos; end = name.find('_', end + 1))
+      fFirstLineOfOption[name.substr(0, end + 1)].try_emplace(option, line);
+  }
+}
+
+std::optional<int> PdfFormLines::OptionsByName::Selected(std::string_view groupName,
+                                                         const std::vector<std::string> &options) const
+{
+  const auto group = fFirstLineOfOption.find(AsciiUpper(Trim(groupName)) + "_");
+  if (group == fFirstLineOfOption.end())
+    return std::nullopt;
+  std::optional<int> selected;
+  size_t selectingLine = std::string_view::npos;
+  for (size_t position = 0; position < options.size(); ++position) {
+    const auto line = group->second.find(options[position]);
+    if (line != group->second.end() && line->second < selectingLine) {
+      selectingLine = line->second;
+      selected = static_cast<int>(position);
+    }
+  }
+  return selected;
+}
+
 } // namespace dxp

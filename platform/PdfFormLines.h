@@ -53,6 +53,29 @@ public:
   // whole number.
   static int FieldNumber(std::string_view name, const std::string &file);
 
+  // The lines that select a radio group's option by name: a line named group + "_" + option whose value
+  // is not blank. Names are compared after Trim and upper-casing of a-z, the option with the text after
+  // the line name's first "_", so options with lower-case letters never match. Each line's name is
+  // prepared once and the groups are looked up by name: choosing for every group of a form costs time in
+  // proportion to the lines and the groups' options, not to their product.
+  class OptionsByName {
+  public:
+    explicit OptionsByName(const PdfFormLines &lines);
+    OptionsByName(const OptionsByName &) = delete;
+    OptionsByName &operator=(const OptionsByName &) = delete;
+
+    // The position among options of the option that the first such line, in line order, selects for the
+    // group named groupName (the first position, when an option is there twice); none when no line
+    // selects one of them.
+    std::optional<int> Selected(std::string_view groupName, const std::vector<std::string> &options) const;
+
+  private:
+    // Each line's name, trimmed and upper-cased; the maps below look into them.
+    std::vector<std::string> fNames;
+    // For each start of a line name up to and including one of its "_", the first line of each option.
+    std::unordered_map<std::string_view, std::unordered_map<std::string_view, size_t>> fFirstLineOfOption;
+  };
+
 private:
   std::vector<std::string> fLines;
   std::unordered_map<std::string, size_t> fFirstLineOfName;

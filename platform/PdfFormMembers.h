@@ -19,6 +19,8 @@ struct PdfForm::Members {
   std::string description;
   std::unique_ptr<PdfJob> job;
   PdfFormState state;
+  // What an answer about the document may hold: what the file allows, and what the caller put in it.
+  PdfFormStateBound bound;
   // The first field of each full name, for FindField.
   std::unordered_map<std::string, int> firstByName;
   // A change the caller cannot follow by itself (flattening) makes the answers stale.
@@ -26,9 +28,13 @@ struct PdfForm::Members {
 
   void Take(PdfJobWriter &question)
   {
-    const std::string answer = job->Ask(question);
-    PdfJobReader reader(answer);
-    state = ReadFormState(reader);
+    const std::string answer = job->Ask(question, bound.FrameBytes());
+    try {
+      PdfJobReader reader(answer);
+      state = ReadFormState(reader, bound);
+    } catch (const PdfJobDamagedAnswer &damaged) {
+      job->RefuseAnswer(damaged.Cause());
+    }
     firstByName.clear();
     for (size_t index = 0; index < state.fields.size(); ++index)
       firstByName.emplace(state.fields[index].name, static_cast<int>(index));

@@ -31,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 extern char **environ;
 
@@ -43,8 +44,13 @@ constexpr size_t kMegabyte = size_t(1) << 20;
 constexpr int kByPidfd = 3;
 // Changes are held back until a question or this many bytes of them.
 constexpr size_t kPendingSent = size_t(1) << 20;
-// What is kept of the program's last words for a message.
+// What is kept of the program's last words for a message, read in pieces of a pipe's buffer.
 constexpr size_t kLastWordsKept = 4096;
+constexpr size_t kLastWordsPiece = size_t(64) << 10;
+// An answer's frame grows as its bytes come, by this much at first and then by what has come.
+constexpr size_t kFramePiece = size_t(64) << 10;
+
+using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void RefuseFile(const std::string &description, const std::string &cause)
 {
@@ -138,6 +144,34 @@ std::string LimitsText(const PdfJobLimits &limits)
   return std::to_string(limits.memoryMegabytes) + " MB and " + std::to_string(limits.cpuSeconds) + " s";
 }
 
+// Runs a job's wall clock while a request is out: from when it is sent until its answer has been read,
+// whatever the program does meanwhile and whatever the caller spends reading it. A request inside another
+// (changes flushed before a question) runs on the outer one's clock.
+class RunningClock {
+public:
+  RunningClock(Clock::duration &spent, std::optional<Clock::time_point> &deadline, Clock::duration limit)
+      : fSpent(spent), fDeadline(deadline), fOwner(!deadline)
+  {
+    if (fOwner)
+      fDeadline = fStart + (limit - fSpent);
+  }
+  ~RunningClock()
+  {
+    if (!fOwner)
+      return;
+    fSpent += Clock::now() - fStart;
+    fDeadline.reset();
+  }
+  RunningClock(const RunningClock &) = delete;
+  RunningClock &operator=(const RunningClock &) = delete;
+
+private:
+  Clock::duration &fSpent;
+  std::optional<Clock::time_point> &fDeadline;
+  const Clock::time_point fStart = Clock::now();
+  const bool fOwner;
+};
+
 // The last line of what the program wrote.
 std::string LastLine(std::string words)
 {
@@ -200,8 +234,10 @@ struct PdfJob::Process {
   UniqueFd socket;
   UniqueFd lastWordsPipe;
   std::string lastWords;
-  // The wall-clock time the caller has waited for answers so far.
-  std::chrono::steady_clock::duration waited{};
+  std::vector<char> lastWordsPiece = std::vector<char>(kLastWordsPiece);
+  // The wall-clock time the job has had so far, and while a request is out, when it must be answered by.
+  Clock::duration spent{};
+  std::optional<Clock::time_point> deadline;
   // Set once the job was refused: every later request is refused the same way.
   std::string refusal;
   // Changes not sent yet.
@@ -226,21 +262,32 @@ struct PdfJob::Process {
     return info.si_status; // killed or dumped: the signal number is the status
   }
 
-  // Reads what the program said on its standard error; false at its end.
+  // Reads what the program said on its standard error, keeping the first kLastWordsKept bytes; false at
+  // its end.
   bool ReadLastWords()
   {
-    char buffer[1024];
-    const ssize_t got = ::read(lastWordsPipe.Get(), buffer, sizeof buffer);
+    const ssize_t got = ::read(lastWordsPipe.Get(), lastWordsPiece.data(), lastWordsPiece.size());
     if (got < 0 && errno == EINTR)
       return true;
     if (got < 0 && errno == EAGAIN)
       return true;
     if (got <= 0)
       return false;
-    lastWords.append(buffer, std::min(static_cast<size_t>(got),
-                                      kLastWordsKept - std::min(kLastWordsKept, lastWords.size())));
+    lastWords.append(
+        lastWordsPiece.data(),
+        std::min(static_cast<size_t>(got), kLastWordsKept - std::min(kLastWordsKept, lastWords.size())));
     return true;
   }
+
+  // Once the program has said all that is kept of its words, it is heard no more: its standard error is
+  // left unread, so a flood of it costs the caller nothing (the program waits on it as on any full pipe),
+  // and its end is learned from its pidfd. What to poll for its words or its end.
+  pollfd Hearing() const
+  {
+    return pollfd{lastWords.size() < kLastWordsKept ? lastWordsPipe.Get() : pidfd.Get(), POLLIN, 0};
+  }
+  // Takes what Hearing showed; false at the program's end.
+  bool Heard() { return lastWords.size() < kLastWordsKept && ReadLastWords(); }
 };
 
 namespace {
@@ -325,26 +372,25 @@ PdfJob::~PdfJob()
 
 bool PdfJob::PollWithinLimit(pollfd *ready, nfds_t count)
 {
-  using Clock = std::chrono::steady_clock;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::seconds(fLimits.wallSeconds) - fProcess->waited);
+  const Clock::time_point now = Clock::now();
+  const Clock::time_point deadline =
+      fProcess->deadline.value_or(now + (std::chrono::seconds(fLimits.wallSeconds) - fProcess->spent));
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
   if (left.count() <= 0)
     return false;
-  const auto start = Clock::now();
-  if (::poll(ready, count, static_cast<int>(left.count()) + 1) <= 0)
+  if (::poll(ready, count, static_cast<int>(std::min<int64_t>(left.count(), INT_MAX))) <= 0)
     for (nfds_t index = 0; index < count; ++index)
       ready[index].revents = 0;
-  fProcess->waited += Clock::now() - start;
   return true;
 }
 
 bool PdfJob::Await(short events)
 {
   for (;;) {
-    pollfd ready[2] = {{fProcess->socket.Get(), events, 0}, {fProcess->lastWordsPipe.Get(), POLLIN, 0}};
+    pollfd ready[2] = {{fProcess->socket.Get(), events, 0}, fProcess->Hearing()};
     if (!PollWithinLimit(ready, 2))
       return false;
-    if (ready[1].revents != 0 && !fProcess->ReadLastWords())
+    if (ready[1].revents != 0 && !fProcess->Heard())
       return false;
     if (ready[0].revents != 0)
       return true;
@@ -354,10 +400,10 @@ bool PdfJob::Await(short events)
 bool PdfJob::DrainLastWords()
 {
   for (;;) {
-    pollfd ready{fProcess->lastWordsPipe.Get(), POLLIN, 0};
+    pollfd ready = fProcess->Hearing();
     if (!PollWithinLimit(&ready, 1))
       return false;
-    if (ready.revents != 0 && !fProcess->ReadLastWords())
+    if (ready.revents != 0 && !fProcess->Heard())
       return true;
   }
 }
@@ -392,15 +438,22 @@ void PdfJob::Receive(char *data, size_t size)
   }
 }
 
-std::string PdfJob::ReadFrame()
+std::string PdfJob::ReadFrame(size_t largest)
 {
   uint32_t length = 0;
   Receive(reinterpret_cast<char *>(&length), sizeof length);
-  // The program cannot make more than its memory holds: a longer frame is not one of its answers.
-  if (length > std::min<size_t>(kPdfJobLargestFrame, fLimits.memoryMegabytes * kMegabyte))
-    Refuse();
-  std::string frame(length, '\0');
-  Receive(frame.data(), frame.size());
+  if (length > largest)
+    RefuseAnswer(
+        PdfJobDamagedAnswer("of " + Megabytes(length) + ", where at most " + Megabytes(largest) + " may come")
+            .Cause());
+  // The length is the program's word only: the frame is never ahead of its bytes by more than those that
+  // came.
+  std::string frame;
+  while (frame.size() < length) {
+    const size_t have = frame.size();
+    frame.resize(std::min<size_t>(length, have + std::max(kFramePiece, have)));
+    Receive(frame.data() + have, frame.size() - have);
+  }
   return frame;
 }
 
@@ -417,6 +470,7 @@ void PdfJob::Send(PdfJobWriter &request)
 
 void PdfJob::Flush()
 {
+  const RunningClock clock(fProcess->spent, fProcess->deadline, std::chrono::seconds(fLimits.wallSeconds));
   const std::string pending = std::move(fProcess->pending);
   fProcess->pending.clear();
   WriteFrame(pending);
@@ -424,15 +478,45 @@ void PdfJob::Flush()
 
 std::string PdfJob::Ask(PdfJobWriter &request)
 {
+  return Ask(request, kPdfJobLargestFrame);
+}
+
+std::string PdfJob::Ask(PdfJobWriter &request, size_t largestAnswer)
+{
+  const RunningClock clock(fProcess->spent, fProcess->deadline, std::chrono::seconds(fLimits.wallSeconds));
   Send(request);
   Flush();
-  std::string answer = ReadFrame();
-  PdfJobReader reader(answer);
-  const int64_t outcome = reader.Int();
+  // The program cannot make more than its memory holds: a longer frame is not one of its answers.
+  std::string answer =
+      ReadFrame(std::min({largestAnswer, size_t(kPdfJobLargestFrame), fLimits.memoryMegabytes * kMegabyte}));
+  int64_t outcome = -1;
+  std::string failure;
+  try {
+    PdfJobReader reader(answer);
+    outcome = reader.Int();
+    if (outcome == static_cast<int64_t>(PdfJobAnswer::Failed))
+      failure = reader.Text();
+  } catch (const PdfJobDamagedAnswer &damaged) {
+    RefuseAnswer(damaged.Cause());
+  }
   if (outcome == static_cast<int64_t>(PdfJobAnswer::Failed))
-    throw PdfFormError(reader.Text());
+    throw PdfFormError(failure);
+  if (outcome != static_cast<int64_t>(PdfJobAnswer::Done))
+    RefuseAnswer(PdfJobDamagedAnswer().Cause());
   answer.erase(0, sizeof(int64_t));
   return answer;
+}
+
+void PdfJob::RefuseAnswer(const std::string &cause)
+{
+  if (fProcess->refusal.empty()) {
+    if (!fProcess->reaped) {
+      fProcess->Kill();
+      fProcess->Reap();
+    }
+    fProcess->refusal = "Unable to read the PDF file \"" + fDescription + "\": " + cause;
+  }
+  throw PdfFormError(fProcess->refusal);
 }
 
 void PdfJob::Refuse()

@@ -32,7 +32,8 @@ struct PdfJobLimits {
 
 // The limits of a job on a file of fileSize bytes: 150 MB and 2 s of processor time up to a megabyte,
 // then 8 MB more for each megabyte and a second more for each 2 MB, up to 1 GB and 20 s; the wall clock
-// stops the job at three times its processor time, counted while the caller waits for answers.
+// stops the job at three times its processor time, counted from each request sent until its answer has
+// been read, whatever the program or the caller does meanwhile.
 PdfJobLimits PdfJobLimitsFor(size_t fileSize);
 
 // The largest PDF file the layer reads.
@@ -68,25 +69,31 @@ public:
 
   // Sends a request that has no answer, with the next one that has, or sooner.
   void Send(PdfJobWriter &request);
-  // Sends a request and waits for its answer's body, past the answer number. Raises PdfFormError with
-  // the program's message when the request (or a change sent before it) failed, and PdfFormError naming
-  // the file when the job was refused: a limit reached, the program failed or ended.
+  // Sends a request and waits for its answer's body, past the answer number; the answer's frame is read
+  // as it arrives, and one longer than largestAnswer (by default what the program's memory can hold) is
+  // refused at once. Raises PdfFormError with the program's message when the request (or a change sent
+  // before it) failed, and PdfFormError naming the file when the job was refused: a limit reached, the
+  // program failed or ended, or its answer was damaged.
   std::string Ask(PdfJobWriter &request);
+  std::string Ask(PdfJobWriter &request, size_t largestAnswer);
+  // Ends the program and refuses the file, now and at every later request, for an answer that cannot be
+  // the program's own: damaged, or more than the file allows. cause follows the file's name.
+  [[noreturn]] void RefuseAnswer(const std::string &cause);
+  const PdfJobLimits &Limits() const { return fLimits; }
 
 private:
   struct Process;
   [[noreturn]] void Refuse();
   void WriteFrame(const std::string &frame);
   void Flush();
-  std::string ReadFrame();
+  std::string ReadFrame(size_t largest);
   void Receive(char *data, size_t size);
-  // Waits until the socket is ready for events, within the wall-clock limit; false when the program
-  // ended (its standard error closed) or the limit passed.
+  // Waits until the socket is ready for events, within the wall-clock limit, taking the program's last
+  // words meanwhile; false when the program ended or the limit passed.
   bool Await(short events);
   // Reads the program's last words until it ends; false when the wall-clock limit passed first.
   bool DrainLastWords();
-  // Polls the descriptors within what is left of the wall-clock limit, counting the time waited; false
-  // when nothing is left of it.
+  // Polls the descriptors until what is left of the wall-clock limit; false when nothing is left of it.
   bool PollWithinLimit(pollfd *ready, nfds_t count);
 
   std::string fDescription;

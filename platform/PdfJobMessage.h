@@ -55,7 +55,20 @@ private:
   std::string fFrame = std::string(4, '\0');
 };
 
-// Reads a frame's body; raises PdfFormError when the body ends before what is read.
+// An answer of the program that cannot be its own: damaged, or more than the document allows. what() is a
+// sentence of its own; Cause() says the same to follow a file's name in a refusal.
+class PdfJobDamagedAnswer : public PdfFormError {
+public:
+  // detail, when given, says how the answer went beyond what it may hold.
+  explicit PdfJobDamagedAnswer(const std::string &detail = std::string());
+  const std::string &Cause() const { return fCause; }
+
+private:
+  std::string fCause;
+};
+
+// Reads a frame's body; raises PdfJobDamagedAnswer when the body ends before what is read, or a number is
+// out of its range.
 class PdfJobReader {
 public:
   explicit PdfJobReader(std::string_view body) : fRest(body) {}
@@ -86,7 +99,25 @@ struct PdfFormState {
   std::vector<PdfFormField> fields;
 };
 
+// What an answer about the document (to Open or Refresh) may hold. The program reads it from the file, in
+// which every field and option takes bytes of its own, and holds it within the job's memory: a file of n
+// bytes is allowed n + 65,536 fields and options and 16 n + 1 MB of names, values and options, within a
+// 256th and an 8th of the job's memory limit. A Refresh also answers what the caller itself put in the
+// document, which it adds. An answer beyond the bound is not the document's; the caller does not keep it.
+struct PdfFormStateBound {
+  size_t entries = 0;   // fields and options together
+  size_t textBytes = 0; // names, values and options together
+
+  static PdfFormStateBound For(size_t fileSize, size_t memoryMegabytes);
+  // Grows the bound by what the caller put in the document: the fields it added, the values it set.
+  void Allow(size_t moreEntries, size_t moreTextBytes);
+  // The longest frame of an answer within the bound.
+  size_t FrameBytes() const;
+};
+
 void WriteFormState(PdfJobWriter &writer, const PdfFormState &state);
-PdfFormState ReadFormState(PdfJobReader &reader);
+// Raises PdfJobDamagedAnswer when the answer is damaged or goes beyond bound, before it holds more than
+// the bound.
+PdfFormState ReadFormState(PdfJobReader &reader, const PdfFormStateBound &bound);
 
 } // namespace dxp

@@ -26,11 +26,6 @@ std::string LocalPath(const QString &path)
   return QFile::encodeName(path).toStdString();
 }
 
-bool IsBlank(std::string_view value)
-{
-  return PdfFormLines::Trim(value).empty();
-}
-
 std::vector<std::string> Utf8Lines(const QStringList &lines)
 {
   std::vector<std::string> result;
@@ -58,33 +53,16 @@ void ApplyLine(PdfForm &form, const PdfFormLines &lines, size_t line, bool byNam
     form.ApplyValue(*field, read.value, read.target.position, true);
 }
 
-// Lines named group + "_" + option select that option, the option compared with the text after the
-// line name's first "_"; both names are upper-cased first, so options with lower-case letters never match.
-void SelectOptionsByName(PdfForm &form, const PdfFormLines &lines, int group)
-{
-  const std::string prefix = PdfFormLines::AsciiUpper(PdfFormLines::Trim(form.FieldName(group))) + "_";
-  const std::vector<std::string> options = form.RadioOptions(group);
-  for (size_t line = 0; line < lines.Count(); ++line) {
-    const std::string lineName = PdfFormLines::AsciiUpper(PdfFormLines::Trim(lines.Name(line)));
-    if (!lineName.starts_with(prefix) || IsBlank(lines.Value(lineName)))
-      continue;
-    const std::string option = lineName.substr(lineName.find('_') + 1);
-    for (size_t position = 0; position < options.size(); ++position) {
-      if (options[position] == option) {
-        form.SelectRadioOption(group, static_cast<int>(position));
-        return;
-      }
-    }
-  }
-}
-
+// Every radio group shows a cross when selected; lines named group + "_" + option select that option.
 void MarkRadioGroups(PdfForm &form, const PdfFormLines &lines)
 {
+  const PdfFormLines::OptionsByName byName(lines);
   for (int field = form.FieldCount() - 1; field >= 0; --field) {
     if (form.FieldKind(field) != PdfFieldKind::RadioGroup)
       continue;
     form.UseCrossCheckSymbol(field);
-    SelectOptionsByName(form, lines, field);
+    if (const std::optional<int> position = byName.Selected(form.FieldName(field), form.RadioOptions(field)))
+      form.SelectRadioOption(field, *position);
   }
 }
 

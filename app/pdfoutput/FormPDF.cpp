@@ -102,6 +102,22 @@ QImage StampPicture(const TAcordFormUserImage &image)
   return dxp::LoadPicture(path);
 }
 
+// A picture too large for the PDF work, named by its file when it has one, with its size.
+Exception PictureTooLarge(const TAcordFormUserImage &image, const QImage &picture, const dxp::PdfForm &form,
+                          const dxp::PdfPictureTooLarge &tooLarge)
+{
+  const QString name = dxp::SysTrim(image.FileName());
+  const QString picturePart = name.isEmpty()
+                                  ? QStringLiteral("The stamp picture")
+                                  : QStringLiteral("The picture \"%1\"").arg(dxp::ResolvePathOrSelf(name));
+  // One arg for all: a marker in a file's name is not filled in.
+  return Exception(QStringLiteral("%1 (%2 × %3 pixels) is too large to stamp on the PDF file \"%4\": a stamp "
+                                  "may have at most %5 pixels.")
+                       .arg(picturePart, QString::number(picture.width()), QString::number(picture.height()),
+                            QString::fromStdString(form.Description()),
+                            QString::number(tooLarge.MostPixels())));
+}
+
 // The stamp picture with the authorised name written on it, as RGB rows, with its opacity when it has
 // one (a transparent part shows the page beneath, and the name drawn there shows too).
 dxp::PdfRgbImage StampWithName(const QImage &picture, const QString &authorisedName)
@@ -159,7 +175,11 @@ bool ApplyStampToForm(const TQVLDextrel &viewer, dxp::PdfForm &form)
                         .arg(page)
                         .arg(QString::fromStdString(form.Description()))
                         .arg(form.PageCount()));
-  form.StampImage(page, StampWithName(picture, authorisedName), x, y);
+  try {
+    form.StampImage(page, StampWithName(picture, authorisedName), x, y);
+  } catch (const dxp::PdfPictureTooLarge &tooLarge) {
+    throw PictureTooLarge(*images.first(), picture, form, tooLarge);
+  }
   return true;
 }
 

@@ -84,6 +84,15 @@ public:
     return Widget(entries);
   }
 
+  // A radio button's on and off appearances, a dot in a box and the box alone.
+  Handle RadioAppearance(bool on)
+  {
+    Handle dict = Handle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 12 12] >>");
+    return Stream(on ? "0 G 0.5 w 0.25 0.25 11.5 11.5 re S 0 g 3 3 6 6 re f\n"
+                     : "0 G 0.5 w 0.25 0.25 11.5 11.5 re S\n",
+                  dict);
+  }
+
   void AddDefaultFont(const std::string &name, Handle font) { fFonts.replaceKey(name, font); }
   Handle Indirect(Handle object) { return fPdf.makeIndirectObject(object); }
 
@@ -142,6 +151,30 @@ void WriteFieldsSharingOneAppearance(const std::string &path, int fields)
   std::vector<Handle> made;
   for (int n = 0; n < fields; ++n)
     made.push_back(form.TextField(n, appearance));
+  form.Write(path, made);
+}
+
+void WriteManyRadioGroups(const std::string &path, int groups, int drawnEvery)
+{
+  GridForm form(2 * ((groups + drawnEvery - 1) / drawnEvery));
+  const Handle on = form.RadioAppearance(true);
+  const Handle off = form.RadioAppearance(false);
+  std::vector<Handle> made;
+  for (int n = 0; n < groups; ++n) {
+    // Radio (bit 16) and no toggle to off (bit 15).
+    Handle group = form.Indirect(Handle::parse("<< /FT /Btn /Ff 49152 >>"));
+    group.replaceKey("/T", Handle::newUnicodeString("G" + std::to_string(n)));
+    made.push_back(group);
+    if (n % drawnEvery != 0)
+      continue;
+    std::vector<Handle> kids;
+    for (const char *state : {"/A", "/B"})
+      kids.push_back(form.Widget(Handle::newDictionary(
+          {{"/Parent", group},
+           {"/AS", Handle::newName("/Off")},
+           {"/AP", Handle::newDictionary({{"/N", Handle::newDictionary({{state, on}, {"/Off", off}})}})}})));
+    group.replaceKey("/Kids", Handle::newArray(kids));
+  }
   form.Write(path, made);
 }
 

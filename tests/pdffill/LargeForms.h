@@ -17,4 +17,10 @@ void WriteOneFieldOfManyWidgets(const std::string &path, int widgets);
 // Text fields "F0", "F1" ... whose widgets all share one appearance stream.
 void WriteFieldsSharingOneAppearance(const std::string &path, int fields);
 
+// Radio groups "G0", "G1" ... Every drawnEvery-th group (G0 among them) has two buttons on the page
+// showing the options "A" and "B", all sharing one pair of on and off appearances; the other groups are
+// bare fields without a button or an appearance, which offer no option to select and cost the program
+// that reads them little, so a small file holds many groups.
+void WriteManyRadioGroups(const std::string &path, int groups, int drawnEvery);
+
 } // namespace dxtest

@@ -354,4 +354,26 @@ TEST_F(FormPDFTest, AMapKeyUnderAFieldsOldNameFillsItsPDFField)
   EXPECT_TRUE(PdfText(fTarget).contains(QStringLiteral("NORTHWIND MUTUAL")));
 }
 
+// A stamp picture larger than the PDF work can take is named, with its size; the form is not blamed.
+TEST_F(FormPDFTest, AStampPictureTooLargeIsNamedWithItsSize)
+{
+  auto viewer = LoadDX201WithStamp();
+  QList<TAcordFormUserImage *> images;
+  viewer->GetUserImages(images);
+  const QString picture = WriteHalfTransparentStampPicture(4000, 3000);
+  images.first()->SetFileName(picture);
+  images.first()->LoadGraphic();
+  dxtest::WriteFileBytes(fTarget, "old target");
+  try {
+    CreatePDF(*viewer, fTarget);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception &error) {
+    EXPECT_EQ(error.Message(),
+              QStringLiteral("The picture \"%1\" (4000 × 3000 pixels) is too large to stamp on the "
+                             "PDF file \"%2\": a stamp may have at most 4915200 pixels.")
+                  .arg(picture, fForms + QStringLiteral("DX201.pdf")));
+  }
+  EXPECT_EQ(dxtest::ReadFileBytes(fTarget), QByteArray("old target"));
+}
+
 } // namespace
