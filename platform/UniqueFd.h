@@ -37,13 +37,14 @@ private:
   int fFd = -1;
 };
 
-// Writes all of bytes to fd, going on after a short write (the system takes what fits on a nearly full
-// disk or in a pipe) and after an interruption. False with errno set when a write failed; a write that
-// took nothing counts as a full disk (ENOSPC).
-inline bool WriteAllBytes(int fd, std::string_view bytes)
+// Hands bytes to write (a call that takes a piece and answers as write(2) does) until all are taken,
+// going on after a short write (the system takes what fits on a nearly full disk or in a pipe) and after
+// an interruption. False with errno set when a write failed; a write that took nothing counts as a full
+// disk (ENOSPC).
+template <typename Write> bool WriteAllPieces(std::string_view bytes, Write write)
 {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t written = write(bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR)
       continue;
     if (written < 0)
@@ -57,25 +58,21 @@ inline bool WriteAllBytes(int fd, std::string_view bytes)
   return true;
 }
 
-// Writes all of bytes to fd at offset, as WriteAllBytes writes at the file's position, which this leaves
-// where it was: a short write is continued after what it took, an interruption retried. False with errno
-// set when a write failed; a write that took nothing counts as a full disk (ENOSPC).
+// Writes all of bytes to fd at its position, as WriteAllPieces says.
+inline bool WriteAllBytes(int fd, std::string_view bytes)
+{
+  return WriteAllPieces(bytes, [fd](const char *data, size_t size) { return ::write(fd, data, size); });
+}
+
+// Writes all of bytes to fd at offset, as WriteAllPieces says, leaving the file's position where it was.
 inline bool WriteAllBytesAt(int fd, std::string_view bytes, off_t offset)
 {
-  while (!bytes.empty()) {
-    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written < 0)
-      return false;
-    if (written == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-    offset += written;
-  }
-  return true;
+  return WriteAllPieces(bytes, [fd, &offset](const char *data, size_t size) {
+    const ssize_t written = ::pwrite(fd, data, size, offset);
+    if (written > 0)
+      offset += written;
+    return written;
+  });
 }
 
 } // namespace dxp

@@ -112,21 +112,29 @@ TEST(ViewerRender, EditedFieldAtTwoMagnifications)
   }
 }
 
-// The smallest rectangle around the pixels of the area that are dark in the image and not in the
-// reference, what was drawn there since, as "left,top widthxheight".
-QString DrawnSince(const QImage &image, const QImage &reference, const QRect &area)
+// The smallest rectangle around the pixels of area for which differs(x, y) holds, as
+// "left,top widthxheight", empty where there is none.
+template <typename Differs> QString BoundsWhere(const QRect &area, Differs differs)
 {
-  QRect drawn;
+  QRect bounds;
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x)
-      if (qGray(image.pixel(x, y)) < 100 && qGray(reference.pixel(x, y)) >= 100)
-        drawn |= QRect(x, y, 1, 1);
-  return drawn.isEmpty() ? QString()
-                         : QStringLiteral("%1,%2 %3x%4")
-                               .arg(drawn.left())
-                               .arg(drawn.top())
-                               .arg(drawn.width())
-                               .arg(drawn.height());
+      if (differs(x, y))
+        bounds |= QRect(x, y, 1, 1);
+  return bounds.isEmpty() ? QString()
+                          : QStringLiteral("%1,%2 %3x%4")
+                                .arg(bounds.left())
+                                .arg(bounds.top())
+                                .arg(bounds.width())
+                                .arg(bounds.height());
+}
+
+// What was drawn in the area since the reference: the pixels dark in the image and not in the reference.
+QString DrawnSince(const QImage &image, const QImage &reference, const QRect &area)
+{
+  return BoundsWhere(area, [&](int x, int y) {
+    return qGray(image.pixel(x, y)) < 100 && qGray(reference.pixel(x, y)) >= 100;
+  });
 }
 
 // A check box or radio button ticked by Space or a letter shows its X where a click puts it (on the
@@ -186,21 +194,10 @@ TEST(ViewerRender, TickDrawnAlikeByKeyClickAndForm)
   }
 }
 
-// The smallest rectangle around the pixels in which two pictures of one size differ, as
-// "left,top widthxheight", empty where they are the same.
+// Where two pictures of one size differ.
 QString Differing(const QImage &image, const QImage &reference)
 {
-  QRect differing;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) != reference.pixel(x, y))
-        differing |= QRect(x, y, 1, 1);
-  return differing.isEmpty() ? QString()
-                             : QStringLiteral("%1,%2 %3x%4")
-                                   .arg(differing.left())
-                                   .arg(differing.top())
-                                   .arg(differing.width())
-                                   .arg(differing.height());
+  return BoundsWhere(image.rect(), [&](int x, int y) { return image.pixel(x, y) != reference.pixel(x, y); });
 }
 
 // The editor holding a check box or radio button, empty or ticked, shows exactly what the page shows
