@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     return 0;
   }
   PdfDocument &document = *read;
-  const int pages = document.PageCount();
+  int pages = 0;
+  dxfuzz::Try([&] { pages = document.PageCount(); });
   dxfuzz::DoTheWork(document);
   std::string written;
   try {

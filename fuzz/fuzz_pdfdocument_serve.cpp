@@ -11,10 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <iterator>
 #include <limits>
 #include <sys/socket.h>
 #include <thread>
@@ -64,7 +63,8 @@ public:
   }
   std::string Text()
   {
-    const size_t length = std::min<size_t>(Byte(), fRest.size());
+    const uint8_t wanted = Byte();
+    const size_t length = std::min<size_t>(wanted, fRest.size());
     std::string text(fRest.substr(0, length));
     fRest.remove_prefix(length);
     return text;
@@ -88,83 +88,91 @@ dxp::PdfRgbImage Picture(Script &script)
   return image;
 }
 
+std::string BodyOf(PdfJobWriter &request)
+{
+  return request.Frame().substr(sizeof(uint32_t));
+}
+
 // A request's body as the caller's writer makes it, or any bytes where the script says so. PrependPages is
 // never sent in this process: the program reads the two files by the paths of its own descriptors 0 and 3.
 std::string NextBody(Script &script)
 {
-  const auto writer = [](PdfJobRequest request) { return PdfJobWriter(request); };
-  const auto body = [](PdfJobWriter &request) { return request.Frame().substr(4); };
   const uint8_t choice = script.Byte();
   switch (choice % 13) {
   case 0: {
-    PdfJobWriter request = writer(PdfJobRequest::Open);
-    return body(request.Text(script.Text()));
+    // The description stands for a file name, which holds no NUL: a message that starts with it would end
+    // before it began.
+    std::string description = script.Text();
+    std::replace(description.begin(), description.end(), '\0', '_');
+    PdfJobWriter request(PdfJobRequest::Open);
+    return BodyOf(request.Text(description));
   }
   case 1: {
-    PdfJobWriter request = writer(PdfJobRequest::Refresh);
-    return body(request);
+    PdfJobWriter request(PdfJobRequest::Refresh);
+    return BodyOf(request);
   }
   case 2: {
-    PdfJobWriter request = writer(PdfJobRequest::SetText);
+    PdfJobWriter request(PdfJobRequest::SetText);
     request.Int(script.Number());
-    return body(request.Text(script.Text()));
+    return BodyOf(request.Text(script.Text()));
   }
   case 3: {
-    PdfJobWriter request = writer(PdfJobRequest::Check);
-    return body(request.Int(script.Number()));
+    PdfJobWriter request(PdfJobRequest::Check);
+    return BodyOf(request.Int(script.Number()));
   }
   case 4: {
-    PdfJobWriter request = writer(PdfJobRequest::SelectRadioOption);
+    PdfJobWriter request(PdfJobRequest::SelectRadioOption);
     request.Int(script.Number());
-    return body(request.Text(script.Text()));
+    return BodyOf(request.Text(script.Text()));
   }
   case 5: {
-    PdfJobWriter request = writer(PdfJobRequest::UseCrossCheckSymbol);
-    return body(request.Int(script.Number()));
+    PdfJobWriter request(PdfJobRequest::UseCrossCheckSymbol);
+    return BodyOf(request.Int(script.Number()));
   }
   case 6: {
-    PdfJobWriter request = writer(PdfJobRequest::SetReadOnly);
+    PdfJobWriter request(PdfJobRequest::SetReadOnly);
     request.Int(script.Number());
-    return body(request.Int(script.Number()));
+    return BodyOf(request.Int(script.Number()));
   }
   case 7: {
-    PdfJobWriter request = writer(PdfJobRequest::FlattenPages);
+    PdfJobWriter request(PdfJobRequest::FlattenPages);
     request.Int(script.Number());
-    return body(request.Int(script.Number()));
+    return BodyOf(request.Int(script.Number()));
   }
   case 8: {
-    PdfJobWriter request = writer(PdfJobRequest::StampImage);
+    PdfJobWriter request(PdfJobRequest::StampImage);
     request.Int(script.Number());
     const dxp::PdfRgbImage image = Picture(script);
     request.Int(image.width).Int(image.height).Text(image.rgb).Text(image.alpha);
     request.Real(script.Real());
-    return body(request.Real(script.Real()));
+    return BodyOf(request.Real(script.Real()));
   }
   case 9: {
-    PdfJobWriter request = writer(PdfJobRequest::AddTextField);
+    PdfJobWriter request(PdfJobRequest::AddTextField);
     request.Int(script.Number());
     for (int side = 0; side < 4; ++side)
       request.Real(script.Real());
     request.Text(script.Text());
-    return body(request.Text(script.Text()));
+    return BodyOf(request.Text(script.Text()));
   }
   case 10: {
-    PdfJobWriter request = writer(PdfJobRequest::Write);
-    return body(request.Text(script.Text()));
+    PdfJobWriter request(PdfJobRequest::Write);
+    return BodyOf(request.Text(script.Text()));
   }
   case 11: {
     // A request number of no request, with what may follow it.
     PdfJobWriter request(static_cast<PdfJobRequest>(0));
-    std::string unknown = body(request.Text(script.Text()));
+    std::string unknown = BodyOf(request.Text(script.Text()));
     unknown[0] = static_cast<char>(choice <= static_cast<uint8_t>(PdfJobRequest::PrependPages) ? 0 : choice);
     return unknown;
   }
   default: {
     // Any bytes after a request number of eight bytes of any value: a body cut short or running on. Every
-    // frame a caller's writer makes starts with its number.
+    // frame a caller's writer makes starts with its number; Open comes only from the script's own case.
     std::string raw = script.Text();
     raw.resize(std::max(raw.size(), sizeof(int64_t)), '\0');
-    if (static_cast<uint8_t>(raw[0]) == static_cast<uint8_t>(PdfJobRequest::PrependPages))
+    if (const auto request = static_cast<PdfJobRequest>(raw[0]);
+        request == PdfJobRequest::Open || request == PdfJobRequest::PrependPages)
       raw[0] = 0;
     return raw;
   }
@@ -245,10 +253,9 @@ void ReadAnswer(int channel, std::string_view body)
 std::vector<std::string> Requests(std::string_view input, size_t marker)
 {
   std::vector<std::string> bodies;
-  const auto add = [&bodies](PdfJobWriter &request) { bodies.push_back(request.Frame().substr(4)); };
   if (marker == std::string_view::npos) {
     PdfJobWriter open(PdfJobRequest::Open);
-    add(open.Text("fuzz.pdf"));
+    bodies.push_back(BodyOf(open.Text("fuzz.pdf")));
   } else {
     Script script(input.substr(marker + kMarker.size()));
     int heavy = 0;
@@ -260,9 +267,9 @@ std::vector<std::string> Requests(std::string_view input, size_t marker)
     }
   }
   PdfJobWriter refresh(PdfJobRequest::Refresh);
-  add(refresh);
+  bodies.push_back(BodyOf(refresh));
   PdfJobWriter write(PdfJobRequest::Write);
-  add(write.Text("fuzz-out.pdf"));
+  bodies.push_back(BodyOf(write.Text("fuzz-out.pdf")));
   return bodies;
 }
 

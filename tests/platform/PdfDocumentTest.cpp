@@ -8,7 +8,6 @@
 #include "PdfReaders.h"
 #include "TestEnv.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
