@@ -35,3 +35,9 @@ target_compile_definitions(dx_pdfjob_test PRIVATE
   DX_FIELDPRESS_LIBRARY="$<TARGET_FILE:fieldpress>" DX_STAND_IN_PDFJOB="$<TARGET_FILE:standin_pdfjob>"
   DX_PDFJOB_DRIVER="$<TARGET_FILE:pdfjob_driver>")
 add_dependencies(dx_pdfjob_test standin_pdfjob pdfjob_driver fieldpress)
+
+# The document code and the request loop of the program that does the PDF work, in the test's own process:
+# the program itself is built without the sanitizers.
+dx_add_test(dx_pdfdocument_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PdfDocumentTest.cpp ${CMAKE_CURRENT_LIST_DIR}/PdfJobServeTest.cpp
+  LIBS dx_pdfdocument dx_pdffill_readers)
