@@ -93,12 +93,12 @@ std::string BodyOf(PdfJobWriter &request)
   return request.Frame().substr(sizeof(uint32_t));
 }
 
-// A request's body as the caller's writer makes it, or any bytes where the script says so. PrependPages is
-// never sent in this process: the program reads the two files by the paths of its own descriptors 0 and 3.
+// A request's body as the caller's writer makes it, or any bytes where the script says so. The document
+// stands for the front file of PrependPages too.
 std::string NextBody(Script &script)
 {
   const uint8_t choice = script.Byte();
-  switch (choice % 13) {
+  switch (choice % 14) {
   case 0: {
     // The description stands for a file name, which holds no NUL: a message that starts with it would end
     // before it began.
@@ -163,16 +163,23 @@ std::string NextBody(Script &script)
     // A request number of no request, with what may follow it.
     PdfJobWriter request(static_cast<PdfJobRequest>(0));
     std::string unknown = BodyOf(request.Text(script.Text()));
-    unknown[0] = static_cast<char>(choice <= static_cast<uint8_t>(PdfJobRequest::PrependPages) ? 0 : choice);
+    unknown[0] = static_cast<char>(choice <= static_cast<uint8_t>(PdfJobRequest::ReadFront) ? 0 : choice);
     return unknown;
   }
+  case 12: {
+    // A step of PrependPages, in any order: the body read, the front read (the same document), the join.
+    static constexpr PdfJobRequest kSteps[] = {PdfJobRequest::ReadBody, PdfJobRequest::ReadFront,
+                                               PdfJobRequest::PrependPages};
+    PdfJobWriter request(kSteps[script.Byte() % 3]);
+    std::string description = script.Text();
+    std::replace(description.begin(), description.end(), '\0', '_');
+    return BodyOf(request.Text(description));
+  }
   default: {
-    // Any bytes after a request number of eight bytes of any value: a body cut short or running on. Every
-    // frame a caller's writer makes starts with its number; Open comes only from the script's own case.
+    // Any bytes: a body cut short, even before its request number, or running on. Open comes only from
+    // the script's own case.
     std::string raw = script.Text();
-    raw.resize(std::max(raw.size(), sizeof(int64_t)), '\0');
-    if (const auto request = static_cast<PdfJobRequest>(raw[0]);
-        request == PdfJobRequest::Open || request == PdfJobRequest::PrependPages)
+    if (!raw.empty() && static_cast<PdfJobRequest>(raw[0]) == PdfJobRequest::Open)
       raw[0] = 0;
     return raw;
   }
@@ -182,35 +189,23 @@ std::string NextBody(Script &script)
 // A body's request, as the program reads it: the low byte of its first number.
 PdfJobRequest RequestOf(std::string_view body)
 {
-  return static_cast<PdfJobRequest>(body.front());
+  return static_cast<PdfJobRequest>(body.empty() ? 0 : body.front());
 }
 
 bool Answered(std::string_view body)
 {
   const PdfJobRequest request = RequestOf(body);
   return request == PdfJobRequest::Open || request == PdfJobRequest::Refresh ||
-         request == PdfJobRequest::Write || request == PdfJobRequest::PrependPages;
+         request == PdfJobRequest::Write || request == PdfJobRequest::PrependPages ||
+         request == PdfJobRequest::ReadBody || request == PdfJobRequest::ReadFront;
 }
 
 bool Heavy(std::string_view body)
 {
   const PdfJobRequest request = RequestOf(body);
   return request == PdfJobRequest::Open || request == PdfJobRequest::FlattenPages ||
-         request == PdfJobRequest::Write;
-}
-
-// Reads exactly size bytes; false at the end of the stream. libFuzzer's timer interrupts waits.
-bool Receive(int channel, char *data, size_t size)
-{
-  for (size_t done = 0; done < size;) {
-    const ssize_t got = ::recv(channel, data + done, size - done, 0);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      return false;
-    done += static_cast<size_t>(got);
-  }
-  return true;
+         request == PdfJobRequest::Write || request == PdfJobRequest::PrependPages ||
+         request == PdfJobRequest::ReadBody || request == PdfJobRequest::ReadFront;
 }
 
 void Send(int channel, const std::string &body)
@@ -232,19 +227,21 @@ void Send(int channel, const std::string &body)
 void ReadAnswer(int channel, std::string_view body)
 {
   uint32_t length = 0;
-  Check(Receive(channel, reinterpret_cast<char *>(&length), sizeof length));
+  Check(dxp::ReadAllBytes(channel, reinterpret_cast<char *>(&length), sizeof length));
   std::string answer(length, '\0');
-  Check(Receive(channel, answer.data(), answer.size()));
+  Check(dxp::ReadAllBytes(channel, answer.data(), answer.size()));
   try {
     dxp::PdfJobReader reader(answer);
     if (reader.IntInRange(0, 1) == static_cast<int>(dxp::PdfJobAnswer::Failed)) {
       Check(!reader.Text().empty());
       return;
     }
-    if (RequestOf(body) == PdfJobRequest::Write)
+    const PdfJobRequest request = RequestOf(body);
+    if (request == PdfJobRequest::Write || request == PdfJobRequest::PrependPages)
       reader.TextView();
-    else
-      dxp::ReadFormState(reader);
+    else if (request == PdfJobRequest::Open || request == PdfJobRequest::Refresh)
+      // The answers are what this process made; what a caller keeps of them is bounded on its side.
+      dxp::ReadFormState(reader, dxp::PdfFormStateBound{SIZE_MAX, SIZE_MAX});
   } catch (const dxp::PdfFormError &) {
     std::abort();
   }
@@ -289,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   const dxp::UniqueFd caller(sockets[0]);
   std::thread program([&document, channel = sockets[1]] {
     const dxp::UniqueFd closed(channel);
-    dxp::PdfJobServe(document, channel);
+    dxp::PdfJobServe(document, channel, document);
   });
   for (const std::string &body : bodies) {
     Send(caller.Get(), body);

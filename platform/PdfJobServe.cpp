@@ -21,27 +21,15 @@ namespace dxp {
 
 namespace {
 
-bool ReadExactly(int channel, char *data, size_t size)
-{
-  for (size_t done = 0; done < size;) {
-    const ssize_t got = ::read(channel, data + done, size - done);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      return false;
-    done += static_cast<size_t>(got);
-  }
-  return true;
-}
-
 // The next request's body; false when the caller closed the socket or sent a frame out of bounds.
 bool ReadRequest(int channel, std::string &body)
 {
   uint32_t length = 0;
-  if (!ReadExactly(channel, reinterpret_cast<char *>(&length), sizeof length) || length > kPdfJobLargestFrame)
+  if (!ReadAllBytes(channel, reinterpret_cast<char *>(&length), sizeof length) ||
+      length > kPdfJobLargestFrame)
     return false;
   body.resize(length);
-  return ReadExactly(channel, body.data(), length);
+  return ReadAllBytes(channel, body.data(), length);
 }
 
 PdfFormState StateOf(const PdfDocument &document)
@@ -192,7 +180,8 @@ public:
   bool Serve(std::string_view body, int channel)
   {
     PdfJobReader reader(body);
-    const auto request = static_cast<PdfJobRequest>(reader.Int());
+    // A body too short for its request number is no request: it fails as an unknown one does.
+    const auto request = static_cast<PdfJobRequest>(body.size() >= sizeof(int64_t) ? reader.Int() : 0);
     const bool answered = request == PdfJobRequest::Open || request == PdfJobRequest::Refresh ||
                           request == PdfJobRequest::Write || request == PdfJobRequest::PrependPages ||
                           request == PdfJobRequest::ReadBody || request == PdfJobRequest::ReadFront;

@@ -75,4 +75,19 @@ inline bool WriteAllBytesAt(int fd, std::string_view bytes, off_t offset)
   });
 }
 
+// Reads exactly size bytes from fd into data, going on after a short read and an interruption. False at
+// the end of the stream before size bytes came, or when a read failed (errno then says why).
+inline bool ReadAllBytes(int fd, char *data, size_t size)
+{
+  for (size_t done = 0; done < size;) {
+    const ssize_t got = ::read(fd, data + done, size - done);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return false;
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
 } // namespace dxp

@@ -31,9 +31,9 @@ find_library(DX_ZLIB_ARCHIVE libz.a REQUIRED)
 find_library(DX_GNUTLS gnutls REQUIRED)
 find_library(DX_SECCOMP_ARCHIVE libseccomp.a REQUIRED)
 # What the program does with a document once it has its bytes: its request loop and the document code.
+# The messages both sides speak (PdfJobMessage.cpp) come from dx_pdfform where that is linked.
 set(dx_pdfdocument_sources
   ${CMAKE_CURRENT_LIST_DIR}/PdfJobServe.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PdfJobMessage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfDocument.h ${CMAKE_CURRENT_LIST_DIR}/PdfDocumentMembers.h
   ${CMAKE_CURRENT_LIST_DIR}/PdfDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfDocumentBudget.cpp
@@ -50,6 +50,7 @@ target_link_libraries(dx_pdfjobconfine PUBLIC ${DX_SECCOMP_ARCHIVE})
 dx_without_sanitizers(dx_pdfjobconfine)
 add_executable(dxpdfjob
   ${CMAKE_CURRENT_LIST_DIR}/PdfJobMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfJobMessage.cpp
   ${dx_pdfdocument_sources})
 target_include_directories(dxpdfjob PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(dxpdfjob PRIVATE POINTERHOLDER_TRANSITION=4)

@@ -43,7 +43,8 @@ public:
   ServedDocument(const ServedDocument &) = delete;
   ServedDocument &operator=(const ServedDocument &) = delete;
 
-  void Send(PdfJobWriter &request) { EXPECT_TRUE(dxp::WriteAllBytes(fCaller.Get(), request.Frame())); }
+  void Send(PdfJobWriter &request) { SendFrame(request.Frame()); }
+  void SendFrame(std::string_view frame) { EXPECT_TRUE(dxp::WriteAllBytes(fCaller.Get(), frame)); }
 
   // The answer's body, past its number, which is Done or Failed as asked.
   std::string Ask(PdfJobWriter &request, PdfJobAnswer expected)
@@ -100,7 +101,8 @@ TEST(PdfJobServeTest, ALoopOpensChangesAndWritesAndAnswersAFailedChangeAtTheNext
   PdfJobWriter open(PdfJobRequest::Open);
   const std::string opened = served.Ask(open.Text("sample.pdf"), PdfJobAnswer::Done);
   PdfJobReader openedReader(opened);
-  const dxp::PdfFormState state = dxp::ReadFormState(openedReader);
+  const dxp::PdfFormState state =
+      dxp::ReadFormState(openedReader, dxp::PdfFormStateBound::For(bytes.size(), 150));
   EXPECT_EQ(state.pages, 3);
   ASSERT_EQ(state.fields.size(), 12u);
   EXPECT_EQ(state.fields[4].name, "COVERAGE");
@@ -122,6 +124,13 @@ TEST(PdfJobServeTest, ALoopOpensChangesAndWritesAndAnswersAFailedChangeAtTheNext
   served.Send(unknown);
   PdfJobWriter again(PdfJobRequest::Refresh);
   EXPECT_EQ(TextOf(served.Ask(again, PdfJobAnswer::Failed)),
+            "The program that does the PDF work was sent an unknown request");
+  // So is a frame too short to hold a request number.
+  const uint32_t shortLength = 3;
+  std::string shortFrame(reinterpret_cast<const char *>(&shortLength), sizeof shortLength);
+  served.SendFrame(shortFrame + "abc");
+  PdfJobWriter afterShort(PdfJobRequest::Refresh);
+  EXPECT_EQ(TextOf(served.Ask(afterShort, PdfJobAnswer::Failed)),
             "The program that does the PDF work was sent an unknown request");
 
   PdfJobWriter write(PdfJobRequest::Write);

@@ -25,27 +25,15 @@ constexpr size_t kHugeFrame = size_t(149) << 20;
 // Each option is "A": its size, then the letter.
 constexpr size_t kOptionBytes = sizeof(int64_t) + 1;
 
-bool ReadExactly(char *data, size_t size)
-{
-  for (size_t done = 0; done < size;) {
-    const ssize_t got = ::read(STDOUT_FILENO, data + done, size - done);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      return false;
-    done += static_cast<size_t>(got);
-  }
-  return true;
-}
-
 // The next request's kind; false when the caller closed the socket.
 bool NextRequest(PdfJobRequest &request)
 {
   uint32_t length = 0;
-  if (!ReadExactly(reinterpret_cast<char *>(&length), sizeof length) || length < sizeof(int64_t))
+  if (!ReadAllBytes(STDOUT_FILENO, reinterpret_cast<char *>(&length), sizeof length) ||
+      length < sizeof(int64_t))
     return false;
   std::string body(length, '\0');
-  if (!ReadExactly(body.data(), length))
+  if (!ReadAllBytes(STDOUT_FILENO, body.data(), length))
     return false;
   int64_t kind = 0;
   std::memcpy(&kind, body.data(), sizeof kind);
