@@ -25,6 +25,8 @@
 
 #include <chrono>
 #include <memory>
+#include <netdb.h>
+#include <string_view>
 
 namespace dxp {
 
@@ -436,6 +438,24 @@ std::string SmtpData(const QByteArray &bytes)
   return std::string(bytes.constData(), size_t(size));
 }
 
+// vmime waits for the server's address with gai_suspend, which also wakes when the lookup of an earlier
+// connection of the process ends; vmime then takes the lookup still under way for a failed one
+// ("Processing request in progress"). Nothing has reached the server yet, so the connection is tried again.
+void ConnectOutlastingAnEarlierLookup(vmime::net::transport &transport)
+{
+  constexpr int kAttempts = 5;
+  const std::string_view inProgress = ::gai_strerror(EAI_INPROGRESS);
+  for (int attempt = 1;; ++attempt) {
+    try {
+      transport.connect();
+      return;
+    } catch (const vmime::exceptions::connection_error &error) {
+      if (attempt == kAttempts || std::string_view(error.what()).find(inProgress) == std::string_view::npos)
+        throw;
+    }
+  }
+}
+
 void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const QByteArray &bytes)
 {
   const QUrl url(profile.smtpUrl);
@@ -467,7 +487,7 @@ void SendBySmtp(const TMailProfile &profile, const TMailMessage &message, const 
       recipients.appendMailbox(std::make_shared<vmime::mailbox>(Utf8(to)));
     const std::string data = SmtpData(bytes);
     vmime::utility::inputStreamStringAdapter input(data);
-    transport->connect();
+    ConnectOutlastingAnEarlierLookup(*transport);
     transport->send(vmime::mailbox(Utf8(message.from)), recipients, input, data.size());
     transport->disconnect();
   } catch (const vmime::exceptions::command_error &error) {
