@@ -186,10 +186,11 @@ std::string NextBody(Script &script)
   }
 }
 
-// A body's request, as the program reads it: the low byte of its first number.
+// A body's request, as the program reads it: the low byte of its first number, none when the body is too
+// short to hold one.
 PdfJobRequest RequestOf(std::string_view body)
 {
-  return static_cast<PdfJobRequest>(body.empty() ? 0 : body.front());
+  return static_cast<PdfJobRequest>(body.size() < sizeof(int64_t) ? 0 : body.front());
 }
 
 bool Answered(std::string_view body)
