@@ -127,7 +127,7 @@ int StuffFields(const std::string &inputFile, const std::string &outputFile,
   try {
     form.Save(savedName);
   } catch (const dxp::PdfFormWriteError &error) {
-    message = dxp::PdfOutputNotCreatedMessage(outputFile, dxp::PdfWriteErrorReason(error.what(), savedName));
+    message = dxp::PdfOutputNotCreatedMessage(outputFile, error.Reason());
     showMessage(message);
     return FIELDPRESS_OUTPUT_NOT_WRITTEN;
   }

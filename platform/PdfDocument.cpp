@@ -162,9 +162,9 @@ PdfDocument PdfDocument::Read(std::string_view bytes, const std::string &descrip
   } catch (const QPDFExc &error) {
     if (error.getErrorCode() == qpdf_e_password)
       throw PdfFormError("The PDF file \"" + description + "\" is password-protected");
-    throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + PdfLibraryProblem(error));
+    throw PdfFormError(PdfReadRefusal(description) + PdfLibraryProblem(error));
   } catch (const std::exception &error) {
-    throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + PdfLibraryProblem(error));
+    throw PdfFormError(PdfReadRefusal(description) + PdfLibraryProblem(error));
   }
   return PdfDocument(std::move(members));
 }

@@ -59,9 +59,8 @@ bool PdfDocument::Members::Decode(QPDFObjectHandle stream, std::string *data, si
 
 void PdfDocument::Members::FailUnpacking(const std::string &object) const
 {
-  throw PdfFormError("Unable to read the PDF file \"" + description +
-                     "\": its compressed streams unpack to more than " + std::to_string(decodeLimit >> 10) +
-                     " KB (stopped at " + object + ")");
+  throw PdfFormError(PdfReadRefusal(description) + "its compressed streams unpack to more than " +
+                     std::to_string(decodeLimit >> 10) + " KB (stopped at " + object + ")");
 }
 
 } // namespace dxp

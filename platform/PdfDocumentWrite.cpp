@@ -104,7 +104,7 @@ std::string PdfDocument::Write(const std::string &target)
   } catch (const PdfFormError &) {
     throw;
   } catch (const std::exception &error) {
-    throw PdfFormError("Unable to read the PDF file \"" + m->description + "\": " + PdfLibraryProblem(error));
+    throw PdfFormError(PdfReadRefusal(m->description) + PdfLibraryProblem(error));
   }
   m->CheckWritten(written, target);
   return written;

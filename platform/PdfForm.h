@@ -20,10 +20,25 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The document could not be written to its file (a missing folder, no permission, a full disk).
+// The words before the cause when a file cannot be read: "Unable to read the PDF file "<description>": ".
+inline std::string PdfReadRefusal(const std::string &description)
+{
+  return "Unable to read the PDF file \"" + description + "\": ";
+}
+
+// The document could not be written to its file (a missing folder, no permission, a full disk): "Unable
+// to write the PDF file "<fileName>": <reason>", the reason in the system's words ("No space left on
+// device") or naming a refused link.
 class PdfFormWriteError : public PdfFormError {
 public:
-  using PdfFormError::PdfFormError;
+  PdfFormWriteError(const std::string &fileName, const std::string &reason)
+      : PdfFormError("Unable to write the PDF file \"" + fileName + "\": " + reason), fReason(reason)
+  {
+  }
+  const std::string &Reason() const { return fReason; }
+
+private:
+  std::string fReason;
 };
 
 // A picture to stamp with more pixels than the process that holds the document can take: refused before
@@ -152,7 +167,7 @@ public:
   // temporary file is left behind, and one that a killed save of the same file left is removed. A damaged
   // document whose bytes would not read back, or would read back with fewer pages than the document had
   // when it was read, is not saved. Raises PdfFormWriteError "Unable to write the PDF file "<fileName>":
-  // <reason>" (PdfFormMessages.h) when the file could not be written, the reason in the system's words
+  // <reason>" when the file could not be written, the reason in the system's words
   // ("No space left on device"), or naming a link planted in a folder that other users can write, or
   // saying that fileName is not a file (a pipe, a device); PdfFormError when the document's own data could
   // not be read or would not read back.

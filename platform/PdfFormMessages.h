@@ -22,18 +22,4 @@ inline std::string PdfOutputNotCreatedMessage(const std::string &outputFile, con
   return message;
 }
 
-// The message of the PdfFormWriteError that PdfForm::Save raises when fileName could not be written.
-inline std::string PdfWriteErrorMessage(const std::string &fileName, const std::string &reason)
-{
-  return "Unable to write the PDF file \"" + fileName + "\": " + reason;
-}
-
-// The reason a PdfFormWriteError's message gives for fileName, after its "Unable to write the PDF file
-// "<fileName>": "; the whole message when it says something else.
-inline std::string PdfWriteErrorReason(const std::string &message, const std::string &fileName)
-{
-  const std::string prefix = PdfWriteErrorMessage(fileName, {});
-  return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
-}
-
 } // namespace dxp

@@ -6,25 +6,6 @@
 
 namespace dxp {
 
-namespace {
-
-// Asks the job, described by front, for request about what failure names. A refusal of the job (a limit
-// reached, the program failed) names the job's file, whatever it was doing: it is told as failure's.
-std::string AskAbout(PdfJob &job, PdfJobWriter &request, const std::string &front, const std::string &failure)
-{
-  try {
-    return job.Ask(request);
-  } catch (const PdfFormError &error) {
-    const std::string refused = "Unable to read the PDF file \"" + front + "\": ";
-    const std::string message = error.what();
-    if (message.rfind(refused, 0) != 0)
-      throw;
-    throw PdfFormError(failure + message.substr(refused.size()));
-  }
-}
-
-} // namespace
-
 std::string PdfForm::PrependPages(const std::string &front, const std::string &body)
 {
   size_t frontSize = 0;
@@ -33,13 +14,13 @@ std::string PdfForm::PrependPages(const std::string &front, const std::string &b
   UniqueFd bodyCopy = PdfSealedCopyOfFile(body, bodySize);
   PdfJob job(front, std::move(bodyCopy), frontSize + bodySize, std::move(frontCopy));
   // One file at a time, so that a file refused is the one named.
-  AskAbout(job, PdfJobWriter(PdfJobRequest::ReadBody).Text(body), front,
-           "Unable to read the PDF file \"" + body + "\": ");
-  AskAbout(job, PdfJobWriter(PdfJobRequest::ReadFront).Text(front), front,
-           "Unable to read the PDF file \"" + front + "\": ");
+  job.RefuseAs(PdfReadRefusal(body));
+  job.Ask(PdfJobWriter(PdfJobRequest::ReadBody).Text(body));
+  job.RefuseAs(PdfReadRefusal(front));
+  job.Ask(PdfJobWriter(PdfJobRequest::ReadFront).Text(front));
+  job.RefuseAs("Unable to put the pages of \"" + front + "\" before those of \"" + body + "\": ");
   PdfJobWriter join(PdfJobRequest::PrependPages);
-  const std::string answer = AskAbout(
-      job, join, front, "Unable to put the pages of \"" + front + "\" before those of \"" + body + "\": ");
+  const std::string answer = job.Ask(join);
   PdfJobReader reader(answer);
   return reader.Text();
 }

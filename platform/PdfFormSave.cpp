@@ -1,7 +1,6 @@
 // Saving: the bytes the process made and read back, put in place of the target by the project's one
 // replacement of a file (ReplaceFile.h), as every other writer's.
 #include "platform/PdfFormMembers.h"
-#include "platform/PdfFormMessages.h"
 #include "platform/ReplaceFile.h"
 
 namespace dxp {
@@ -12,7 +11,7 @@ void PdfForm::Save(const std::string &fileName)
   PdfJobReader reader(answer);
   const SaveFailure failure = ReplaceFileWith(fileName, reader.TextView());
   if (failure)
-    throw PdfFormWriteError(PdfWriteErrorMessage(fileName, ReasonOf(failure, fileName)));
+    throw PdfFormWriteError(fileName, ReasonOf(failure, fileName));
 }
 
 } // namespace dxp

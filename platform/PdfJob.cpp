@@ -54,7 +54,7 @@ using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void RefuseFile(const std::string &description, const std::string &cause)
 {
-  throw PdfFormError("Unable to read the PDF file \"" + description + "\": " + cause);
+  throw PdfFormError(PdfReadRefusal(description) + cause);
 }
 
 // A descriptor above the three standard ones: a host that closed its standard input must not have the
@@ -329,7 +329,8 @@ pid_t Spawn(const PdfJobLimits &limits, int input, int front, int channel, int w
 } // namespace
 
 PdfJob::PdfJob(const std::string &description, UniqueFd input, size_t size, UniqueFd front)
-    : fDescription(description), fLimits(PdfJobLimitsFor(size)), fProcess(std::make_unique<Process>())
+    : fRefusedAs(PdfReadRefusal(description)), fLimits(PdfJobLimitsFor(size)),
+      fProcess(std::make_unique<Process>())
 {
   int sockets[2] = {-1, -1};
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
@@ -507,6 +508,11 @@ std::string PdfJob::Ask(PdfJobWriter &request, size_t largestAnswer)
   return answer;
 }
 
+void PdfJob::RefuseAs(std::string words)
+{
+  fRefusedAs = std::move(words);
+}
+
 void PdfJob::RefuseAnswer(const std::string &cause)
 {
   if (fProcess->refusal.empty()) {
@@ -514,7 +520,7 @@ void PdfJob::RefuseAnswer(const std::string &cause)
       fProcess->Kill();
       fProcess->Reap();
     }
-    fProcess->refusal = "Unable to read the PDF file \"" + fDescription + "\": " + cause;
+    fProcess->refusal = fRefusedAs + cause;
   }
   throw PdfFormError(fProcess->refusal);
 }
@@ -550,7 +556,7 @@ void PdfJob::Refuse()
   else
     cause = "the program that does the PDF work failed on it: " +
             (words.empty() ? std::string("it ended without a word") : words);
-  fProcess->refusal = "Unable to read the PDF file \"" + fDescription + "\": " + cause;
+  fProcess->refusal = fRefusedAs + cause;
   throw PdfFormError(fProcess->refusal);
 }
 

@@ -79,6 +79,9 @@ public:
   // Ends the program and refuses the file, now and at every later request, for an answer that cannot be
   // the program's own: damaged, or more than the file allows. cause follows the file's name.
   [[noreturn]] void RefuseAnswer(const std::string &cause);
+  // The words a refusal's cause follows from now on; at first PdfReadRefusal(description). A job that
+  // reads two files names the one its next request is about.
+  void RefuseAs(std::string words);
   const PdfJobLimits &Limits() const { return fLimits; }
 
 private:
@@ -96,7 +99,7 @@ private:
   // Polls the descriptors until what is left of the wall-clock limit; false when nothing is left of it.
   bool PollWithinLimit(pollfd *ready, nfds_t count);
 
-  std::string fDescription;
+  std::string fRefusedAs;
   PdfJobLimits fLimits;
   std::unique_ptr<Process> fProcess;
 };

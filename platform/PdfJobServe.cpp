@@ -72,11 +72,6 @@ template <typename Work> auto Guarded(const std::string &failure, Work work)
   }
 }
 
-std::string UnableToRead(const std::string &description)
-{
-  return "Unable to read the PDF file \"" + description + "\": ";
-}
-
 // The pages of a front file put before those of the body, as qpdf's own page selection puts them: the
 // body stays the document written, with its information (its /Title) and its fields, and the front's pages
 // come with their annotations and fields, a field renamed where its name is taken (a field whose widgets lie
@@ -88,7 +83,7 @@ public:
   void ReadBody(std::string_view bytes, const std::string &description)
   {
     fBodyDescription = description;
-    Guarded(UnableToRead(description), [&] {
+    Guarded(PdfReadRefusal(description), [&] {
       fBody = Read(bytes, description);
       fBodyPages = QPDFPageDocumentHelper(*fBody).getAllPages();
       // Every object is parsed here, at the body's cost, not later while the two are written.
@@ -107,7 +102,7 @@ public:
       throw PdfFormError("The program that does the PDF work was asked for pages to go before a document it "
                          "has not read");
     fFrontDescription = description;
-    Guarded(UnableToRead(description), [&] {
+    Guarded(PdfReadRefusal(description), [&] {
       fFront = Read(bytes, description);
       QPDFAcroFormDocumentHelper frontForm(*fFront);
       QPDFAcroFormDocumentHelper bodyForm(*fBody);
@@ -135,7 +130,7 @@ private:
   static std::unique_ptr<QPDF> Read(std::string_view bytes, const std::string &description)
   {
     if (bytes.empty())
-      throw PdfFormError(UnableToRead(description) + "it is empty");
+      throw PdfFormError(PdfReadRefusal(description) + "it is empty");
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
     pdf->processMemoryFile(description.c_str(), bytes.data(), bytes.size());

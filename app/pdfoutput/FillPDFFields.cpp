@@ -84,8 +84,7 @@ bool StuffPDFFieldsInternal(const QString &InputFile, const QString &OutputFile,
     try {
       form.Save(LocalPath(OutputFile));
     } catch (const dxp::PdfFormWriteError &error) {
-      const std::string reason = dxp::PdfWriteErrorReason(error.what(), LocalPath(OutputFile));
-      ErrorMessage(QString::fromStdString(dxp::PdfOutputNotCreatedMessage(Utf8(OutputFile), reason)));
+      ErrorMessage(QString::fromStdString(dxp::PdfOutputNotCreatedMessage(Utf8(OutputFile), error.Reason())));
       return false;
     }
   } catch (const std::exception &error) {

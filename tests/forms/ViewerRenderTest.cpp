@@ -112,6 +112,25 @@ TEST(ViewerRender, EditedFieldAtTwoMagnifications)
   }
 }
 
+// The viewer shown in a window of its own, active, holding the sample form DX101.
+void ShowSampleForm(TQVLDextrelControl &viewer)
+{
+  viewer.setFrameShape(QFrame::NoFrame);
+  viewer.resize(1000, 900);
+  viewer.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+  viewer.SetDataPath(dxtest::BinaryDir() + "/bin/Data/DefFiles/");
+  viewer.LoadForm("DX101");
+}
+
+// What the viewer shows now, its pending paints done.
+QImage GrabViewport(TQVLDextrelControl &viewer)
+{
+  QApplication::processEvents();
+  return viewer.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 // The smallest rectangle around the pixels of area for which differs(x, y) holds, as
 // "left,top widthxheight", empty where there is none.
 template <typename Differs> QString BoundsWhere(const QRect &area, Differs differs)
@@ -142,17 +161,8 @@ QString DrawnSince(const QImage &image, const QImage &reference, const QRect &ar
 TEST(ViewerRender, TickDrawnAlikeByKeyClickAndForm)
 {
   TQVLDextrelControl viewer;
-  viewer.setFrameShape(QFrame::NoFrame);
-  viewer.resize(1000, 900);
-  viewer.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
-  viewer.SetDataPath(dxtest::BinaryDir() + "/bin/Data/DefFiles/");
-  viewer.LoadForm("DX101");
-  const auto grab = [&viewer] {
-    QApplication::processEvents();
-    return viewer.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  };
+  ASSERT_NO_FATAL_FAILURE(ShowSampleForm(viewer));
+  const auto grab = [&viewer] { return GrabViewport(viewer); };
   TFormField *elsewhere = viewer.GetFieldByName("AgencyName");
   for (const char *name : {"CovLiab", "Txn_Renewal"}) {
     SCOPED_TRACE(name);
@@ -206,19 +216,10 @@ QString Differing(const QImage &image, const QImage &reference)
 TEST(ViewerRender, EditorOverAnOptionShowsWhatThePageShows)
 {
   TQVLDextrelControl viewer;
-  viewer.setFrameShape(QFrame::NoFrame);
-  viewer.resize(1000, 900);
-  viewer.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
-  viewer.SetDataPath(dxtest::BinaryDir() + "/bin/Data/DefFiles/");
-  viewer.LoadForm("DX101");
+  ASSERT_NO_FATAL_FAILURE(ShowSampleForm(viewer));
   // The program's field colour: a yellow on white paper shows every pixel the editor takes.
   viewer.SetFieldBkColor(0xC0FFFF);
-  const auto grab = [&viewer] {
-    QApplication::processEvents();
-    return viewer.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  };
+  const auto grab = [&viewer] { return GrabViewport(viewer); };
   for (const int magnification : {75, 100, 150, 200}) {
     viewer.SetMagnification(magnification);
     for (const char *name : {"CovLiab", "Txn_Renewal", "Mar_Other", "Paperless"}) {

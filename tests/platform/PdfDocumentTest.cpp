@@ -6,6 +6,7 @@
 #include "DamagedPdfs.h"
 #include "FormFixtures.h"
 #include "PdfReaders.h"
+#include "SampleFormFields.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -66,36 +67,7 @@ TEST(PdfDocumentTest, FieldsAreTheTerminalNodesOfTheFieldTreeInWalkOrder)
 {
   const std::string bytes = SampleBytes();
   const PdfDocument document = PdfDocument::Read(bytes, kDescription);
-  const struct {
-    const char *name;
-    PdfFieldKind kind;
-    bool readOnly;
-    const char *value;
-    std::vector<std::string> options;
-  } expected[] = {
-      {"Name", PdfFieldKind::Text, false, "", {""}},
-      {"Policy", PdfFieldKind::Text, true, "P-0001", {""}},
-      {"Smoker", PdfFieldKind::CheckBox, false, "Off", {"Ja"}},
-      {"Married", PdfFieldKind::CheckBox, false, "1", {"1"}},
-      {"COVERAGE", PdfFieldKind::RadioGroup, false, "Off", {"FULL", "PART", "NONE"}},
-      {"Payment", PdfFieldKind::RadioGroup, false, "Off", {"Monthly", "Yearly", "Once"}},
-      {"addr.street", PdfFieldKind::Text, false, "", {""}},
-      {"addr.city", PdfFieldKind::Text, false, "", {""}},
-      {"Phone", PdfFieldKind::Text, false, "", {"", ""}},
-      {"State", PdfFieldKind::ComboBox, false, "", {""}},
-      {"Print", PdfFieldKind::PushButton, false, "", {""}},
-      {"Remarks", PdfFieldKind::Text, false, "", {""}},
-  };
-  ASSERT_EQ(document.FieldCount(), static_cast<int>(std::size(expected)));
-  for (int field = 0; field < document.FieldCount(); ++field) {
-    const auto &e = expected[field];
-    SCOPED_TRACE(e.name);
-    EXPECT_EQ(document.FieldName(field), e.name);
-    EXPECT_EQ(document.FieldKind(field), e.kind);
-    EXPECT_EQ(document.IsReadOnly(field), e.readOnly);
-    EXPECT_EQ(document.FieldValue(field), e.value);
-    EXPECT_EQ(document.RadioOptions(field), e.options);
-  }
+  ExpectSampleFormFields(document);
   EXPECT_EQ(document.PageCount(), 3);
   EXPECT_FALSE(document.NeedAppearances());
   const std::string withFlag = SampleBytes(true);

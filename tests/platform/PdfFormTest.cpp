@@ -5,6 +5,7 @@
 #include "DamagedPdfs.h"
 #include "FormFixtures.h"
 #include "PdfReaders.h"
+#include "SampleFormFields.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -57,36 +58,7 @@ QString WriteDamaged(const QString &folder, DamagedPdf kind,
 TEST(PdfFormTest, FieldsAreTheTerminalNodesOfTheFieldTreeInWalkOrder)
 {
   const PdfForm form = PdfForm::Open(Std(SampleForm()));
-  const struct {
-    const char *name;
-    PdfFieldKind kind;
-    bool readOnly;
-    std::vector<std::string> options;
-  } expected[] = {
-      {"Name", PdfFieldKind::Text, false, {}},
-      {"Policy", PdfFieldKind::Text, true, {}},
-      {"Smoker", PdfFieldKind::CheckBox, false, {}},
-      {"Married", PdfFieldKind::CheckBox, false, {}},
-      {"COVERAGE", PdfFieldKind::RadioGroup, false, {"FULL", "PART", "NONE"}},
-      {"Payment", PdfFieldKind::RadioGroup, false, {"Monthly", "Yearly", "Once"}},
-      {"addr.street", PdfFieldKind::Text, false, {}},
-      {"addr.city", PdfFieldKind::Text, false, {}},
-      {"Phone", PdfFieldKind::Text, false, {}},
-      {"State", PdfFieldKind::ComboBox, false, {}},
-      {"Print", PdfFieldKind::PushButton, false, {}},
-      {"Remarks", PdfFieldKind::Text, false, {}},
-  };
-  ASSERT_EQ(form.FieldCount(), static_cast<int>(std::size(expected)));
-  for (int field = 0; field < form.FieldCount(); ++field) {
-    const auto &e = expected[field];
-    SCOPED_TRACE(e.name);
-    EXPECT_EQ(form.FieldName(field), e.name);
-    EXPECT_EQ(form.FieldKind(field), e.kind);
-    EXPECT_EQ(form.IsReadOnly(field), e.readOnly);
-    if (e.kind == PdfFieldKind::RadioGroup) {
-      EXPECT_EQ(form.RadioOptions(field), e.options);
-    }
-  }
+  ExpectSampleFormFields(form);
   EXPECT_EQ(form.FindField("addr.city"), 7);
   EXPECT_EQ(form.FindField("name"), std::nullopt);
   EXPECT_EQ(form.FieldValue(1), "P-0001");
