@@ -91,16 +91,18 @@ enum class PdfFieldKind { Text, CheckBox, RadioGroup, ComboBox, ListBox, PushBut
 // caller never parses the file: the whole job, from the read to the finished file's bytes, runs in a
 // process of its own (the program dxpdfjob, beside the real file of the program or library that holds the
 // layer; PdfJob.h) under limits of memory and time that follow the file's size: 150 MB and 2 s of
-// processor time for that process and the caller together up to a megabyte, at most 1 GB and 20 s. A job
-// that cannot finish within them is refused with PdfFormError, and so is every file when that process
-// cannot be started; a file other than a regular one, or larger than 256 MB, is refused before it is
-// read. The questions below are answered from what the process said of the document when it read it and
-// since; the changes are handed to it as they are made, and a change that fails for the document's own
-// data raises its PdfFormError at the next question the process answers, or at Save. Streams are saved as
-// they are stored; the old appearances of filled fields, which the layer unpacks itself, may unpack
-// together to 1 MB plus 32 times the size of the file, and beyond that saving raises PdfFormError.
-// What that process answers is trusted no further than the file's size allows: an answer beyond that, or
-// a damaged one, refuses the file too.
+// processor time for that process and the caller together up to a megabyte, at most 1 GB and 20 s, and a
+// wall-clock time of three times that processor time. A job that cannot finish within them is refused with
+// PdfFormError: as too large or too complex for the file when its memory or processor time ran out, as
+// work that did not finish within its time when the wall clock stopped it (a busy computer can make honest
+// work late). So is every file when that process cannot be started; a file other than a regular one, or
+// larger than 256 MB, is refused before it is read. The questions below are answered from what the process
+// said of the document when it read it and since; the changes are handed to it as they are made, and a change
+// that fails for the document's own data raises its PdfFormError at the next question the process answers, or
+// at Save. Streams are saved as they are stored; the old appearances of filled fields, which the layer
+// unpacks itself, may unpack together to 1 MB plus 32 times the size of the file, and beyond that saving
+// raises PdfFormError. What that process answers is trusted no further than the file's size allows: an answer
+// beyond that, or a damaged one, refuses the file too.
 class PdfForm {
 public:
   // Reads a PDF file. Raises PdfFormError naming the file when it cannot be read, is not a PDF or

@@ -181,6 +181,38 @@ std::string LastLine(std::string words)
   return newline == std::string::npos ? words : words.substr(newline + 1);
 }
 
+// Why the program ended before it answered: outOfTime when the wall clock stopped it, else its wait
+// status (none when the host reaped it first) and the last line it wrote. A limit of its own (memory,
+// processor time) says the file is too much; the wall clock says only that the work did not finish, since
+// a busy computer, not the file, can be what made it late.
+std::string WhyItEnded(const PdfJobLimits &limits, bool outOfTime, const std::optional<int> &status,
+                       const std::string &words)
+{
+  const std::string tooMuch = "too large or too complex to read within " + LimitsText(limits);
+  const std::string forbidden =
+      "the program that does the PDF work was stopped: it made a system call it may not make";
+  if (words == kPdfJobOutOfMemory || words == kPdfJobOutOfTime)
+    return tooMuch;
+  if (outOfTime)
+    return "the PDF work did not finish within its time (" + std::to_string(limits.wallSeconds) +
+           " s); the computer may be busy";
+  if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == kPdfJobOverLimit)
+    return tooMuch;
+  if (status && WIFSIGNALED(*status) && (WTERMSIG(*status) == SIGXCPU || WTERMSIG(*status) == SIGKILL))
+    return tooMuch;
+  if (words.rfind(kPdfJobForbiddenCall, 0) == 0)
+    return forbidden + " (" + words.substr(std::strlen(kPdfJobForbiddenCall)) + ")";
+  if (status && (WIFSIGNALED(*status) ? WTERMSIG(*status) == SIGSYS
+                                      : WEXITSTATUS(*status) == kPdfJobForbiddenCallStatus))
+    return forbidden;
+  if (status && WIFSIGNALED(*status))
+    return "the PDF library failed on it (signal " + std::to_string(WTERMSIG(*status)) + ")";
+  if (words.rfind("signal ", 0) == 0)
+    return "the PDF library failed on it (" + words + ")";
+  return "the program that does the PDF work failed on it: " +
+         (words.empty() ? std::string("it ended without a word") : words);
+}
+
 } // namespace
 
 PdfJobLimits PdfJobLimitsFor(size_t fileSize)
@@ -529,34 +561,11 @@ void PdfJob::Refuse()
 {
   if (!fProcess->refusal.empty())
     throw PdfFormError(fProcess->refusal);
-  const std::string tooMuch = "too large or too complex to read within " + LimitsText(fLimits);
-  const std::string forbidden =
-      "the program that does the PDF work was stopped: it made a system call it may not make";
-  std::string cause;
-  const bool stopped = !DrainLastWords();
-  if (stopped)
+  const bool outOfTime = !DrainLastWords();
+  if (outOfTime)
     fProcess->Kill();
   const std::optional<int> status = fProcess->Reap();
-  const std::string words = LastLine(fProcess->lastWords);
-  if (stopped || words == kPdfJobOutOfMemory || words == kPdfJobOutOfTime)
-    cause = tooMuch;
-  else if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == kPdfJobOverLimit)
-    cause = tooMuch;
-  else if (status && WIFSIGNALED(*status) && (WTERMSIG(*status) == SIGXCPU || WTERMSIG(*status) == SIGKILL))
-    cause = tooMuch;
-  else if (words.rfind(kPdfJobForbiddenCall, 0) == 0)
-    cause = forbidden + " (" + words.substr(std::strlen(kPdfJobForbiddenCall)) + ")";
-  else if (status && (WIFSIGNALED(*status) ? WTERMSIG(*status) == SIGSYS
-                                           : WEXITSTATUS(*status) == kPdfJobForbiddenCallStatus))
-    cause = forbidden;
-  else if (status && WIFSIGNALED(*status))
-    cause = "the PDF library failed on it (signal " + std::to_string(WTERMSIG(*status)) + ")";
-  else if (words.rfind("signal ", 0) == 0)
-    cause = "the PDF library failed on it (" + words + ")";
-  else
-    cause = "the program that does the PDF work failed on it: " +
-            (words.empty() ? std::string("it ended without a word") : words);
-  fProcess->refusal = fRefusedAs + cause;
+  fProcess->refusal = fRefusedAs + WhyItEnded(fLimits, outOfTime, status, LastLine(fProcess->lastWords));
   throw PdfFormError(fProcess->refusal);
 }
 

@@ -3,9 +3,12 @@
 // output and the pipe of its last words on standard error, and behaves as DX_STAND_IN_PDFJOB says:
 //   answers         answers Open and Refresh with a page and no field, Write with a few bytes
 //   flood           floods its standard error and never answers
+//   silent          reads the requests and never answers
+//   out-of-time     ends at the first request as the real program does when its processor time is up
 //   huge-options    answers Open with a frame of 149 MB: one radio group of some 16 million options
 //   stalled-answer  answers Open as "answers" does, then announces a Write answer of 149 MB, sends its
 //                   first megabyte and nothing more
+#include "platform/PdfJob.h"
 #include "platform/PdfJobMessage.h"
 #include "platform/UniqueFd.h"
 
@@ -50,6 +53,12 @@ void Send(std::string_view bytes)
 void SendNumber(int64_t value)
 {
   Send(std::string_view(reinterpret_cast<const char *>(&value), sizeof value));
+}
+
+void Say(const std::string &words)
+{
+  const std::string line = words + "\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
 void AnswerWithAPage()
@@ -123,6 +132,12 @@ int main()
   if (mode == "flood")
     Flood();
   for (PdfJobRequest request{}; NextRequest(request);) {
+    if (mode == "silent")
+      continue;
+    if (mode == "out-of-time") {
+      Say(kPdfJobOutOfTime);
+      return kPdfJobOverLimit;
+    }
     if (request == PdfJobRequest::Open && mode == "huge-options")
       HugeOptions();
     else if (request == PdfJobRequest::Open || request == PdfJobRequest::Refresh)
