@@ -4,8 +4,8 @@
 #include "Loopback.h"
 
 #include "platform/Folders.h"
-#include "platform/MailProfile.h"
-#include "platform/MailTransport.h"
+#include "platform/mail/MailProfile.h"
+#include "platform/mail/MailTransport.h"
 
 #include <QCoreApplication>
 #include <QDir>

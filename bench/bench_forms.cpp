@@ -3,8 +3,8 @@
 // (several times the texts, rules and fields of a real form) is measured as well.
 #include "forms/FieldItems.h"
 #include "forms/QVLDextrel.h"
-#include "platform/CanvasPainter.h"
 #include "platform/Cp1252.h"
+#include "platform/canvas/CanvasPainter.h"
 
 #include <QDir>
 #include <QElapsedTimer>

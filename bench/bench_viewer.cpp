@@ -4,7 +4,7 @@
 // ratio to painting the page into an image (goals: a keystroke under 2 ms, a page change under 10 ms).
 #include "forms/FormFieldEdit.h"
 #include "forms/QVLDextrelControl.h"
-#include "platform/CanvasPainter.h"
+#include "platform/canvas/CanvasPainter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,8 +6,8 @@
 #include "common/Messages.h"
 #include "common/WindowHelpers.h"
 #include "platform/Exception.h"
-#include "platform/MailAddress.h"
-#include "platform/MailTransport.h"
+#include "platform/mail/MailAddress.h"
+#include "platform/mail/MailTransport.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MailProfile.h"
+#include "platform/mail/MailProfile.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CanvasFonts.h"
+#include "platform/canvas/CanvasFonts.h"
 
 #include <QFont>
 #include <QRect>

@@ -5,8 +5,8 @@
 
 #include "common/Messages.h"
 #include "platform/AsciiText.h"
-#include "platform/CanvasFonts.h"
 #include "platform/Exception.h"
+#include "platform/canvas/CanvasFonts.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

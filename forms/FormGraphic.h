@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Canvas.h"
+#include "platform/canvas/Canvas.h"
 
 #include <QString>
 

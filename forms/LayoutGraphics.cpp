@@ -5,8 +5,8 @@
 #include "forms/QVLDextrel.h"
 
 #include "platform/AsciiText.h"
-#include "platform/CanvasPicture.h"
 #include "platform/StoredPath.h"
+#include "platform/canvas/CanvasPicture.h"
 
 #include <QFileInfo>
 

@@ -4,10 +4,10 @@
 
 #include "common/General.h"
 
-#include "platform/CanvasPainter.h"
 #include "platform/Exception.h"
 #include "platform/Folders.h"
-#include "platform/PdfForm.h"
+#include "platform/canvas/CanvasPainter.h"
+#include "platform/pdfform/PdfForm.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "forms/OutputDevicePrinter.h"
 
-#include "platform/CanvasPainter.h"
 #include "platform/Exception.h"
 #include "platform/Folders.h"
+#include "platform/canvas/CanvasPainter.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CanvasPainter.h"
+#include "platform/canvas/CanvasPainter.h"
 
 #include <QPageLayout>
 #include <QPainter>

@@ -5,8 +5,8 @@
 #include "forms/FormPage.h"
 #include "forms/PageDrawing.h"
 
-#include "platform/Canvas.h"
 #include "platform/IniFile.h"
+#include "platform/canvas/Canvas.h"
 
 #include <QPoint>
 #include <QSet>

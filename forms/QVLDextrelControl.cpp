@@ -6,8 +6,8 @@
 #include "forms/FormFieldEdit.h"
 
 #include "common/Messages.h"
-#include "platform/CanvasPainter.h"
 #include "platform/Exception.h"
+#include "platform/canvas/CanvasPainter.h"
 
 #include <QAction>
 #include <QApplication>

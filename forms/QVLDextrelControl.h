@@ -2,7 +2,7 @@
 
 #include "forms/QVLDextrel.h"
 
-#include "platform/CanvasRecorder.h"
+#include "platform/canvas/CanvasRecorder.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>

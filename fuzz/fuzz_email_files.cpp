@@ -3,9 +3,9 @@
 #include "email/BodyTemplate.h"
 #include "email/BopEmailDef.h"
 #include "platform/Exception.h"
-#include "platform/MailAddress.h"
-#include "platform/MailProfile.h"
 #include "platform/TextFile.h"
+#include "platform/mail/MailAddress.h"
+#include "platform/mail/MailProfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 // can read, whatever the requests ask and in whatever order.
 #include "fuzz_pdfdocument_work.h"
 
-#include "platform/PdfJob.h"
-#include "platform/PdfJobMessage.h"
 #include "platform/UniqueFd.h"
+#include "platform/pdfdocument/PdfJobServe.h"
+#include "platform/pdfprotocol/PdfJobMessage.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,8 +3,8 @@
 // The work the PDF fuzz targets of the document code have the document do, written once for the document
 // in the target's own process (PdfDocument) and for the program that does the PDF work (PdfForm).
 
-#include "platform/PdfDocument.h"
-#include "platform/PdfForm.h"
+#include "platform/pdfdocument/PdfDocument.h"
+#include "platform/pdfform/PdfForm.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,6 +1,6 @@
 // Feeds any bytes, as the flattened PDF of a form, to what the program adds to a PDF: the stamp picture
 // on its first page and a translucent one on its last, and new text fields, then writes it.
-#include "platform/PdfForm.h"
+#include "platform/pdfform/PdfForm.h"
 
 #include <cstddef>
 #include <cstdint>

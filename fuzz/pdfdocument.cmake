@@ -14,7 +14,7 @@
 set(dx_pdfdocument_fuzz_limits -rss_limit_mb=2048 -malloc_limit_mb=150 -timeout=60 -max_len=32768)
 dx_add_fuzzer(fuzz_pdfdocument
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pdfdocument.cpp ${CMAKE_CURRENT_LIST_DIR}/fuzz_pdfdocument_work.cpp
-  LIBS dx_pdfdocument
+  LIBS dx_pdfdocument dx_pdfform
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/pdffill ${CMAKE_CURRENT_LIST_DIR}/corpus/pdfstamp
          ${CMAKE_CURRENT_LIST_DIR}/corpus/pdfdocument
   RUNS 3000
@@ -22,7 +22,7 @@ dx_add_fuzzer(fuzz_pdfdocument
   LIMITS ${dx_pdfdocument_fuzz_limits})
 dx_add_fuzzer(fuzz_pdfdocument_serve
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pdfdocument_serve.cpp ${CMAKE_CURRENT_LIST_DIR}/fuzz_pdfdocument_work.cpp
-  LIBS dx_pdfdocument
+  LIBS dx_pdfdocument dx_pdfform
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/pdfdocument ${CMAKE_CURRENT_LIST_DIR}/corpus/pdffill
   RUNS 3000
   DEPENDS dxpdfjob

@@ -1,9 +1,9 @@
 #include "FieldpressWorker.h"
 
 #include "fieldpress.h"
-#include "platform/PdfForm.h"
-#include "platform/PdfFormLines.h"
-#include "platform/PdfFormMessages.h"
+#include "platform/pdfform/PdfForm.h"
+#include "platform/pdfform/PdfFormLines.h"
+#include "platform/pdfform/PdfFormMessages.h"
 
 #include <climits>
 #include <cstdlib>

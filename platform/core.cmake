@@ -1,4 +1,13 @@
-# dx_platform: our small layers in place of Windows-only pieces (QtCore only).
+# dx_replacefile: the one replacement of a file (ReplaceFile.h) and the write loop, without Qt, so that
+# Fieldpress, which links it through the PDF layer, holds no Qt; position-independent for that library.
+add_library(dx_replacefile STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/UniqueFd.h
+  ${CMAKE_CURRENT_LIST_DIR}/ReplaceFile.h ${CMAKE_CURRENT_LIST_DIR}/ReplaceFile.cpp)
+target_include_directories(dx_replacefile PUBLIC ${PROJECT_SOURCE_DIR})
+set_target_properties(dx_replacefile PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# dx_platform: our small layers in place of Windows-only pieces (QtCore only). Its writers wrap the one
+# replacement, so a program that links both holds it once.
 add_library(dx_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Exception.h
   ${CMAKE_CURRENT_LIST_DIR}/SystemError.h
@@ -11,6 +20,4 @@ add_library(dx_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/IniFile.h ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IniDocument.h ${CMAKE_CURRENT_LIST_DIR}/IniDocument.cpp)
 target_include_directories(dx_platform PUBLIC ${PROJECT_SOURCE_DIR})
-# The one replacement of a file (ReplaceFile.cpp) is Qt-free and lives in dx_pdfform, which Fieldpress
-# links without Qt; the writers here wrap it, so a program that links both holds it once.
-target_link_libraries(dx_platform PUBLIC Qt6::Core dx_pdfform)
+target_link_libraries(dx_platform PUBLIC Qt6::Core dx_replacefile)

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Checks that the source folders use only the folders below them.
 
-The folder order is cmake/Layers.txt (lowest first). Every source file of the product must lie in one of
-those folders; an include of a project header may name only its own folder or one listed before it, never
-a folder above (which is also what keeps circles out), never a path with "..". README-developer.md's
-"Layers" list must name the same folders, highest first.
+The folder order is cmake/Layers.txt (lowest first); rooms named on one line stand on one floor. Every source
+file of the product must lie in one of those folders; an include of a project header may name only its own
+folder or one on a floor below, never a folder above (which is also what keeps circles out), never a room
+beside its own on one floor, never a path with "..". Some rooms keep an outside library out of all they
+include, directly or through the project's headers (KEPT_OUT). README-developer.md's "Layers" list must name
+the same folders, highest first.
 
 usage: check-layers.py [ROOT]   (ROOT: the source tree, default: this script's tree)
 Prints one line per fault and exits 1 when there is any.
@@ -15,21 +17,37 @@ import sys
 
 SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cpp"}
 NOT_PRODUCT = ("tests", "fuzz", "bench", "build", ".git")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]')
+
+# Outside libraries, known by the headers that bring them in.
+LIBRARIES = {
+    "Qt": re.compile(r"^Q[A-Za-z0-9]*(/|$)"),
+    "qpdf": re.compile(r"^qpdf/"),
+}
+
+# The PDF job's trust boundary. The program that does the PDF work reads hostile bytes in a confined
+# process of its own: it holds nothing of Qt. The caller's layer never parses a PDF and lives in Fieldpress,
+# which holds no Qt: it sees neither. What both sides say to each other sees neither either.
+KEPT_OUT = {
+    "platform/pdfdocument": ("Qt",),
+    "platform/pdfform": ("Qt", "qpdf"),
+    "platform/pdfprotocol": ("Qt", "qpdf"),
+}
 
 
-def read_layers(root):
+def read_floors(root):
     lines = (root / "cmake" / "Layers.txt").read_text().splitlines()
-    return [l.strip() for l in lines if l.strip() and not l.startswith("#")]
+    return [line.split() for line in lines if line.strip() and not line.startswith("#")]
 
 
-def layer_of(path, layers):
-    """The index of the listed folder that holds path (the longest that does), or None."""
-    best = None
-    for index, folder in enumerate(layers):
-        if path == folder or path.startswith(folder + "/"):
-            if best is None or len(folder) > len(layers[best]):
-                best = index
+def floor_of(path, floors):
+    """The floor and the listed folder that hold path (the longest folder that does), or (None, None)."""
+    best = (None, None)
+    for index, floor in enumerate(floors):
+        for folder in floor:
+            if (path == folder or path.startswith(folder + "/")) and (
+                    best[1] is None or len(folder) > len(best[1])):
+                best = (index, folder)
     return best
 
 
@@ -39,37 +57,101 @@ def readme_layers(root):
     return [m.group(1) for m in re.finditer(r"^    (\S+)", section, re.M)]
 
 
-def check(root):
-    layers = read_layers(root)
+class Includes:
+    """The includes of the tree's files, and the outside headers each brings in, directly or through the
+    project's own headers."""
+
+    def __init__(self, root):
+        self.root = root
+        self.lines = {}
+        self.outside = {}
+
+    def of(self, relative):
+        """(line number, "<" or '"', name) for each include of the file."""
+        if relative not in self.lines:
+            found = []
+            path = self.root / relative
+            text = path.read_text(errors="replace") if path.is_file() else ""
+            for number, line in enumerate(text.splitlines(), 1):
+                match = INCLUDE.match(line)
+                if match:
+                    found.append((number, match.group(1), match.group(2)))
+            self.lines[relative] = found
+        return self.lines[relative]
+
+    def outside_headers(self, relative, seen=None):
+        """{outside header: the project file that includes it} for everything the file brings in."""
+        if relative in self.outside:
+            return self.outside[relative]
+        seen = seen if seen is not None else set()
+        seen.add(relative)
+        headers = {}
+        for _, kind, name in self.of(relative):
+            if kind == "<":
+                headers.setdefault(name, relative)
+            elif (self.root / name).is_file() and name not in seen:
+                for header, where in self.outside_headers(name, seen).items():
+                    headers.setdefault(header, where)
+        self.outside[relative] = headers
+        return headers
+
+
+def kept_out_faults(relative, folder, includes):
     faults = []
-    tops = {folder.split("/")[0] for folder in layers}
+    for library in KEPT_OUT.get(folder, ()):
+        for number, kind, name in includes.of(relative):
+            brought = {name: relative} if kind == "<" else includes.outside_headers(name) if (
+                includes.root / name).is_file() else {}
+            for header, where in sorted(brought.items()):
+                if not LIBRARIES[library].search(header):
+                    continue
+                what = f"<{name}>" if where == relative else \
+                    f"{name}, which brings in {library} (<{header}> in {where})"
+                faults.append(f"{relative}:{number}: includes {what}: {folder} keeps {library} out")
+                break
+    return faults
+
+
+def include_faults(relative, own_floor, own, floors, includes):
+    faults = []
+    for number, kind, name in includes.of(relative):
+        if kind == "<":
+            continue
+        if ".." in name.split("/"):
+            faults.append(f"{relative}:{number}: includes {name} through a relative path")
+            continue
+        if name.split("/")[0] in NOT_PRODUCT:
+            faults.append(f"{relative}:{number}: includes {name}, which is not part of the product")
+            continue
+        floor, folder = floor_of(name, floors)
+        if floor is None:
+            continue
+        if floor > own_floor:
+            faults.append(f"{relative}:{number}: includes {name}: {folder} lies above {own}")
+        elif floor == own_floor and folder != own:
+            faults.append(f"{relative}:{number}: includes {name}: {folder} stands beside {own} on one floor")
+    return faults
+
+
+def check(root):
+    floors = read_floors(root)
+    includes = Includes(root)
+    faults = []
+    tops = {folder.split("/")[0] for floor in floors for folder in floor}
     for file in sorted(root.rglob("*")):
         relative = file.relative_to(root).as_posix()
         if file.suffix not in SOURCE_SUFFIXES or relative.split("/")[0] in NOT_PRODUCT:
             continue
         if relative.split("/")[0] not in tops:
             continue
-        own = layer_of(relative, layers)
-        if own is None:
+        own_floor, own = floor_of(relative, floors)
+        if own_floor is None:
             faults.append(f"{relative}: not in a folder of cmake/Layers.txt")
             continue
-        for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
-            match = INCLUDE.match(line)
-            if not match:
-                continue
-            name = match.group(1)
-            if ".." in name.split("/"):
-                faults.append(f"{relative}:{number}: includes {name} through a relative path")
-                continue
-            if name.split("/")[0] in NOT_PRODUCT:
-                faults.append(f"{relative}:{number}: includes {name}, which is not part of the product")
-                continue
-            target = layer_of(name, layers)
-            if target is not None and target > own:
-                faults.append(f"{relative}:{number}: includes {name}: {layers[target]} lies above "
-                              f"{layers[own]}")
+        faults += include_faults(relative, own_floor, own, floors, includes)
+        faults += kept_out_faults(relative, own, includes)
     listed = readme_layers(root)
-    if listed != list(reversed(layers)):
+    if listed != [folder for floor in reversed(floors) for folder in reversed(floor)]:
         faults.append("README-developer.md: the Layers list does not name the folders of cmake/Layers.txt "
                       "in their order, highest first")
     return faults

@@ -12,7 +12,7 @@
 #include "platform/AsciiText.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
-#include "platform/PdfForm.h"
+#include "platform/pdfform/PdfForm.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "common/Messages.h"
 #include "common/ShellLaunch.h"
 #include "platform/Exception.h"
-#include "platform/PdfForm.h"
-#include "platform/PdfFormLines.h"
-#include "platform/PdfFormMessages.h"
+#include "platform/pdfform/PdfForm.h"
+#include "platform/pdfform/PdfFormLines.h"
+#include "platform/pdfform/PdfFormMessages.h"
 
 #include <QFile>
 #include <QFileInfo>

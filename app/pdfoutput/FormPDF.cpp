@@ -9,13 +9,13 @@
 #include "forms/OutputDevicePDF.h"
 #include "forms/QVLDextrel.h"
 #include "platform/AsciiText.h"
-#include "platform/CanvasPainter.h"
-#include "platform/CanvasPicture.h"
 #include "platform/Exception.h"
 #include "platform/Folders.h"
-#include "platform/PdfForm.h"
 #include "platform/StoredPath.h"
 #include "platform/TextFile.h"
+#include "platform/canvas/CanvasPainter.h"
+#include "platform/canvas/CanvasPicture.h"
+#include "platform/pdfform/PdfForm.h"
 
 #include <QCoreApplication>
 #include <QFile>

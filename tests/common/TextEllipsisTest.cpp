@@ -1,5 +1,5 @@
 #include "common/TextEllipsis.h"
-#include "platform/CanvasRecorder.h"
+#include "platform/canvas/CanvasRecorder.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -3,8 +3,8 @@
 #include "ModelFixtures.h"
 
 #include "forms/AcordFormText.h"
-#include "platform/CanvasRecorder.h"
 #include "platform/Exception.h"
+#include "platform/canvas/CanvasRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "forms/AcordFormText.h"
 #include "forms/FormField.h"
-#include "platform/CanvasRecorder.h"
+#include "platform/canvas/CanvasRecorder.h"
 
 #include "TestEnv.h"
 

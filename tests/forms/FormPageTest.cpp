@@ -3,8 +3,8 @@
 
 #include "forms/AcordFormText.h"
 #include "forms/LayoutGraphics.h"
-#include "platform/CanvasRecorder.h"
 #include "platform/Exception.h"
+#include "platform/canvas/CanvasRecorder.h"
 
 #include "TestEnv.h"
 

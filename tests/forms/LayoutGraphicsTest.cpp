@@ -2,8 +2,8 @@
 #include "ModelFixtures.h"
 
 #include "forms/LayoutGraphics.h"
-#include "platform/CanvasRecorder.h"
 #include "platform/Exception.h"
+#include "platform/canvas/CanvasRecorder.h"
 
 #include "TestEnv.h"
 

@@ -7,7 +7,7 @@
 
 #include "forms/OutputDeviceCanvas.h"
 
-#include "platform/CanvasRecorder.h"
+#include "platform/canvas/CanvasRecorder.h"
 
 #include <QProcess>
 #include <QRectF>

@@ -5,10 +5,10 @@
 
 #include "forms/LayoutGraphics.h"
 #include "forms/PageDrawing.h"
-#include "platform/CanvasPainter.h"
-#include "platform/CanvasRecorder.h"
 #include "platform/Exception.h"
 #include "platform/StoredPath.h"
+#include "platform/canvas/CanvasPainter.h"
+#include "platform/canvas/CanvasRecorder.h"
 
 #include "TestEnv.h"
 

@@ -3,10 +3,10 @@
 #include "ModelFixtures.h"
 
 #include "forms/AcordFormText.h"
-#include "platform/CanvasPainter.h"
-#include "platform/CanvasRecorder.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
+#include "platform/canvas/CanvasPainter.h"
+#include "platform/canvas/CanvasRecorder.h"
 
 #include "TestEnv.h"
 

@@ -3,7 +3,7 @@
 // What a reader of the sample form (FormFixtures.h) finds in it, for the tests that read it through the
 // layer (PdfForm) and in-process (PdfDocument): both answer the same questions by the same names.
 
-#include "platform/PdfForm.h"
+#include "platform/pdfform/PdfForm.h"
 
 #include <gtest/gtest.h>
 

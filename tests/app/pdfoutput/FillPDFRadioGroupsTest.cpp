@@ -4,7 +4,7 @@
 
 #include "LargeForms.h"
 #include "TestEnv.h"
-#include "platform/PdfFormLines.h"
+#include "platform/pdfform/PdfFormLines.h"
 
 #include <QString>
 #include <QStringList>

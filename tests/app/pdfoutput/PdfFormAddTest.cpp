@@ -1,5 +1,5 @@
 // Stamps and new text fields in the PDF-form layer: what it refuses, and a field that survives a save.
-#include "platform/PdfForm.h"
+#include "platform/pdfform/PdfForm.h"
 
 #include "FormPdfFixture.h"
 #include "TestEnv.h"

@@ -1,0 +1,3 @@
+#include "platform/pdfdocument/Document.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/pdfform/Form.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/pdfprotocol/Message.h"
+#include <qpdf/QPDF.hh>

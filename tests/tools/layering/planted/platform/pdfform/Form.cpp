@@ -1,0 +1,2 @@
+#include "platform/pdfform/Form.h"
+#include "platform/pdfdocument/Document.h"

@@ -1,0 +1,2 @@
+#include "platform/pdfprotocol/Message.h"
+#include <QByteArray>
