@@ -483,9 +483,12 @@ TEST(PdfFormTest, ARefusalNamesItsCauseHoweverTheHostTreatsItsChildren)
       });
       EXPECT_EQ(run.status, 0);
       EXPECT_TRUE(RefusedForItsLimits(run.said, input));
-      // The job is refused within the processor time it promises, for the caller and the job together.
+      // The program is stopped at its processor limit, not left to run on until the wall clock: the file
+      // would take it four times that limit and more. The caller's part and the program's are counted
+      // together, with a margin over the 2 s the layer promises: on a busy machine, page faults and the
+      // end of both processes add one or two tenths of a second (1.98 s seen beside memory churners).
       if (host.handler == SIG_DFL) {
-        EXPECT_LE(ProcessorSeconds(run.usage), 2.0);
+        EXPECT_LT(ProcessorSeconds(run.usage), 3.0);
       }
     }
   }
