@@ -28,7 +28,7 @@ constexpr size_t kNestedFilters = 20000;
 constexpr size_t kManySections = 4000;
 constexpr size_t kSectionBlanks = 64 << 10;
 // The tables of ManyTablesOneXRefStream.
-constexpr size_t kXRefStmTables = 1000;
+constexpr size_t kXRefStmTables = 3000;
 // The entries of the dictionaries that the tables of both lead to.
 constexpr int kManyEntries = 6000;
 
