@@ -1,4 +1,5 @@
 #include "DamagedPdfs.h"
+#include "LimitRefusal.h"
 #include "ModelFixtures.h"
 #include "OtherUser.h"
 #include "OutputTestSupport.h"
@@ -115,21 +116,23 @@ TEST(QVLOutputPDF, BadTargetsAndInstructionsLeaveTheOldTarget)
   struct Case {
     QStringList args;
     QString named;
-    QString why;
+    bool overTheLimits;
   };
   const Case cases[] = {
-      {{"--pdf", target, "--instructions", folder + "missing.pdf"}, folder + "missing.pdf", {}},
-      {{"--pdf", target, "--instructions", folder + "notes.txt"}, folder + "notes.txt", {}},
-      {{"--pdf", target, "--instructions", folder + "bomb.pdf"},
-       folder + "bomb.pdf",
-       "too large or too complex"},
-      {{"--pdf", folder + "no/such/folder.pdf"}, folder + "no/such/folder.pdf", {}},
+      {{"--pdf", target, "--instructions", folder + "missing.pdf"}, folder + "missing.pdf", false},
+      {{"--pdf", target, "--instructions", folder + "notes.txt"}, folder + "notes.txt", false},
+      {{"--pdf", target, "--instructions", folder + "bomb.pdf"}, folder + "bomb.pdf", true},
+      {{"--pdf", folder + "no/such/folder.pdf"}, folder + "no/such/folder.pdf", false},
   };
   for (const Case &c : cases) {
     const Result r = DxPrint(QStringList{"DX101"} + c.args);
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains(c.named)) << qPrintable(r.out);
-    EXPECT_TRUE(r.out.contains(c.why)) << qPrintable(r.out);
+    if (c.overTheLimits) {
+      // The layer's refusal ends dxprint's line about the instructions.
+      const QString refusal = r.out.mid(r.out.indexOf("Unable to read the PDF file")).section('\n', 0, 0);
+      EXPECT_TRUE(dxtest::RefusedForItsLimits(refusal.toStdString(), c.named.toStdString()));
+    }
     EXPECT_EQ(dxtest::ReadFileBytes(target), "old contents");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << "no partial file";
   }

@@ -20,9 +20,9 @@ const std::string kPageTree = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
 const std::string kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
 
 // Writes zlib data part by part: parts deflated, parts stored as they are (their bytes stand in the data
-// as they are), and megabytes of blanks. Each part ends with a full flush, after which the compressor
-// starts afresh: every megabyte of blanks then compresses to the same bytes, made once and repeated, so a
-// bomb of gigabytes costs nothing to make.
+// as they are), and parts repeated many times. Each part ends with a full flush, after which the
+// compressor starts afresh: every copy of a repeated part then compresses to the same bytes, made once and
+// repeated, so a bomb of gigabytes costs nothing to make.
 class ZlibWriter {
 public:
   ZlibWriter() : fOut("\x78\xda")
@@ -55,18 +55,18 @@ public:
     Check(data);
     return *this;
   }
-  ZlibWriter &Blanks(size_t megabytes)
+  ZlibWriter &Repeat(const std::string &part, size_t times)
   {
-    const std::string blanks(size_t(1) << 20, ' ');
-    const std::string compressed = megabytes ? Feed(blanks, Z_FULL_FLUSH) : std::string();
+    const std::string compressed = times ? Feed(part, Z_FULL_FLUSH) : std::string();
     const uLong sum =
-        adler32(1, reinterpret_cast<const Bytef *>(blanks.data()), static_cast<uInt>(blanks.size()));
-    for (size_t megabyte = 0; megabyte < megabytes; ++megabyte) {
+        adler32(1, reinterpret_cast<const Bytef *>(part.data()), static_cast<uInt>(part.size()));
+    for (size_t copy = 0; copy < times; ++copy) {
       fOut += compressed;
-      fSum = adler32_combine(fSum, sum, static_cast<z_off_t>(blanks.size()));
+      fSum = adler32_combine(fSum, sum, static_cast<z_off_t>(part.size()));
     }
     return *this;
   }
+  ZlibWriter &Blanks(size_t megabytes) { return Repeat(std::string(size_t(1) << 20, ' '), megabytes); }
   std::string Finish()
   {
     fOut += Feed(std::string(), Z_FINISH);
@@ -288,14 +288,16 @@ std::string EarlierCrossReferenceStreamCompressedTwice()
   return out + "startxref\n" + std::to_string(table) + "\n%%EOF\n";
 }
 
-// The stream compressed once, its rows going on with kManyRows free ones.
+// The stream compressed once, its rows going on with kManyRows free ones, written a hundred thousand at a
+// time.
 std::string ManyCrossReferenceRows(const std::string &rows)
 {
-  std::string table = rows;
-  table += XRefRows(std::vector<XRefRow>(kManyRows, {0, 0, 0}));
+  constexpr size_t kRowsAPart = 100000;
+  static_assert(kManyRows % kRowsAPart == 0);
+  const std::string freeRows = XRefRows(std::vector<XRefRow>(kRowsAPart, {0, 0, 0}));
   return Stream("/Type /XRef /Size " + std::to_string(5 + kManyRows) +
                     " /W [1 4 2] /Root 1 0 R /Filter /FlateDecode",
-                DeflateWithBlanks(table, 0));
+                ZlibWriter().Deflate(rows).Repeat(freeRows, kManyRows / kRowsAPart).Finish());
 }
 
 // The stream's data compressed twice, with the word "endstreamX" near its start stored as it is, and a

@@ -5,7 +5,10 @@
 
 // Damaged and hostile PDFs for the tests and the fuzz seeds of the PDF-form layer, written byte by byte
 // (qpdf would repair them on writing). Each has one letter page, object 3, under a catalog, object 1,
-// and a page tree, object 2.
+// and a page tree, object 2. A bomb that a job's limits refuse (150 MB and 2 s for a file under a
+// megabyte) would cost at least four times the limit that stops it: 600 MB of memory, or 7.2 s of
+// processor time, four times the 1.8 s the program takes for itself. What qpdf's work costs moves with the
+// machine, the build and qpdf's version; a bomb just over a limit could pass on one of them.
 namespace dxtest {
 
 // What the streams of the "compressed twice" kinds unpack to, besides a few bytes of their own: far more
@@ -14,18 +17,18 @@ constexpr size_t kUnpackedBombSize = size_t(16) << 20;
 // What the cross-reference and object streams of the other bombs unpack to: far more than qpdf may take
 // for a file of their size while the file is checked.
 constexpr size_t kCheckBombSize = size_t(512) << 20;
-// The free rows of ManyCrossReferenceRows: qpdf's table of objects takes far more for them than the check
-// allows.
-constexpr size_t kManyRows = 3000000;
+// The free rows of ManyCrossReferenceRows: unpacked and in qpdf's table of objects, they take far more
+// memory and processor time than a job allows a file of their size.
+constexpr size_t kManyRows = 20000000;
 // The width of the predictor rows of HugePredictorColumns.
 constexpr size_t kHugeColumns = 400000000;
 // The filters of NestedFilters, each of which takes qpdf a buffer of its own.
-constexpr size_t kNestedFilters = 9000;
+constexpr size_t kNestedFilters = 20000;
 // The sections of ScatteredSections, and the white space behind their offsets.
 constexpr size_t kManySections = 4000;
 constexpr size_t kSectionBlanks = 64 << 10;
 // The tables of ManyTablesOneXRefStream.
-constexpr size_t kXRefStmTables = 1000;
+constexpr size_t kXRefStmTables = 3000;
 // The entries of the dictionaries that the tables of both lead to.
 constexpr int kManyEntries = 6000;
 
@@ -50,7 +53,7 @@ enum class DamagedPdf {
   // The same file with an update after it: a cross-reference table that leads back to the stream.
   EarlierCrossReferenceStreamCompressedTwice,
   // The same file with its cross-reference stream compressed once, its rows going on with kManyRows free
-  // ones: few bytes unpacked, but a row for each of far more objects than a file of its size can hold.
+  // ones: a row for each of far more objects than a file of its size can hold.
   ManyCrossReferenceRows,
   // The file of CrossReferenceStreamCompressedTwice with the number after "startxref" written with a sign
   // ("+186"), after a comment, or after 19 zeros; or behind a line of junk with the header "%PDF-10.0".

@@ -2,6 +2,7 @@
 
 #include "DamagedPdfs.h"
 #include "FormFixtures.h"
+#include "LimitRefusal.h"
 #include "PdfReaders.h"
 #include "TestEnv.h"
 
@@ -21,9 +22,6 @@ std::string Std(const QString &text)
 {
   return text.toStdString();
 }
-
-// Why a job on files under a megabyte together is refused when it cannot finish within its limits.
-const std::string kTooMuch = "too large or too complex to read within 150 MB and 2 s";
 
 // A drawn form as the PDF device writes one: a title, and a page saying "Drawn form"; with fields, it holds
 // "P1F0" and "P1F1" too, as a form whose fields were added after it was drawn.
@@ -126,12 +124,12 @@ TEST(PdfFormPrependTest, ARefusalNamesTheFileAtFault)
     QString front;
     QString body;
     QString named;
-    std::string cause;
+    bool overTheLimits;
   } cases[] = {
-      {"a damaged body", good, damaged, damaged, {}},
-      {"a body over the limits", good, bomb, bomb, kTooMuch},
-      {"a damaged front", damaged, good, damaged, {}},
-      {"a front over the limits", bomb, good, bomb, kTooMuch},
+      {"a damaged body", good, damaged, damaged, false},
+      {"a body over the limits", good, bomb, bomb, true},
+      {"a damaged front", damaged, good, damaged, false},
+      {"a front over the limits", bomb, good, bomb, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.title);
@@ -143,7 +141,9 @@ TEST(PdfFormPrependTest, ARefusalNamesTheFileAtFault)
       const std::string named = "Unable to read the PDF file \"" + Std(c.named) + "\": ";
       EXPECT_EQ(message.substr(0, named.size()), named) << message;
       EXPECT_EQ(message.find(Std(good)), std::string::npos) << message;
-      EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+      if (c.overTheLimits) {
+        EXPECT_TRUE(RefusedForItsLimits(message, Std(c.named)));
+      }
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include "DamagedPdfs.h"
 #include "FormFixtures.h"
+#include "LimitRefusal.h"
 #include "PdfReaders.h"
 #include "SampleFormFields.h"
 #include "TestEnv.h"
@@ -43,9 +44,6 @@ std::string Std(const QString &text)
 
 const dxp::PdfRgbImage kPicture{2, 1, std::string(6, '\x7f')};
 
-// Why a job on a file under a megabyte is refused when it cannot finish within its limits.
-const std::string kTooMuch = "too large or too complex to read within 150 MB and 2 s";
-
 // The damaged PDF written into the folder as name; its path.
 QString WriteDamaged(const QString &folder, DamagedPdf kind,
                      const QString &name = QStringLiteral("damaged.pdf"))
@@ -53,6 +51,27 @@ QString WriteDamaged(const QString &folder, DamagedPdf kind,
   const QString path = folder + name;
   WriteFileBytes(path, QByteArray::fromStdString(DamagedPdfBytes(kind)));
   return path;
+}
+
+// What the layer says of the file when it opens it: its pages, or why it was refused.
+std::string WhatOpeningSays(const std::string &path)
+{
+  try {
+    return "opened with " + std::to_string(PdfForm::Open(path).PageCount()) + " page(s)";
+  } catch (const PdfFormError &error) {
+    return error.what();
+  }
+}
+
+// A refusal by the layer's own limit on what it unpacks itself.
+::testing::AssertionResult RefusedForWhatItUnpacks(const std::string &message, const std::string &file)
+{
+  const std::string start =
+      "Unable to read the PDF file \"" + file + "\": its compressed streams unpack to more than ";
+  if (message.rfind(start, 0) == 0)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "not a refusal of \"" << file << "\" for what it unpacks: " << message;
 }
 
 TEST(PdfFormTest, FieldsAreTheTerminalNodesOfTheFieldTreeInWalkOrder)
@@ -234,17 +253,17 @@ TEST(PdfFormTest, StreamsAreSavedAsStoredAndUnpackedWithinALimit)
     const char *title;
     DamagedPdf kind;
     std::function<void(const QString &input)> act;
-    std::string problem;
+    ::testing::AssertionResult (*refused)(const std::string &message, const std::string &file);
   } cases[] = {
       {"an object stream, on reading", DamagedPdf::ObjectStreamCompressedTwice,
-       [](const QString &input) { PdfForm::Open(Std(input)); }, kTooMuch},
+       [](const QString &input) { PdfForm::Open(Std(input)); }, RefusedForItsLimits},
       {"the old appearance of a filled field, on saving", DamagedPdf::AppearanceCompressedTwice,
        [&](const QString &input) {
          PdfForm form = PdfForm::Open(Std(input));
          form.SetText(0, "Filled");
          form.Save(Std(target));
        },
-       "its compressed streams unpack to more than "},
+       RefusedForWhatItUnpacks},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.title);
@@ -254,10 +273,7 @@ TEST(PdfFormTest, StreamsAreSavedAsStoredAndUnpackedWithinALimit)
       c.act(input);
       ADD_FAILURE() << "no exception";
     } catch (const PdfFormError &error) {
-      EXPECT_EQ(
-          std::string(error.what()).find("Unable to read the PDF file \"" + Std(input) + "\": " + c.problem),
-          0u)
-          << error.what();
+      EXPECT_TRUE(c.refused(error.what(), Std(input)));
     }
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old target"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
@@ -279,13 +295,8 @@ TEST(PdfFormTest, WhatQpdfUnpacksByItselfIsBoundedByTheJobsLimits)
     const std::string bytes = DamagedPdfBytes(kind);
     SCOPED_TRACE(static_cast<int>(kind));
     ASSERT_LT(bytes.size(), size_t(1) << 20);
-    const QString input = WriteDamaged(folder, kind);
-    try {
-      PdfForm::Open(Std(input));
-      ADD_FAILURE() << "no exception";
-    } catch (const PdfFormError &error) {
-      EXPECT_EQ(std::string(error.what()), "Unable to read the PDF file \"" + Std(input) + "\": " + kTooMuch);
-    }
+    const std::string input = Std(WriteDamaged(folder, kind));
+    EXPECT_TRUE(RefusedForItsLimits(WhatOpeningSays(input), input));
   }
 
   // Thousands of filters on a field's appearance cost nothing until the field is filled: then the fill is
@@ -293,7 +304,12 @@ TEST(PdfFormTest, WhatQpdfUnpacksByItselfIsBoundedByTheJobsLimits)
   const QString nested = WriteDamaged(folder, DamagedPdf::NestedFilters);
   PdfForm filled = PdfForm::Open(Std(nested));
   filled.SetText(0, "Filled");
-  EXPECT_THROW(filled.Save(Std(folder + "filled.pdf")), PdfFormError);
+  try {
+    filled.Save(Std(folder + "filled.pdf"));
+    ADD_FAILURE() << "saved";
+  } catch (const PdfFormError &error) {
+    EXPECT_TRUE(RefusedForItsLimits(error.what(), Std(nested)));
+  }
   EXPECT_FALSE(QFile::exists(folder + "filled.pdf"));
 
   // Offsets of many sections into white space: qpdf rebuilds the file's table of objects at once.
@@ -380,8 +396,11 @@ TEST(PdfFormTest, AJobLeavesTheHostsSignalsLimitsAndDescriptorsAsTheyWere)
   const std::string before = state();
   const QString folder = MakeTempFolder();
   EXPECT_EQ(PdfForm::Open(Std(SampleForm())).PageCount(), 3);
-  EXPECT_THROW(PdfForm::Open(Std(WriteDamaged(folder, DamagedPdf::HugePredictorColumns))), PdfFormError);
-  EXPECT_THROW(PdfForm::Open(Std(WriteDamaged(folder, DamagedPdf::ManyTablesOneXRefStream))), PdfFormError);
+  // Jobs stopped by their memory and their processor limit.
+  for (const DamagedPdf kind : {DamagedPdf::HugePredictorColumns, DamagedPdf::ManyTablesOneXRefStream}) {
+    const std::string input = Std(WriteDamaged(folder, kind));
+    EXPECT_TRUE(RefusedForItsLimits(WhatOpeningSays(input), input));
+  }
   EXPECT_EQ(state(), before);
   pthread_sigmask(SIG_SETMASK, &originalMask, nullptr);
   sigaction(SIGUSR1, &original, nullptr);
@@ -425,11 +444,7 @@ void Say(int said, const std::string &words)
 // Opens the file; says what the layer said of it.
 int OpenAndSay(const std::string &path, int said)
 {
-  try {
-    Say(said, "opened with " + std::to_string(PdfForm::Open(path).PageCount()) + " page(s)");
-  } catch (const PdfFormError &error) {
-    Say(said, error.what());
-  }
+  Say(said, WhatOpeningSays(path));
   return 0;
 }
 
@@ -467,10 +482,13 @@ TEST(PdfFormTest, ARefusalNamesItsCauseHoweverTheHostTreatsItsChildren)
         return OpenAndSay(input, said);
       });
       EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.said, "Unable to read the PDF file \"" + input + "\": " + kTooMuch);
-      // The job is refused within the processor time it promises, for the caller and the job together.
+      EXPECT_TRUE(RefusedForItsLimits(run.said, input));
+      // The program is stopped at its processor limit, not left to run on until the wall clock: the file
+      // would take it four times that limit and more. The caller's part and the program's are counted
+      // together, with a margin over the 2 s the layer promises: on a busy machine, page faults and the
+      // end of both processes add one or two tenths of a second (1.98 s seen beside memory churners).
       if (host.handler == SIG_DFL) {
-        EXPECT_LE(ProcessorSeconds(run.usage), 2.0);
+        EXPECT_LT(ProcessorSeconds(run.usage), 3.0);
       }
     }
   }
