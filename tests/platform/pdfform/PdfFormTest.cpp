@@ -284,8 +284,9 @@ TEST(PdfFormTest, StreamsAreSavedAsStoredAndUnpackedWithinALimit)
 TEST(PdfFormTest, WhatQpdfUnpacksByItselfIsBoundedByTheJobsLimits)
 {
   const QString folder = MakeTempFolder();
-  // Files of a few hundred bytes to a few hundred kilobytes that qpdf would take gigabytes or minutes to
-  // open, however their way to it is dressed: refused by the job's memory or processor limit.
+  // Files of a few hundred bytes to a few hundred kilobytes that qpdf would take a gigabyte or more, or
+  // tens of seconds, to open, however their way to it is dressed: refused by the job's memory or processor
+  // limit.
   for (const DamagedPdf kind :
        {DamagedPdf::CrossReferenceStreamCompressedTwice,
         DamagedPdf::EarlierCrossReferenceStreamCompressedTwice, DamagedPdf::ManyCrossReferenceRows,
