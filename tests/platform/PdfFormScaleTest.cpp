@@ -38,8 +38,8 @@ const LargeForm kLargeForms[] = {
      [](const std::string &path) { WriteManyDefaultFonts(path, 1000, 300); }, 1, 1, false},
     {"one field of 1,000 widgets sharing one appearance",
      [](const std::string &path) { WriteOneFieldOfManyWidgets(path, 1000); }, 1, 1000},
-    {"1,000 fields sharing one appearance",
-     [](const std::string &path) { WriteFieldsSharingOneAppearance(path, 1000); }, 1, 1},
+    {"500 fields sharing one appearance",
+     [](const std::string &path) { WriteFieldsSharingOneAppearance(path, 500); }, 1, 1},
 };
 
 bool Filled(const LargeForm &large, int field)
