@@ -24,6 +24,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -73,8 +74,9 @@ struct Figures {
   double peakMb = 0;
 };
 
-// Runs a program once; returns its wall time in milliseconds and its peak memory in megabytes.
-bool RunChild(const std::vector<std::string> &command, double &ms, double &mb)
+// Runs a program once, its standard output to out; returns its wall time in milliseconds and the peak
+// memory in megabytes of it and of the children it waited for, as the kernel counts them.
+bool Spawn(const std::vector<std::string> &command, int out, double &ms, double &mb)
 {
   std::vector<char *> argv;
   for (const std::string &part : command)
@@ -82,7 +84,10 @@ bool RunChild(const std::vector<std::string> &command, double &ms, double &mb)
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (out < 0)
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  else
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
@@ -95,6 +100,27 @@ bool RunChild(const std::vector<std::string> &command, double &ms, double &mb)
   ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs a program once; returns its wall time in milliseconds and its peak memory in megabytes. A program
+// spawned from this process is counted with this process's own peak memory, which the kernel carries over
+// the exec of the spawn; this process grows as it writes the forms, so a fresh copy of it, still small,
+// spawns the program and reports the figures.
+bool RunChild(const std::vector<std::string> &command, double &ms, double &mb)
+{
+  int figures[2] = {-1, -1};
+  if (pipe2(figures, O_CLOEXEC) != 0)
+    return false;
+  std::vector<std::string> measured = {"/proc/self/exe", "--measured"};
+  measured.insert(measured.end(), command.begin(), command.end());
+  double ownMs = 0;
+  double ownMb = 0;
+  const bool ran = Spawn(measured, figures[1], ownMs, ownMb);
+  close(figures[1]);
+  char said[64] = {};
+  const ssize_t got = read(figures[0], said, sizeof said - 1);
+  close(figures[0]);
+  return ran && got > 0 && std::sscanf(said, "%lf %lf", &ms, &mb) == 2;
 }
 
 Figures Measure(const char *title, const std::vector<std::string> &command)
@@ -263,6 +289,15 @@ void PrintComparisons(const Figures &ours, const Figures &start, const Figures &
 
 int main(int argc, char **argv)
 {
+  // The fresh copy that runs a program for RunChild and says its figures.
+  if (argc > 2 && std::string(argv[1]) == "--measured") {
+    double ms = 0;
+    double mb = 0;
+    if (!Spawn(std::vector<std::string>(argv + 2, argv + argc), -1, ms, mb))
+      return 1;
+    std::printf("%.3f %.3f\n", ms, mb);
+    return 0;
+  }
   // The child that only starts: what the child's own start costs, before any PDF work.
   if (argc == 2 && std::string(argv[1]) == "--start")
     return 0;
