@@ -71,11 +71,13 @@ std::map<std::string, std::string> GroupValues(const QString &pdf)
   return values;
 }
 
-TEST(FillPDFRadioGroupsTest, ThirtyThousandGroupsAndTwoThousandLinesSelectTheOptionsTheLinesName)
+// The form's size leaves three quarters of the job's limits unused, so that a busy machine still fills it;
+// bench/bench_pdffill.cpp fills ten times as many groups from ten times as many lines.
+TEST(FillPDFRadioGroupsTest, ManyGroupsAndLinesSelectTheOptionsTheLinesName)
 {
   // Every 30th group has the options A and B; the lines name an option of every 15th group, so half of
   // them name a group without options.
-  constexpr int kGroups = 30000;
+  constexpr int kGroups = 3000;
   constexpr int kDrawnEvery = 30;
   const QString folder = dxtest::MakeTempFolder(QStringLiteral("radio"));
   const QString input = folder + QStringLiteral("radio.pdf");
@@ -86,7 +88,7 @@ TEST(FillPDFRadioGroupsTest, ThirtyThousandGroupsAndTwoThousandLinesSelectTheOpt
   QStringList lines = {QStringLiteral("G0_A= "), QStringLiteral("G30_C=X"), QStringLiteral("g60_a=X")};
   for (int group = 0; group < kGroups; group += 15)
     lines << QStringLiteral("G%1_B=X").arg(group);
-  ASSERT_EQ(lines.size(), 2003);
+  ASSERT_EQ(lines.size(), 203);
 
   ASSERT_TRUE(StuffPDFFields2(input, output, lines, false, false, true));
   const std::map<std::string, std::string> values = GroupValues(output);

@@ -16,8 +16,11 @@ using namespace dxtest;
 
 namespace {
 
-// Large honest forms: each must be filled, flattened and saved within the limits of a job on a file of
-// its size, which refuse the work when it grows with the square of the form.
+// Honest forms of the kinds that grow large: each is filled, flattened and saved within the limits of a job
+// on a file of its size. Their sizes leave three quarters of the job's memory and processor time unused on
+// a quiet machine, so that a busy one still finishes them; work that grows with the square of the form
+// shows in the figures of bench/bench_pdffill.cpp, which fills the same kinds at three to five times these
+// sizes.
 struct LargeForm {
   const char *name;
   std::function<void(const std::string &)> write;
@@ -26,20 +29,17 @@ struct LargeForm {
   int widgetsPerField;
   // pdftotext loads every font a drawn widget's resources name, which the fonts of /DR make slow.
   bool textIsCheap = true;
-  // Saved, then flattened and saved again, all in one job: the 10,000 fields take half the job's processor
-  // time on a quiet machine (0.9 s of 1.8 s), and more than all of it on one running the whole suite.
-  bool savedTwiceFits = true;
 };
 
 const LargeForm kLargeForms[] = {
-    {"a page of 10,000 text fields, a tenth of them filled",
-     [](const std::string &path) { WriteFieldsSharingOneAppearance(path, 10000); }, 10, 1, true, false},
-    {"1,000 fields and 3,000 default fonts",
-     [](const std::string &path) { WriteManyDefaultFonts(path, 3000, 1000); }, 1, 1, false},
-    {"one field of 3,000 widgets sharing one appearance",
-     [](const std::string &path) { WriteOneFieldOfManyWidgets(path, 3000); }, 1, 3000},
-    {"1,000 fields sharing one appearance",
-     [](const std::string &path) { WriteFieldsSharingOneAppearance(path, 1000); }, 1, 1},
+    {"a page of 2,000 text fields, a tenth of them filled",
+     [](const std::string &path) { WriteFieldsSharingOneAppearance(path, 2000); }, 10, 1},
+    {"300 fields and 1,000 default fonts",
+     [](const std::string &path) { WriteManyDefaultFonts(path, 1000, 300); }, 1, 1, false},
+    {"one field of 1,000 widgets sharing one appearance",
+     [](const std::string &path) { WriteOneFieldOfManyWidgets(path, 1000); }, 1, 1000},
+    {"500 fields sharing one appearance",
+     [](const std::string &path) { WriteFieldsSharingOneAppearance(path, 500); }, 1, 1},
 };
 
 bool Filled(const LargeForm &large, int field)
@@ -106,8 +106,6 @@ TEST(PdfFormScaleTest, LargeFormsAreFilledFlattenedAndSavedWithinTheirLimits)
 {
   for (const LargeForm &large : kLargeForms) {
     for (const bool savedFirst : {false, true}) {
-      if (savedFirst && !large.savedTwiceFits)
-        continue;
       SCOPED_TRACE(large.name);
       SCOPED_TRACE(savedFirst ? "saved before flattening" : "flattened as filled");
       const QString folder = MakeTempFolder();

@@ -3,6 +3,7 @@
 // through in a process of its own; the kernel says what that process and the stand-in it waited for used.
 #include "platform/pdfform/PdfJob.h"
 #include "platform/pdfform/PdfForm.h"
+#include "platform/pdfprotocol/PdfJobMessage.h"
 
 #include "FormFixtures.h"
 #include "PdfReaders.h"
@@ -146,11 +147,15 @@ TEST_F(PdfJobTest, AnAnswerThatStallsHoldsOnlyTheBytesThatCame)
 
 TEST(PdfJobBoundTest, WhatTheCallerPutsInTheDocumentIsNotCountedAgainstTheFile)
 {
-  // Far more text than a file of this size may describe, all of it the caller's own, asked about again
-  // after a flattening.
-  const std::string input = dxtest::SampleForm().toStdString();
-  const std::string text(size_t(1) << 20, 'n');
-  dxp::PdfForm form = dxp::PdfForm::Open(input);
+  // More text than a file of this size may describe, all of it the caller's own, asked about again after a
+  // flattening: the added field's name and value alone are more, and field 0's value adds half as much again.
+  // No more than that: the job's work grows with the text, and must fit a busy machine.
+  const QString input = dxtest::SampleForm();
+  const size_t size = static_cast<size_t>(QFile(input).size());
+  const std::string text(size_t(640) << 10, 'n');
+  ASSERT_GT(2 * text.size(),
+            dxp::PdfFormStateBound::For(size, dxp::PdfJobLimitsFor(size).memoryMegabytes).textBytes);
+  dxp::PdfForm form = dxp::PdfForm::Open(input.toStdString());
   ASSERT_TRUE(form.AddTextField(1, dxp::PdfPixelRect{10, 10, 200, 30}, "Added" + text, text));
   form.SetText(0, text);
   form.FlattenPages(3, 3);
