@@ -3,7 +3,7 @@
 // qpdf rewriting it (--linearize). Each run is a child process; the figures are the median wall time and
 // the peak resident memory of the child. Then a form of many radio groups filled by option name, where the
 // caller's own share of the work shows, and the large forms whose smaller kin the tests fill
-// (tests/platform/PdfFormScaleTest.cpp), filled, flattened and saved through the PDF-form layer.
+// (tests/platform/pdfform/PdfFormScaleTest.cpp), filled, flattened and saved through the PDF-form layer.
 #include "FormFixtures.h"
 #include "LargeForms.h"
 #include "app/pdfoutput/FillPDFFields.h"

@@ -96,19 +96,27 @@ class Includes:
         return headers
 
 
+def brought_in(includes, relative, kind, name):
+    """{outside header: the project file that includes it} for one include of relative."""
+    if kind == "<":
+        return {name: relative}
+    if (includes.root / name).is_file():
+        return includes.outside_headers(name)
+    return {}
+
+
 def kept_out_faults(relative, folder, includes):
     faults = []
     for library in KEPT_OUT.get(folder, ()):
         for number, kind, name in includes.of(relative):
-            brought = {name: relative} if kind == "<" else includes.outside_headers(name) if (
-                includes.root / name).is_file() else {}
-            for header, where in sorted(brought.items()):
-                if not LIBRARIES[library].search(header):
-                    continue
-                what = f"<{name}>" if where == relative else \
-                    f"{name}, which brings in {library} (<{header}> in {where})"
-                faults.append(f"{relative}:{number}: includes {what}: {folder} keeps {library} out")
-                break
+            kept = [(header, where) for header, where in sorted(brought_in(includes, relative, kind, name).items())
+                    if LIBRARIES[library].search(header)]
+            if not kept:
+                continue
+            header, where = kept[0]
+            what = f"<{name}>" if where == relative else \
+                f"{name}, which brings in {library} (<{header}> in {where})"
+            faults.append(f"{relative}:{number}: includes {what}: {folder} keeps {library} out")
     return faults
 
 

@@ -6,6 +6,12 @@
 
 namespace dxtest {
 
+// Why a job on a file under a megabyte was refused: its memory or processor limit stopped the program, or
+// the wall clock did.
+inline const std::string kOverItsLimits = "too large or too complex to read within 150 MB and 2 s";
+inline const std::string kOutOfItsTime =
+    "the PDF work did not finish within its time (6 s); the computer may be busy";
+
 // Whether message is a job's refusal of file, under a megabyte, for what reading it costs. The job's
 // memory or processor limit stops the program on any machine; on a busy one, where the program gets a
 // fraction of a processor, the wall clock (three times the processor time) can stop it first, and the
@@ -14,8 +20,7 @@ namespace dxtest {
 inline ::testing::AssertionResult RefusedForItsLimits(const std::string &message, const std::string &file)
 {
   const std::string refusal = "Unable to read the PDF file \"" + file + "\": ";
-  for (const char *cause : {"too large or too complex to read within 150 MB and 2 s",
-                            "the PDF work did not finish within its time (6 s); the computer may be busy"}) {
+  for (const std::string &cause : {kOverItsLimits, kOutOfItsTime}) {
     if (message == refusal + cause)
       return ::testing::AssertionSuccess();
   }

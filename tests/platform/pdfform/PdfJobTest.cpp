@@ -6,6 +6,7 @@
 #include "platform/pdfprotocol/PdfJobMessage.h"
 
 #include "FormFixtures.h"
+#include "LimitRefusal.h"
 #include "PdfReaders.h"
 #include "TestEnv.h"
 
@@ -28,9 +29,6 @@ namespace {
 
 // What the limits allow beyond the job's wall-clock limit: the driver's start, and the end of the job.
 constexpr double kMarginSeconds = 3;
-// Why a job on a file under a megabyte was stopped by the wall clock.
-const std::string kOutOfTime =
-    "the PDF work did not finish within its time (6 s); the computer may be busy\n";
 
 struct DriverRun {
   std::string said;
@@ -104,18 +102,18 @@ TEST_F(PdfJobTest, AJobStoppedByTheWallClockSaysSoAndOneStoppedByItsLimitBlamesT
   // The wall clock stops a job whose program never answers: the file is not said to be at fault, since a
   // busy computer can make honest work late.
   const DriverRun silent = Fill("silent");
-  EXPECT_EQ(silent.said, Refused() + kOutOfTime);
+  EXPECT_EQ(silent.said, Refused() + dxtest::kOutOfItsTime + "\n");
   EXPECT_LT(silent.wallSeconds, fLimits.wallSeconds + kMarginSeconds);
 
   const DriverRun outOfTime = Fill("out-of-time");
-  EXPECT_EQ(outOfTime.said, Refused() + "too large or too complex to read within 150 MB and 2 s\n");
+  EXPECT_EQ(outOfTime.said, Refused() + dxtest::kOverItsLimits + "\n");
 }
 
 TEST_F(PdfJobTest, AProgramThatFloodsItsStandardErrorIsStoppedByTheWallClock)
 {
   // The time counts from the request, whatever the caller spends reading the flood.
   const DriverRun run = Fill("flood");
-  EXPECT_EQ(run.said, Refused() + kOutOfTime);
+  EXPECT_EQ(run.said, Refused() + dxtest::kOutOfItsTime + "\n");
   EXPECT_LT(run.wallSeconds, fLimits.wallSeconds + kMarginSeconds);
   EXPECT_LT(run.peakMegabytes, 2.0 * static_cast<double>(fLimits.memoryMegabytes));
 }
